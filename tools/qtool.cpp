@@ -1,0 +1,39 @@
+// qtool: prints what the program's own readers make of its file formats, so that a file can be
+// checked by hand or by a script.
+#include "tools/QtoolCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace qtool {
+
+std::vector<Command>& registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+} // namespace qtool
+
+static void printUsage(FILE* out) {
+    auto commands = qtool::registry();
+    std::sort(commands.begin(), commands.end(),
+              [](const qtool::Command& a, const qtool::Command& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::fprintf(out, "usage: qtool COMMAND ARGS...\n\ncommands:\n");
+    for (const auto& c : commands)
+        std::fprintf(out, "  qtool %s\n", c.usage);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        printUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const auto& c : qtool::registry()) {
+        if (std::strcmp(c.name, argv[1]) == 0)
+            return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "qtool: unknown command '%s'\n", argv[1]);
+    printUsage(stderr);
+    return 2;
+}
