@@ -268,7 +268,7 @@ void DrawContext::showLayout(int x, int y, const Rect* clip) {
         // cairo leaves the spare byte of 32-bit pixels undefined; the program's pictures keep it 0.
         PangoRectangle ink;
         pango_layout_get_pixel_extents(cairo->layout, &ink, nullptr);
-        Rect touched{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
+        Rect touched{x + ink.x - 2, y + ink.y - 2, x + ink.x + ink.width + 2, y + ink.y + ink.height + 2};
         touched = intersect(touched, {0, 0, memory.width, memory.height});
         if (clip)
             touched = intersect(touched, *clip);
@@ -575,4 +575,5 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
 // (its own clean-up call breaks the font map that still refers to them), so the leak checker is told
 // to look past them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
