@@ -169,7 +169,7 @@ private:
 
     enum class Shape { Rectangle, Ellipse, Polygon, Line };
     void drawShape(Shape shape, std::span<const Point> points);
-    void paintMask(const Rect& area, bool invert, std::uint32_t colour);
+    void paintMask(const Rect& area);
     void prepareLayout(std::u16string_view text, int wrapWidth, TextAlign align);
     void showLayout(int x, int y, const Rect* clip);
     void blit(const DrawContext& source, const Rect& to, const Rect& from, std::optional<std::uint32_t> key);
