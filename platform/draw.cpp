@@ -184,7 +184,7 @@ struct DrawContext::Cairo {
 
 std::unique_ptr<DrawContext> DrawContext::over(void* pixels, int width, int height, int pitch,
                                                PixelFormat format) {
-    if (pixels == nullptr || height <= 0 || height > kMaxSide)
+    if (pixels == nullptr || reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0 || height <= 0 || height > kMaxSide)
         return nullptr;
     const int minimum = pixelPitch(format, width);
     if (minimum < 0 || pitch < minimum || pitch % 4 != 0)

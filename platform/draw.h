@@ -80,7 +80,8 @@ struct TextSize {
 class DrawContext {
 public:
     // A context over pixel memory that stays owned by the caller and must outlive the context. The
-    // pitch must be at least pixelPitch(format, width) and a multiple of 4. Null on bad arguments.
+    // pixels must be aligned to 4 bytes, the pitch at least pixelPitch(format, width) and a multiple of
+    // 4. Null on bad arguments.
     static std::unique_ptr<DrawContext> over(void* pixels, int width, int height, int pitch,
                                              PixelFormat format);
     ~DrawContext();

@@ -267,4 +267,5 @@ TEST(DrawShapes, PixelReadsAndContextArguments) {
     EXPECT_EQ(DrawContext::over(memory, 3, 4, 14, PixelFormat::Xrgb8888), nullptr); // not a multiple of 4
     EXPECT_EQ(DrawContext::over(memory, 0, 4, 8, PixelFormat::Rgb565), nullptr);
     EXPECT_EQ(DrawContext::over(memory, 3, -1, 8, PixelFormat::Rgb565), nullptr);
+    EXPECT_EQ(DrawContext::over(reinterpret_cast<char*>(memory) + 2, 3, 4, 8, PixelFormat::Rgb565), nullptr);
 }
