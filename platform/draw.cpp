@@ -1,6 +1,7 @@
 #include "platform/draw.h"
 
 #include "platform/files.h"
+#include "render/Colour.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -125,11 +126,11 @@ void writeRaw(std::uint8_t* row, int x, PixelFormat format, std::uint32_t raw) {
 }
 
 std::uint32_t toRaw(std::uint32_t colour, PixelFormat format) {
-    return format == PixelFormat::Rgb565 ? reduceTo565(colour) : (colour & 0xFFFFFF);
+    return format == PixelFormat::Rgb565 ? toRgb565(colour) : (colour & 0xFFFFFF);
 }
 
 std::uint32_t fromRaw(std::uint32_t raw, PixelFormat format) {
-    return format == PixelFormat::Rgb565 ? widenFrom565(static_cast<std::uint16_t>(raw)) : (raw & 0xFFFFFF);
+    return format == PixelFormat::Rgb565 ? fromRgb565(static_cast<std::uint16_t>(raw)) : (raw & 0xFFFFFF);
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -486,9 +487,9 @@ void copyRow(const std::uint8_t* in, std::uint8_t* out, const int* columns, int 
         if constexpr (sizeof(In) == sizeof(Out))
             store<Out>(out, left + i, static_cast<Out>(raw));
         else if constexpr (sizeof(In) == 2)
-            store<Out>(out, left + i, widenFrom565(static_cast<std::uint16_t>(raw)));
+            store<Out>(out, left + i, fromRgb565(static_cast<std::uint16_t>(raw)));
         else
-            store<Out>(out, left + i, reduceTo565(raw));
+            store<Out>(out, left + i, toRgb565(raw));
     }
 }
 
@@ -507,7 +508,7 @@ void DrawContext::paintMask(const Rect& area) {
         auto* row = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
         if (narrow)
             paintRow<std::uint16_t>(coverage, row, clipped.left, clipped.right, invertingOn,
-                                    reduceTo565(currentPen.colour), reduceTo565(currentBrush.colour), 0xFFFF);
+                                    toRgb565(currentPen.colour), toRgb565(currentBrush.colour), 0xFFFF);
         else
             paintRow<std::uint32_t>(coverage, row, clipped.left, clipped.right, invertingOn,
                                     currentPen.colour & 0xFFFFFF, currentBrush.colour & 0xFFFFFF, 0xFFFFFF);
