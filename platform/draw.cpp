@@ -79,24 +79,38 @@ public:
     }
 
 private:
-    // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: the
-    // face is measured at a large size once and the em scaled to give the asked height.
+    // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: each
+    // face (with its weight and slant) is measured once at a large size, and the em scaled to give
+    // the asked height.
     Description make(const FontSpec& spec) {
-        if (!measuring) {
-            measuring = pango_font_map_create_context(pango_cairo_font_map_get_default());
-            fixContextOptions(measuring);
+        FontSpec face = spec;
+        face.height = 0;
+        face.underline = false;
+        double ratio = 0;
+        for (const auto& [key, value] : ratios)
+            if (key == face)
+                ratio = value;
+        if (ratio == 0) {
+            if (!measuring) {
+                measuring = pango_font_map_create_context(pango_cairo_font_map_get_default());
+                fixContextOptions(measuring);
+            }
+            constexpr int kProbePixels = 1000;
+            Description probe(describe(spec, kProbePixels * PANGO_SCALE));
+            PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
+            const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+            pango_font_metrics_unref(metrics);
+            ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
+            if (ratios.size() >= kFontCacheLimit)
+                ratios.clear();
+            ratios.emplace_back(face, ratio);
         }
-        constexpr int kProbePixels = 1000;
-        Description probe(describe(spec, kProbePixels * PANGO_SCALE));
-        PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
-        const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
-        pango_font_metrics_unref(metrics);
-        const double ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
         const int size = std::max(1, static_cast<int>(std::lround(spec.height / ratio * PANGO_SCALE)));
         return Description(describe(spec, size));
     }
 
     std::vector<std::pair<FontSpec, Description>> entries;
+    std::vector<std::pair<FontSpec, double>> ratios; // by face, weight and slant; height 0
     PangoContext* measuring = nullptr;
 };
 
@@ -139,6 +153,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 
 } // namespace
+
+void warmUpFonts() { pango_cairo_font_map_get_default(); }
 
 int pixelPitch(PixelFormat format, int width) {
     if (width <= 0 || width > kMaxSide)

@@ -25,6 +25,11 @@ namespace quillet::platform {
 // the width is not usable.
 int pixelPitch(PixelFormat format, int width);
 
+// Starts finding the installed fonts, which the font library does on a thread of its own, so that
+// the first text drawn later does not wait for all of it. Optional; call it early on the thread that
+// draws.
+void warmUpFonts();
+
 struct Point {
     int x = 0;
     int y = 0;
