@@ -466,23 +466,44 @@ void store(std::uint8_t* row, int x, Pixel v) {
 }
 
 // Paints the covered pixels of one mask row: full coverage with the pen, half with the brush, any
-// coverage inverted in the inverting mode. Long empty stretches are skipped eight bytes at a time.
+// coverage inverted in the inverting mode. The row is taken in runs of equal coverage, eight mask
+// bytes at a time where it can.
 template <typename Pixel>
 void paintRow(const std::uint8_t* coverage, std::uint8_t* row, int left, int right, bool invert, Pixel pen,
               Pixel brush, Pixel flip) {
+    constexpr std::uint64_t kBytes = 0x0101010101010101ull;
     int x = left;
     while (x < right) {
+        const std::uint8_t level = coverage[x];
+        const std::uint64_t eightOfLevel = kBytes * level;
+        int end = x + 1;
         std::uint64_t eight;
-        while (x + 8 <= right && (std::memcpy(&eight, coverage + x, 8), eight == 0))
-            x += 8;
-        while (x < right && coverage[x] == 0)
-            ++x;
-        for (; x < right && coverage[x] != 0; ++x) {
-            if (invert)
-                store<Pixel>(row, x, static_cast<Pixel>(load<Pixel>(row, x) ^ flip));
-            else
-                store<Pixel>(row, x, coverage[x] >= 0xC0 ? pen : brush);
+        while (end + 8 <= right && (std::memcpy(&eight, coverage + end, 8), eight == eightOfLevel))
+            end += 8;
+        while (end < right && coverage[end] == level)
+            ++end;
+        if (level != 0) {
+            // Whole 64-bit words first, then the pixels left over.
+            constexpr int kPerWord = 8 / sizeof(Pixel);
+            std::uint8_t* p = row + x * sizeof(Pixel);
+            const int n = end - x;
+            const Pixel value = invert ? flip : (level >= 0xC0 ? pen : brush);
+            std::uint64_t word = 0;
+            for (int i = 0; i < kPerWord; ++i)
+                word |= static_cast<std::uint64_t>(value) << (i * 8 * sizeof(Pixel));
+            int i = 0;
+            for (; i + kPerWord <= n; i += kPerWord) {
+                std::uint64_t w = word;
+                if (invert) {
+                    std::memcpy(&w, p + i * sizeof(Pixel), 8);
+                    w ^= word;
+                }
+                std::memcpy(p + i * sizeof(Pixel), &w, 8);
+            }
+            for (; i < n; ++i)
+                store<Pixel>(p, i, invert ? static_cast<Pixel>(load<Pixel>(p, i) ^ flip) : value);
         }
+        x = end;
     }
 }
 
