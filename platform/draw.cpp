@@ -28,7 +28,13 @@ cairo_format_t cairoFormat(PixelFormat format) {
     return format == PixelFormat::Rgb565 ? CAIRO_FORMAT_RGB16_565 : CAIRO_FORMAT_RGB24;
 }
 
-double clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+// Coordinates from the caller are brought into this range first, so that no sum or width of them
+// can overflow.
+int clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+Rect clampRect(const Rect& r) {
+    return {clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+}
 
 // Font options fixed once for every context, so that text never depends on the desktop's settings.
 cairo_font_options_t* fixedFontOptions() {
@@ -257,7 +263,7 @@ void DrawContext::prepareLayout(std::u16string_view text, int wrapWidth, TextAli
     }
     const std::string utf8 = toUtf8(text);
     pango_layout_set_text(cairo->layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : wrapWidth * PANGO_SCALE);
+    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : std::min(wrapWidth, kCoordinateLimit) * PANGO_SCALE);
     pango_layout_set_alignment(cairo->layout, align == TextAlign::Centre  ? PANGO_ALIGN_CENTER
                                               : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                           : PANGO_ALIGN_LEFT);
@@ -299,10 +305,11 @@ void DrawContext::drawText(int x, int y, std::u16string_view text) {
     if (text.empty())
         return;
     prepareLayout(text, -1, TextAlign::Left);
-    showLayout(x, y, nullptr);
+    showLayout(clampCoordinate(x), clampCoordinate(y), nullptr);
 }
 
-void DrawContext::drawTextInBox(const Rect& box, std::u16string_view text, TextAlign align) {
+void DrawContext::drawTextInBox(const Rect& unclamped, std::u16string_view text, TextAlign align) {
+    const Rect box = clampRect(unclamped);
     if (text.empty() || box.empty())
         return;
     prepareLayout(text, box.width(), align);
@@ -317,7 +324,7 @@ TextSize DrawContext::measureText(std::u16string_view text) {
 }
 
 TextSize DrawContext::measureTextInBox(int width, std::u16string_view text) {
-    prepareLayout(text, std::max(width, 1), TextAlign::Left);
+    prepareLayout(text, std::clamp(width, 1, kCoordinateLimit), TextAlign::Left);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(cairo->layout, nullptr, &logical);
     return {logical.width, logical.height};
@@ -585,16 +592,22 @@ void DrawContext::setPixel(int x, int y, std::uint32_t colour) {
 }
 
 void DrawContext::copyFrom(const DrawContext& source, int x, int y, const Rect& from) {
-    blit(source, {x, y, x + from.width(), y + from.height()}, from, std::nullopt);
+    const Rect f = clampRect(from);
+    x = clampCoordinate(x);
+    y = clampCoordinate(y);
+    blit(source, {x, y, x + f.width(), y + f.height()}, f, std::nullopt);
 }
 
 void DrawContext::copyKeyedFrom(const DrawContext& source, int x, int y, const Rect& from, std::uint32_t key) {
-    blit(source, {x, y, x + from.width(), y + from.height()}, from, key);
+    const Rect f = clampRect(from);
+    x = clampCoordinate(x);
+    y = clampCoordinate(y);
+    blit(source, {x, y, x + f.width(), y + f.height()}, f, key);
 }
 
 void DrawContext::stretchFrom(const DrawContext& source, const Rect& to, const Rect& from,
                               std::optional<std::uint32_t> key) {
-    blit(source, to, from, key);
+    blit(source, clampRect(to), clampRect(from), key);
 }
 
 // One routine for every copy: destination pixel (x, y) of `to` reads the source pixel whose span in
