@@ -434,7 +434,10 @@ void PropertyTable::setSubValue(std::u16string_view key, std::u16string_view sub
             text += itemSeparator;
     }
     if (!found) {
-        text += itemSeparator;
+        // Into an empty list the item goes without a separator before it: a leading one would be read
+        // back as part of the sub-key.
+        if (!list.empty())
+            text += itemSeparator;
         text += u' ';
         text += subKey;
         text += subSeparator;
@@ -462,6 +465,10 @@ std::u16string PropertyTable::toText() {
 
 bool PropertyTable::save() {
     if (path.empty())
+        return false;
+    // A file served from an archive is read-only: writing it would leave a disk copy that hides the
+    // archive's version from then on.
+    if (!platform::pathExists(path) && fileExists(path))
         return false;
     auto stream = openFile(path, "w");
     if (!stream)
