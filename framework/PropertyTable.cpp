@@ -163,9 +163,10 @@ void PropertyTable::insert(std::u16string key, std::u16string value, Kind kind) 
         blankEntries -= entry.kind == Kind::Blank;
         entry.value = std::move(value);
         entry.kind = kind;
+        entry.settled = false;
     } else {
         int32_t& head = buckets[bucketOf(hash)];
-        entries.push_back({std::move(key), std::move(value), hash, head, kind});
+        entries.push_back({std::move(key), std::move(value), hash, head, kind, false});
         head = static_cast<int32_t>(entries.size() - 1);
         if (entries.size() * 4 >= buckets.size() * 3)
             rehash(buckets.size() * 2 + 1);
@@ -302,7 +303,7 @@ void PropertyTable::addLine(std::u16string& line, PropertyLineReader& reader, st
 // --- reading ----------------------------------------------------------------------------------------
 
 std::u16string PropertyTable::resolve(const std::u16string& value, int depth, std::vector<int32_t>& chain,
-                                      int& budget) {
+                                      int& budget, bool& cut) {
     std::u16string text = value;
     for (;;) {
         const size_t open = text.find(u'{');
@@ -312,25 +313,34 @@ std::u16string PropertyTable::resolve(const std::u16string& value, int depth, st
         if (close == std::u16string::npos)
             break;
         const int32_t named = find(std::u16string_view(text).substr(open + 1, close - open - 1));
-        // A key that refers back to one being resolved would never end: it stays as written.
-        if (named < 0 || std::find(chain.begin(), chain.end(), named) != chain.end() || budget <= 0)
+        if (named < 0)
             break;
+        // A key that refers back to one being resolved would never end: it stays as written.
+        if (std::find(chain.begin(), chain.end(), named) != chain.end() || budget <= 0) {
+            cut = true;
+            break;
+        }
         --budget;
         std::u16string replacement;
-        const bool tooDeep = depth + 1 > kMaxNesting;
-        if (tooDeep) {
+        bool innerCut = false;
+        if (depth + 1 > kMaxNesting) {
             replacement = entries[named].value;
+            innerCut = replacement.find(u'{') != std::u16string::npos;
         } else {
             chain.push_back(named);
-            replacement = resolve(entries[named].value, depth + 1, chain, budget);
+            replacement = resolve(entries[named].value, depth + 1, chain, budget, innerCut);
             chain.pop_back();
         }
-        if (text.size() - (close - open + 1) + replacement.size() > kMaxResolvedLength)
+        if (text.size() - (close - open + 1) + replacement.size() > kMaxResolvedLength) {
+            cut = true;
             break;
+        }
         text.replace(open, close - open + 1, replacement);
-        // The unresolved text of a lookup past the nesting limit would be found again at once.
-        if (tooDeep)
+        // Text that was left unresolved below would be found again at once and grow on every pass.
+        if (innerCut) {
+            cut = true;
             break;
+        }
     }
     return text;
 }
@@ -339,12 +349,16 @@ const std::u16string* PropertyTable::get(std::u16string_view key) {
     const int32_t at = find(key);
     if (at < 0)
         return nullptr;
-    if (entries[at].kind == Kind::Object && entries[at].value.find(u'{') != std::u16string::npos) {
+    if (entries[at].kind == Kind::Object && !entries[at].settled &&
+        entries[at].value.find(u'{') != std::u16string::npos) {
         std::vector<int32_t> chain{at};
         int budget = kMaxReplacements;
-        std::u16string resolved = resolve(entries[at].value, 0, chain, budget);
+        bool cut = false;
+        std::u16string resolved = resolve(entries[at].value, 0, chain, budget, cut);
         if (resolved != entries[at].value)
             entries[at].value = std::move(resolved);
+        // What a cycle left would be expanded once more on every later read.
+        entries[at].settled = cut;
     }
     return &entries[at].value;
 }

@@ -101,12 +101,14 @@ private:
         int32_t hash;
         int32_t next; // next entry of the same bucket, -1 at the end of the chain
         Kind kind;
+        bool settled = false; // resolved as far as it goes: references left in it are cycles or too deep
     };
 
     int32_t find(std::u16string_view key) const;
     void insert(std::u16string key, std::u16string value, Kind kind);
     void rehash(size_t bucketTotal);
-    std::u16string resolve(const std::u16string& value, int depth, std::vector<int32_t>& chain, int& budget);
+    std::u16string resolve(const std::u16string& value, int depth, std::vector<int32_t>& chain, int& budget,
+                           bool& cut);
     size_t bucketOf(int32_t hash) const;
     std::u16string numberedKey(std::u16string_view stem, int32_t& counter) const;
     void addLine(std::u16string& line, PropertyLineReader& reader, std::vector<std::u16string>* keyList,

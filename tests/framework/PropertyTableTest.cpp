@@ -184,12 +184,28 @@ TEST(PropertyTableReferences, ResolveOnFirstRead) {
 }
 
 TEST(PropertyTableReferences, LongChainsResolveAndFanOutIsBounded) {
-    // Twenty keys, each naming the next: deeper than the nesting limit, still resolved in the end.
-    PropertyTable chain;
-    for (int i = 0; i < 20; ++i)
-        chain.set(u"k" + platform::fromUtf8(std::to_string(i)), u"{k" + platform::fromUtf8(std::to_string(i + 1)) + u"}");
-    chain.set(u"k20", u"end");
-    EXPECT_EQ(*chain.get(u"k0"), u"end");
+    // Keys each naming the next: resolved down to the nesting limit, left as a reference beyond it.
+    for (const auto& [length, expected] : {std::pair<int, std::u16string>{9, u"end"}, {20, u"{k10}"}}) {
+        PropertyTable chain;
+        for (int i = 0; i < length; ++i)
+            chain.set(u"k" + platform::fromUtf8(std::to_string(i)),
+                      u"{k" + platform::fromUtf8(std::to_string(i + 1)) + u"}");
+        chain.set(u"k" + platform::fromUtf8(std::to_string(length)), u"end");
+        EXPECT_EQ(*chain.get(u"k0"), expected) << length;
+    }
+
+    // A cycle read from either end stays put on every read.
+    PropertyTable cycle;
+    cycle.loadText(u"a={b}1\nb={a}\n");
+    EXPECT_EQ(*cycle.get(u"a"), u"{a}1");
+    EXPECT_EQ(*cycle.get(u"b"), u"{a}1");
+    EXPECT_EQ(*cycle.get(u"b"), u"{a}1");
+    // A reference to a key that is not there yet resolves once the key comes.
+    PropertyTable later;
+    later.loadText(u"v=[{x}]\n");
+    EXPECT_EQ(*later.get(u"v"), u"[{x}]");
+    later.set(u"x", u"1");
+    EXPECT_EQ(*later.get(u"v"), u"[1]");
 
     // Each level doubles the text eight times over and more: the result is cut, not grown without end.
     PropertyTable fan;
