@@ -1,17 +1,14 @@
 #include "framework/PropertyTable.h"
 #include "framework/ResourceFiles.h"
+#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
-#include <unistd.h>
 
 namespace quillet {
 namespace {
@@ -32,27 +29,14 @@ Pairs parse(std::u16string_view text) {
     return objects(table);
 }
 
-// A folder of this test process's own, removed at the end.
-class TempFolder {
+// A scratch folder with small files written into it.
+class TempFolder : public testing::ScratchFolder {
 public:
-    TempFolder() {
-        host = fs::path(QUILLET_BINARY_DIR) / "test-tmp" / ("props-" + std::to_string(getpid()));
-        fs::remove_all(host);
-        fs::create_directories(host);
-    }
-    ~TempFolder() { fs::remove_all(host); }
     void write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories((host / name).parent_path());
-        std::ofstream(host / name, std::ios::binary) << bytes;
+        fs::create_directories((path() / name).parent_path());
+        ASSERT_TRUE(testing::writeHostFile(path() / name, bytes));
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(host / name, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    std::u16string device() const { return platform::devicePath(host.string()); }
-    fs::path host;
+    std::string read(const std::string& name) const { return testing::readHostFile(path() / name); }
 };
 
 TEST(PropertyTableSyntax, LinesGiveTheirKeysAndValues) {
@@ -388,16 +372,7 @@ TEST(PropertyTableFiles, LoadAndSaveOnDisk) {
 TEST(PropertyTableFiles, AFileOnlyInAnArchiveLoadsButDoesNotSave) {
     TempFolder dir;
     dir.write("Packed/keep.txt", "");
-    const std::string zipPath = (dir.host / "Packed" / "Packed.zip").string();
-    zipFile zip = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    const std::string body = "title=from the archive\n";
-    ASSERT_EQ(zipOpenNewFileInZip(zip, "menu.properties", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size())), ZIP_OK);
-    zipCloseFileInZip(zip);
-    zipClose(zip, nullptr);
+    ASSERT_TRUE(testing::writeZip(dir.path() / "Packed" / "Packed.zip", {{"menu.properties", "title=from the archive\n"}}));
 
     ResourceFiles& files = ResourceFiles::instance();
     files.setTemporaryFolder(dir.device());
@@ -409,7 +384,7 @@ TEST(PropertyTableFiles, AFileOnlyInAnArchiveLoadsButDoesNotSave) {
     EXPECT_EQ(objects(table), (Pairs{{u"title", u"from the archive"}}));
     table.set(u"title", u"changed");
     EXPECT_FALSE(table.save());
-    EXPECT_FALSE(fs::exists(dir.host / "Packed" / "menu.properties"));
+    EXPECT_FALSE(fs::exists(dir.path() / "Packed" / "menu.properties"));
 
     // A file that is nowhere yet is created.
     PropertyTable fresh;
