@@ -35,14 +35,15 @@ std::string generatedTemplate(int lines) {
             ++written; // a continued line takes two
             break;
         default:
-            text += "chkOption" + n + "=GUIType:checkboxGroup, selected:0, items:a;b;c, rect:(10;20;100;16)\n";
+            text +=
+                "chkOption" + n + "=GUIType:checkboxGroup, selected:0, items:a;b;c, rect:(10;20;100;16)\n";
             break;
         }
     }
     return text;
 }
 
-void loadTemplate(benchmark::State& state) {
+void loadTemplate(benchmark::State &state) {
     const std::string bytes = generatedTemplate(2000);
     for (auto _ : state) {
         // The whole way from the file's bytes: widening to 16-bit text, then the table.

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace quillet;
-    const std::u16string text = platform::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::u16string text =
+        platform::fromUtf8(std::string_view(reinterpret_cast<const char *>(data), size));
     const bool flags = size > 0 ? data[0] : 0;
     PropertyTable table;
     table.loadText(text, nullptr, flags & 1, flags & 2);
-    for (const auto& key : table.keys()) {
+    for (const auto &key : table.keys()) {
         table.getInt(key, u"x", 0);
         table.getColor(key, {}, 0);
         table.getFloat(key, {}, 0);

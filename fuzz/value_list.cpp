@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace quillet;
-    const std::u16string text = platform::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::u16string text =
+        platform::fromUtf8(std::string_view(reinterpret_cast<const char *>(data), size));
     const ValueList list = ValueList::parse(text);
     size_t total = 0;
-    for (const auto& [subKey, value] : list.items()) {
+    for (const auto &[subKey, value] : list.items()) {
         total += subKey.size() + value.size();
         readColor(value);
         readFloat(value);

@@ -30,13 +30,14 @@ TEST(LaunchArgument, FindsTheArgumentAndItsForm) {
         {u"ARG:intro", u"intro", LaunchForm::Template},
         {u"--device x ARG:intro ARG:other", u"intro ARG:other", LaunchForm::Template},
         {u"ARG:slot3", u"slot3", LaunchForm::Slot},
-        {u"ARG:round:results,name0:A,totalScore0:40,course:c", u"round:results,name0:A,totalScore0:40,course:c",
-         LaunchForm::Results},
+        {u"ARG:round:results,name0:A,totalScore0:40,course:c",
+         u"round:results,name0:A,totalScore0:40,course:c", LaunchForm::Results},
         {u"ARG:course=a,slot=2", u"course=a,slot=2", LaunchForm::NewHole},
-        {u"ARG:round:results,name0:slotty,course:c", u"round:results,name0:slotty,course:c", LaunchForm::Slot},
+        {u"ARG:round:results,name0:slotty,course:c", u"round:results,name0:slotty,course:c",
+         LaunchForm::Slot},
         {u"ARG:intro\nrest", u"intro", LaunchForm::Template},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.commandLine));
         EXPECT_EQ(findLaunchArgument(c.commandLine), c.argument);
         EXPECT_EQ(classifyLaunchArgument(c.argument), c.form);
@@ -59,13 +60,16 @@ TEST(LaunchArgument, StartUpDecision) {
         // Arguments the program never writes cannot start a hole.
         {u"ARG:hole=2,CharacterSelected0=1,PlayerName0=A,PlayerScores0=0,course=", StartPage::TemplatePage,
          u"intro.properties", u"opening template intro.properties"},
-        {u"ARG:course=c,hole=x,PlayerName0=A,PlayerScores0=0", StartPage::TemplatePage, u"intro.properties", u""},
-        {u"ARG:course=c,hole=10,PlayerName0=A,PlayerScores0=0", StartPage::TemplatePage, u"intro.properties", u""},
-        {u"ARG:course=c,CharacterSelected0=1,PlayerScores0=0", StartPage::TemplatePage, u"intro.properties", u""},
+        {u"ARG:course=c,hole=x,PlayerName0=A,PlayerScores0=0", StartPage::TemplatePage, u"intro.properties",
+         u""},
+        {u"ARG:course=c,hole=10,PlayerName0=A,PlayerScores0=0", StartPage::TemplatePage, u"intro.properties",
+         u""},
+        {u"ARG:course=c,CharacterSelected0=1,PlayerScores0=0", StartPage::TemplatePage, u"intro.properties",
+         u""},
         {u"ARG:course=c,CharacterSelected0=0,CharacterSelected1=0,CharacterSelected2=0,CharacterSelected3=0",
          StartPage::TemplatePage, u"intro.properties", u""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.commandLine));
         const StartUpDecision decision = decideStartUp(c.commandLine);
         EXPECT_EQ(decision.page, c.page);
@@ -107,8 +111,8 @@ TEST(LaunchArgument, WritersOfANewHole) {
         {{3, u"Ann"}, {0, u"Player 2"}, {5, u"Bob"}, {0, u"Player 4"}}};
     const std::u16string start = writeRoundStartArgument(u"dune_links", seats);
     const std::u16string zeros = u"0;0;0;0;0;0;0;0;0";
-    EXPECT_EQ(start, u"ARG:course=dune_links,hole=1,CharacterSelected0=3,PlayerName0=Ann,PlayerScores0=" + zeros +
-                         u",CharacterSelected1=0,PlayerName1=Player 2,PlayerScores1=" + zeros +
+    EXPECT_EQ(start, u"ARG:course=dune_links,hole=1,CharacterSelected0=3,PlayerName0=Ann,PlayerScores0=" +
+                         zeros + u",CharacterSelected1=0,PlayerName1=Player 2,PlayerScores1=" + zeros +
                          u",CharacterSelected2=5,PlayerName2=Bob,PlayerScores2=" + zeros +
                          u",CharacterSelected3=0,PlayerName3=Player 4,PlayerScores3=" + zeros);
 
@@ -121,10 +125,12 @@ TEST(LaunchArgument, WritersOfANewHole) {
     players[0].scores[0] = 4;
     players[1].scores[0] = 6;
     const std::u16string next = writeNextHoleArgument(u"dune_links", 2, players);
-    EXPECT_EQ(next, u"ARG:course=dune_links,hole=2,CharacterSelected0=3,PlayerName0=Ann,PlayerScores0=4;0;0;0;0;0;0;0;0"
-                    u",CharacterSelected1=5,PlayerName1=Bob,PlayerScores1=6;0;0;0;0;0;0;0;0"
-                    u",CharacterSelected2=0,PlayerName2=dummy,PlayerScores2=" + zeros +
-                    u",CharacterSelected3=0,PlayerName3=dummy,PlayerScores3=" + zeros);
+    EXPECT_EQ(
+        next,
+        u"ARG:course=dune_links,hole=2,CharacterSelected0=3,PlayerName0=Ann,PlayerScores0=4;0;0;0;0;0;0;0;0"
+        u",CharacterSelected1=5,PlayerName1=Bob,PlayerScores1=6;0;0;0;0;0;0;0;0"
+        u",CharacterSelected2=0,PlayerName2=dummy,PlayerScores2=" +
+            zeros + u",CharacterSelected3=0,PlayerName3=dummy,PlayerScores3=" + zeros);
     const NewHoleArgument second = decideStartUp(next).newHole;
     ASSERT_EQ(second.numberOfActivePlayers(), 2);
     EXPECT_EQ(second.players[1].seat, 1);
@@ -135,8 +141,8 @@ TEST(LaunchArgument, WritersOfANewHole) {
 TEST(LaunchArgument, TrailingSeparatorRule) {
     struct Case {
         std::u16string text, expected;
-    } cases[] = {{u"a,", u"a"}, {u"a;", u"a"}, {u"a, \t", u"a"}, {u"a,,", u"a,"}, {u"a", u"a"}, {u"", u""},
-                 {u"  ", u""}, {u"a ", u"a"}};
+    } cases[] = {{u"a,", u"a"}, {u"a;", u"a"}, {u"a, \t", u"a"}, {u"a,,", u"a,"},
+                 {u"a", u"a"},  {u"", u""},    {u"  ", u""},     {u"a ", u"a"}};
     for (auto c : cases) {
         removeTrailingSeparator(c.text);
         EXPECT_EQ(c.text, c.expected);
@@ -152,7 +158,8 @@ TEST(LaunchArgument, ResultsArgument) {
     ASSERT_EQ(decision.results.ranking.size(), 2u);
     EXPECT_EQ(decision.results.ranking[1].name, u"Bob");
     EXPECT_EQ(decision.results.ranking[1].totalScore, 41);
-    EXPECT_EQ(decision.results.items.front(), (std::pair<std::u16string, std::u16string>{u"round", u"results"}));
+    EXPECT_EQ(decision.results.items.front(),
+              (std::pair<std::u16string, std::u16string>{u"round", u"results"}));
 }
 
 TEST(LaunchArgument, NamesCannotBreakTheListsOrTheFiles) {
@@ -161,26 +168,20 @@ TEST(LaunchArgument, NamesCannotBreakTheListsOrTheFiles) {
         bool acceptable;
         std::u16string written;
     } cases[] = {
-        {u"Ann", true, u"Ann"},
-        {u"Mary Ann", true, u"Mary Ann"},
-        {u"a,b", false, u"a_b"},
-        {u"a;b=c:d", false, u"a_b_c_d"},
-        {u"{name}", false, u"_name_"},
-        {u"x\\", false, u"x_"},
-        {u"a//b", false, u"a/_b"},
-        {u"a/b", true, u"a/b"},
-        {u"tab\there", false, u"tab_here"},
-        {u"  Bo  ", true, u"Bo"},
-        {u"Wislotta", true, u"WiSlotta"},
+        {u"Ann", true, u"Ann"},          {u"Mary Ann", true, u"Mary Ann"}, {u"a,b", false, u"a_b"},
+        {u"a;b=c:d", false, u"a_b_c_d"}, {u"{name}", false, u"_name_"},    {u"x\\", false, u"x_"},
+        {u"a//b", false, u"a/_b"},       {u"a/b", true, u"a/b"},           {u"tab\there", false, u"tab_here"},
+        {u"  Bo  ", true, u"Bo"},        {u"Wislotta", true, u"WiSlotta"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.name));
         EXPECT_EQ(isAcceptablePlayerName(c.name), c.acceptable);
         EXPECT_EQ(sanitisePlayerName(c.name), c.written);
 
         // Whatever the name, the argument still carries four seats and the players' scores, and the
         // name comes back as written, also through a property file.
-        const std::u16string arg = writeRoundStartArgument(u"c", {{{1, c.name}, {2, u"B"}, {0, u""}, {0, u""}}});
+        const std::u16string arg =
+            writeRoundStartArgument(u"c", {{{1, c.name}, {2, u"B"}, {0, u""}, {0, u""}}});
         const NewHoleArgument round = decideStartUp(arg).newHole;
         ASSERT_EQ(round.numberOfActivePlayers(), 2);
         EXPECT_EQ(round.players[0].name, c.written);
@@ -196,7 +197,8 @@ TEST(LaunchArgument, NamesCannotBreakTheListsOrTheFiles) {
         file.set(u"slot0", u"name:" + sanitisePlayerName(c.name) + u", score:36");
         PropertyTable reread;
         reread.loadText(file.toText());
-        EXPECT_EQ(reread.getValue(u"slot0", u"name"), c.written.empty() ? std::nullopt : std::optional(c.written));
+        EXPECT_EQ(reread.getValue(u"slot0", u"name"),
+                  c.written.empty() ? std::nullopt : std::optional(c.written));
         EXPECT_EQ(reread.getInt(u"slot0", u"score", 0), 36);
     }
 }
@@ -206,7 +208,7 @@ TEST(StartUp, SoundSetting) {
     fs::create_directories(dir);
     const std::u16string folder = platform::devicePath(dir.string());
     struct Case {
-        const char* text; // nullptr: no settings file
+        const char *text; // nullptr: no settings file
         bool soundOn;
     } cases[] = {
         {"soundEffect=GUIType:checkboxGroup, selected:0\n", true},
@@ -215,7 +217,7 @@ TEST(StartUp, SoundSetting) {
         {"other=selected:0\n", false},
         {nullptr, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         fs::remove(dir / "gsetting.properties");
         if (c.text)
             std::ofstream(dir / "gsetting.properties") << c.text;

@@ -14,16 +14,17 @@ struct Output {
 };
 
 // Runs qtool with one argument quoted for the shell, its outputs caught in files of the folder.
-Output runQtool(const testing::ScratchFolder& dir, const std::string& command, const std::string& argument) {
+Output runQtool(const testing::ScratchFolder &dir, const std::string &command, const std::string &argument) {
     std::string quoted = "'";
     for (char c : argument)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
-    const int status = std::system((std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + command + " " + quoted + " >" +
-                                    out + " 2>" + err)
-                                       .c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readHostFile(out), testing::readHostFile(err)};
+    const int status = std::system(
+        (std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + command + " " + quoted + " >" + out + " 2>" + err)
+            .c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readHostFile(out),
+            testing::readHostFile(err)};
 }
 
 TEST(Qtool, PropsValuesAndLaunchPrintWhatTheReadersMake) {
@@ -53,7 +54,7 @@ TEST(Qtool, PropsValuesAndLaunchPrintWhatTheReadersMake) {
          "player 1: seat 2 character 4 name Bob scores 1;2;3;4;5;6;7;8;9\n"},
         {"launch", "ARG:course=,hole=1", "form: newhole\npage: GamePage intro.properties\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.command + " " + c.argument);
         const Output run = runQtool(dir, c.command, c.argument);
         EXPECT_EQ(run.status, 0);

@@ -16,9 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
 
-Pairs objects(PropertyTable& table) {
+Pairs objects(PropertyTable &table) {
     Pairs result;
-    for (const auto& key : table.keys())
+    for (const auto &key : table.keys())
         result.emplace_back(key, *table.get(key));
     return result;
 }
@@ -32,11 +32,11 @@ Pairs parse(std::u16string_view text) {
 // A scratch folder with small files written into it.
 class TempFolder : public testing::ScratchFolder {
 public:
-    void write(const std::string& name, const std::string& bytes) const {
+    void write(const std::string &name, const std::string &bytes) const {
         fs::create_directories((path() / name).parent_path());
         ASSERT_TRUE(testing::writeHostFile(path() / name, bytes));
     }
-    std::string read(const std::string& name) const { return testing::readHostFile(path() / name); }
+    std::string read(const std::string &name) const { return testing::readHostFile(path() / name); }
 };
 
 TEST(PropertyTableSyntax, LinesGiveTheirKeysAndValues) {
@@ -60,7 +60,7 @@ TEST(PropertyTableSyntax, LinesGiveTheirKeysAndValues) {
         {u"my_COMMENT_LINE_x=1\n", {{u"my_COMMENT_LINE_x", u"1"}}},
         {longKeyLine + u"\nnext=1\n", {{u"k", longKeyLine.substr(2)}, {u"next", u"1"}}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.text.substr(0, 60)));
         EXPECT_EQ(parse(c.text), c.expected);
     }
@@ -89,8 +89,9 @@ TEST(PropertyTableSyntax, LoadOptions) {
         bool skipBlankLines, keepFirst;
         std::u16string a;
         size_t entries;
-    } cases[] = {{false, false, u"2", 4}, {false, true, u"1", 4}, {true, false, u"2", 3}, {true, true, u"1", 3}};
-    for (const auto& c : cases) {
+    } cases[] = {
+        {false, false, u"2", 4}, {false, true, u"1", 4}, {true, false, u"2", 3}, {true, true, u"1", 3}};
+    for (const auto &c : cases) {
         PropertyTable table;
         std::vector<std::u16string> keyList{u"earlier"};
         table.loadText(text, &keyList, c.skipBlankLines, c.keepFirst);
@@ -117,7 +118,8 @@ TEST(PropertyTableSyntax, GeneratedNamesNeverOverwriteAnObject) {
 TEST(PropertyTableSyntax, OverlongAndBinaryLinesAreBounded) {
     // A physical line longer than the line buffer is read in pieces: the rest becomes a line of its own.
     const std::u16string filler(3000, u'x');
-    EXPECT_EQ(parse(u"k=" + filler.substr(0, 2045) + u"y=2\n"), (Pairs{{u"k", filler.substr(0, 2045)}, {u"y", u"2"}}));
+    EXPECT_EQ(parse(u"k=" + filler.substr(0, 2045) + u"y=2\n"),
+              (Pairs{{u"k", filler.substr(0, 2045)}, {u"y", u"2"}}));
 
     // A continued line stops growing at the buffer's size.
     std::u16string continued;
@@ -133,10 +135,10 @@ TEST(PropertyTableSyntax, OverlongAndBinaryLinesAreBounded) {
     for (int i = 0; i < 4096; ++i)
         binary.push_back(static_cast<char16_t>((i * 7919) & 0xFFFF));
     PropertyTable table;
-    table.loadText(std::u16string(100 * 1024, u'{') + u"\n" + std::u16string(100 * 1024, u'=') + u"\n" + binary +
-                   u"\n,,,:::===\nv={a\n");
+    table.loadText(std::u16string(100 * 1024, u'{') + u"\n" + std::u16string(100 * 1024, u'=') + u"\n" +
+                   binary + u"\n,,,:::===\nv={a\n");
     EXPECT_EQ(*table.get(u"v"), u"{a");
-    for (const auto& key : table.keys())
+    for (const auto &key : table.keys())
         EXPECT_LE(table.get(key)->size(), PropertyTable::kLineCapacity);
 }
 
@@ -153,7 +155,7 @@ TEST(PropertyTableReferences, ResolveOnFirstRead) {
         {u"a={b}\nb={a}", u"a", u"{a}"},
         {u"a=x{a}", u"a", u"x{a}"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.text));
         PropertyTable table;
         table.loadText(c.text);
@@ -169,7 +171,7 @@ TEST(PropertyTableReferences, ResolveOnFirstRead) {
 
 TEST(PropertyTableReferences, LongChainsResolveAndFanOutIsBounded) {
     // Keys each naming the next: resolved down to the nesting limit, left as a reference beyond it.
-    for (const auto& [length, expected] : {std::pair<int, std::u16string>{9, u"end"}, {20, u"{k10}"}}) {
+    for (const auto &[length, expected] : {std::pair<int, std::u16string>{9, u"end"}, {20, u"{k10}"}}) {
         PropertyTable chain;
         for (int i = 0; i < length; ++i)
             chain.set(u"k" + platform::fromUtf8(std::to_string(i)),
@@ -215,10 +217,10 @@ TEST(PropertyTableGetters, TypedReadings) {
     struct IntCase {
         std::u16string key, sub;
         int32_t expected;
-    } ints[] = {{u"xy", u"x", 7},     {u"xy", u"y", 3},  {u"xa", u"x", 12},
-                {u"xa", u"z", 7},     {u"none", u"", 7}, {u"neg", u"", -42},
-                {u"word", u"", 0},    {u"empty", u"", 7}, {u"big", u"", std::numeric_limits<int32_t>::max()}};
-    for (const auto& c : ints)
+    } ints[] = {{u"xy", u"x", 7},  {u"xy", u"y", 3},   {u"xa", u"x", 12},
+                {u"xa", u"z", 7},  {u"none", u"", 7},  {u"neg", u"", -42},
+                {u"word", u"", 0}, {u"empty", u"", 7}, {u"big", u"", std::numeric_limits<int32_t>::max()}};
+    for (const auto &c : ints)
         EXPECT_EQ(table.getInt(c.key, c.sub, 7), c.expected) << platform::toUtf8(c.key + u"/" + c.sub);
 
     EXPECT_EQ(table.getColor(u"col", u"", 1), 128u * 256 + 255);
@@ -249,7 +251,7 @@ TEST(PropertyTableSetters, SetSubValueRewritesTheList) {
         {u"", u"a", u"1", u" a:1"}, // no leading "," that would become part of the sub-key
         {u"text:Hello, world, x:3", u"x", u"4", u" text:Hello, world, x:4"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         PropertyTable table;
         table.set(u"k", c.value);
         table.setSubValue(u"k", c.sub, c.newValue);
@@ -294,7 +296,7 @@ TEST(PropertyTableHash, BucketsGrowAndShrink) {
         size_t buckets;
     } growth[] = {{48, 65}, {49, 131}, {98, 131}, {99, 263}, {197, 263}, {198, 527}};
     int count = 0;
-    for (const auto& step : growth) {
+    for (const auto &step : growth) {
         for (; count < step.entries; ++count)
             table.set(key(count), u"v");
         EXPECT_EQ(table.bucketCount(), step.buckets) << step.entries;
@@ -304,7 +306,7 @@ TEST(PropertyTableHash, BucketsGrowAndShrink) {
         int entries;
         size_t buckets;
     } shrink[] = {{198, 527}, {197, 263}, {97, 131}, {48, 65}, {10, 65}};
-    for (const auto& step : shrink) {
+    for (const auto &step : shrink) {
         for (; count > step.entries; --count)
             ASSERT_TRUE(table.remove(key(count - 1)));
         EXPECT_EQ(table.bucketCount(), step.buckets) << step.entries;
@@ -330,7 +332,7 @@ TEST(PropertyTableFiles, VariantFileNames) {
         {u"\\g\\noext", ScreenOrientation::Square, u"\\g\\noext"},
         {u"\\g.d\\noext", ScreenOrientation::Square, u"\\g.d\\noext"},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(variantFileName(c.path, c.shape), c.expected);
 }
 
@@ -372,9 +374,10 @@ TEST(PropertyTableFiles, LoadAndSaveOnDisk) {
 TEST(PropertyTableFiles, AFileOnlyInAnArchiveLoadsButDoesNotSave) {
     TempFolder dir;
     dir.write("Packed/keep.txt", "");
-    ASSERT_TRUE(testing::writeZip(dir.path() / "Packed" / "Packed.zip", {{"menu.properties", "title=from the archive\n"}}));
+    ASSERT_TRUE(testing::writeZip(dir.path() / "Packed" / "Packed.zip",
+                                  {{"menu.properties", "title=from the archive\n"}}));
 
-    ResourceFiles& files = ResourceFiles::instance();
+    ResourceFiles &files = ResourceFiles::instance();
     files.setTemporaryFolder(dir.device());
     const std::u16string packed = dir.device() + u"\\Packed";
     ASSERT_TRUE(files.addArchive(u"Packed.zip", packed));

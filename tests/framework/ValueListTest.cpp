@@ -30,7 +30,7 @@ TEST(ValueList, ParsesByTheJoiningRules) {
         {u",,,", {}},
         {u"a:1,", {{u"a", u"1,"}}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.text));
         EXPECT_EQ(ValueList::parse(c.text).items(), c.expected);
     }
@@ -44,18 +44,29 @@ TEST(ValueList, TypedReadings) {
     struct IntCase {
         std::u16string text;
         int32_t expected;
-    } ints[] = {{u"12abc", 12}, {u" -7", -7}, {u"+3", 3}, {u"abc", 0}, {u"", 0}, {u"-", 0},
-                {u"2147483647", 2147483647}, {u"2147483648", 2147483647}, {u"-2147483648", -2147483647 - 1},
+    } ints[] = {{u"12abc", 12},
+                {u" -7", -7},
+                {u"+3", 3},
+                {u"abc", 0},
+                {u"", 0},
+                {u"-", 0},
+                {u"2147483647", 2147483647},
+                {u"2147483648", 2147483647},
+                {u"-2147483648", -2147483647 - 1},
                 {u"-99999999999999999999", -2147483647 - 1}};
-    for (const auto& c : ints)
+    for (const auto &c : ints)
         EXPECT_EQ(readInteger(c.text), c.expected) << platform::toUtf8(c.text);
 
     struct ColorCase {
         std::u16string text;
         uint32_t expected;
-    } colors[] = {{u"(255;255;0)", 0xFFFF00}, {u" ( 0;128;255 ) ", 0x0080FF}, {u"1;2;3;4", 0x010203},
-                  {u"(7)", 0x070000}, {u"", 0}, {u";;", 0}};
-    for (const auto& c : colors)
+    } colors[] = {{u"(255;255;0)", 0xFFFF00},
+                  {u" ( 0;128;255 ) ", 0x0080FF},
+                  {u"1;2;3;4", 0x010203},
+                  {u"(7)", 0x070000},
+                  {u"", 0},
+                  {u";;", 0}};
+    for (const auto &c : colors)
         EXPECT_EQ(readColor(c.text), c.expected) << platform::toUtf8(c.text);
 
     EXPECT_FLOAT_EQ(readFloat(u"0.25xyz"), 0.25f);
