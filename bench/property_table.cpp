@@ -57,6 +57,19 @@ void loadTemplate(benchmark::State &state) {
 }
 BENCHMARK(loadTemplate)->Unit(benchmark::kMicrosecond);
 
+// The table alone, from text already widened: how much of the above is the parser.
+void parseTemplateText(benchmark::State& state) {
+    const std::string bytes = generatedTemplate(2000);
+    const std::u16string text = quillet::platform::fromUtf8(bytes);
+    for (auto _ : state) {
+        quillet::PropertyTable table;
+        table.loadText(text);
+        benchmark::DoNotOptimize(table.objectCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(parseTemplateText)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -139,8 +139,9 @@ size_t PropertyTable::bucketOf(int32_t hash) const {
     return magnitude % buckets.size();
 }
 
-int32_t PropertyTable::find(std::u16string_view key) const {
-    const int32_t hash = hashKey(key);
+int32_t PropertyTable::find(std::u16string_view key) const { return find(key, hashKey(key)); }
+
+int32_t PropertyTable::find(std::u16string_view key, int32_t hash) const {
     for (int32_t i = buckets[bucketOf(hash)]; i >= 0; i = entries[i].next) {
         if (entries[i].hash == hash && entries[i].key == key)
             return i;
@@ -159,7 +160,7 @@ void PropertyTable::rehash(size_t bucketTotal) {
 
 void PropertyTable::insert(std::u16string key, std::u16string value, Kind kind) {
     const int32_t hash = hashKey(key);
-    const int32_t existing = find(key);
+    const int32_t existing = find(key, hash);
     if (existing >= 0) {
         Entry &entry = entries[existing];
         commentEntries -= entry.kind == Kind::Comment;

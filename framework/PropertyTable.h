@@ -107,6 +107,7 @@ private:
     };
 
     int32_t find(std::u16string_view key) const;
+    int32_t find(std::u16string_view key, int32_t hash) const;
     void insert(std::u16string key, std::u16string value, Kind kind);
     void rehash(size_t bucketTotal);
     std::u16string resolve(const std::u16string &value, int depth, std::vector<int32_t> &chain, int &budget,

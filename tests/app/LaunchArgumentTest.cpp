@@ -1,13 +1,12 @@
 #include "app/LaunchArgument.h"
 #include "app/StartUp.h"
+#include "framework/ResourceFilesFixture.h"
 #include "framework/PropertyTable.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace quillet {
 namespace {
@@ -204,9 +203,9 @@ TEST(LaunchArgument, NamesCannotBreakTheListsOrTheFiles) {
 }
 
 TEST(StartUp, SoundSetting) {
-    const fs::path dir = fs::path(QUILLET_BINARY_DIR) / "test-tmp" / ("startup-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::u16string folder = platform::devicePath(dir.string());
+    testing::ScratchFolder scratch;
+    const fs::path dir = scratch.path();
+    const std::u16string folder = scratch.device();
     struct Case {
         const char *text; // nullptr: no settings file
         bool soundOn;
@@ -220,10 +219,9 @@ TEST(StartUp, SoundSetting) {
     for (const auto &c : cases) {
         fs::remove(dir / "gsetting.properties");
         if (c.text)
-            std::ofstream(dir / "gsetting.properties") << c.text;
+            ASSERT_TRUE(testing::writeHostFile(dir / "gsetting.properties", c.text));
         EXPECT_EQ(readSoundSetting(folder), c.soundOn) << (c.text ? c.text : "(no file)");
     }
-    fs::remove_all(dir);
 
     EXPECT_EQ(guiFolder(u"\\home\\ann\\quillet\\bin\\"), u"\\home\\ann\\quillet\\bin\\..\\resources\\GUI\\");
     const CommandLineOptions options = parseCommandLineOptions({u"--headless", u"ARG:intro", u"--help"});

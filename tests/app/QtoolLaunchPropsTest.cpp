@@ -13,15 +13,17 @@ struct Output {
     std::string out, err;
 };
 
-// Runs qtool with one argument quoted for the shell, its outputs caught in files of the folder.
-Output runQtool(const testing::ScratchFolder &dir, const std::string &command, const std::string &argument) {
+// Runs one of the programs with one argument quoted for the shell, its outputs caught in files of
+// the folder.
+Output runProgram(const testing::ScratchFolder &dir, const std::string &program, const std::string &command,
+                  const std::string &argument) {
     std::string quoted = "'";
     for (char c : argument)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
     const int status = std::system(
-        (std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + command + " " + quoted + " >" + out + " 2>" + err)
+        (std::string(QUILLET_BINARY_DIR) + "/bin/" + program + " " + command + " " + quoted + " >" + out + " 2>" + err)
             .c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readHostFile(out),
             testing::readHostFile(err)};
@@ -56,15 +58,41 @@ TEST(Qtool, PropsValuesAndLaunchPrintWhatTheReadersMake) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command + " " + c.argument);
-        const Output run = runQtool(dir, c.command, c.argument);
+        const Output run = runProgram(dir, "qtool", c.command, c.argument);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
     }
 
-    const Output missing = runQtool(dir, "props", (dir.path() / "missing.properties").string());
+    const Output missing = runProgram(dir, "qtool", "props", (dir.path() / "missing.properties").string());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find("missing.properties"), std::string::npos);
+}
+
+TEST(Quillet, PrintsThePageItWouldOpen) {
+    testing::ScratchFolder dir;
+    struct Case {
+        std::string options, argument, out;
+    } cases[] = {
+        {"", "", "opening template cover.properties\n"},
+        {"", "ARG:intro", "opening template intro.properties\n"},
+        {"", "ARG:slot4", "saved game slot4\n"},
+        {"", "ARG:course=dune_links,hole=3,PlayerName0=Ann,PlayerScores0=0,CharacterSelected1=2,PlayerName1=Bob,"
+             "PlayerScores1=0,CharacterSelected2=0,CharacterSelected3=0",
+         "new hole 3 on course dune_links, 2 players\n"},
+        {"", "ARG:round:results,name0:Ann,totalScore0:38,course:dune_links",
+         "results of course dune_links, 1 player, template congratulations.properties\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const Output result = runProgram(dir, "quillet", c.options, c.argument);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+    }
+    const Output help = runProgram(dir, "quillet", "--help", "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--help"), std::string::npos);
+    EXPECT_NE(help.out.find("ARG:"), std::string::npos);
 }
 
 } // namespace
