@@ -1,0 +1,203 @@
+#include "devices/WaveResource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace quillet {
+
+namespace {
+
+constexpr size_t kFormatHeaderBytes = 80;
+constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+// A delta this large already saturates every sample; capping it keeps the arithmetic in range on
+// hostile files without changing what any real file decodes to.
+constexpr int32_t kMaxDelta = std::numeric_limits<int32_t>::max() / 768;
+
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+WaveFormat parseFormat(const uint8_t* h) {
+    WaveFormat f;
+    f.formatTag = get16(h);
+    f.channels = get16(h + 2);
+    f.sampleRate = get32(h + 4);
+    f.averageByteRate = get32(h + 8);
+    f.blockAlign = get16(h + 12);
+    f.bitsPerSample = get16(h + 14);
+    f.extraSize = get16(h + 16);
+    f.samplesPerBlock = get16(h + 18);
+    f.coefficientCount = get16(h + 20);
+    for (size_t i = 0; i < 7; ++i) {
+        f.coefficients[i][0] = int16_t(get16(h + 22 + 4 * i));
+        f.coefficients[i][1] = int16_t(get16(h + 24 + 4 * i));
+    }
+    return f;
+}
+
+template <AdpcmRounding R>
+inline int32_t div256(int64_t v) {
+    if constexpr (R == AdpcmRounding::TowardZero)
+        return int32_t(v / 256);
+    else
+        return int32_t(v >> 8);
+}
+
+template <AdpcmRounding R>
+inline int16_t expand(AdpcmChannel& c, int32_t coef1, int32_t coef2, unsigned nibble) {
+    int32_t n = nibble >= 8 ? int32_t(nibble) - 16 : int32_t(nibble);
+    int32_t predicted = div256<R>(int64_t(c.sample1) * coef1 + int64_t(c.sample2) * coef2);
+    int32_t newDelta = div256<R>(int64_t(c.delta) * kAdaptation[nibble]);
+    int64_t sample = int64_t(predicted) + int64_t(n) * c.delta;
+    sample = std::clamp<int64_t>(sample, -32768, 32767);
+    c.delta = std::clamp(newDelta, 16, kMaxDelta);
+    c.sample2 = c.sample1;
+    c.sample1 = int32_t(sample);
+    return int16_t(sample);
+}
+
+inline void put(uint8_t*& out, int32_t sample) {
+    uint16_t u = uint16_t(int16_t(sample));
+    out[0] = uint8_t(u);
+    out[1] = uint8_t(u >> 8);
+    out += 2;
+}
+
+template <AdpcmRounding R, int Channels>
+int decodeBlocks(std::span<const uint8_t> data, const WaveFormat& format, std::vector<uint8_t>& out,
+                 std::array<AdpcmChannel, 2>& state) {
+    const size_t blockAlign = format.blockAlign;
+    const size_t perBlock = format.samplesPerBlock;
+    const size_t blocks = data.size() / blockAlign;
+    const size_t start = out.size();
+    out.resize(start + blocks * perBlock * Channels * 2);
+    uint8_t* o = out.data() + start;
+    for (size_t b = 0; b < blocks; ++b) {
+        const uint8_t* p = data.data() + b * blockAlign;
+        int32_t coef1[Channels], coef2[Channels];
+        for (int c = 0; c < Channels; ++c) {
+            AdpcmChannel& s = state[size_t(c)];
+            s.predictor = p[c];
+            if (s.predictor >= 7)
+                return kSoundBroken;
+            coef1[c] = format.coefficients[s.predictor][0];
+            coef2[c] = format.coefficients[s.predictor][1];
+            s.delta = int16_t(get16(p + Channels + 2 * c));
+            s.sample1 = int16_t(get16(p + 3 * Channels + 2 * c));
+            s.sample2 = int16_t(get16(p + 5 * Channels + 2 * c));
+        }
+        p += 7 * Channels;
+        for (int c = 0; c < Channels; ++c)
+            put(o, state[size_t(c)].sample2);
+        for (int c = 0; c < Channels; ++c)
+            put(o, state[size_t(c)].sample1);
+        // The remaining samples, one nibble each, high nibble first; in stereo a byte is left, right.
+        size_t nibbles = (perBlock - 2) * Channels;
+        for (size_t k = 0; k < nibbles; k += 2) {
+            uint8_t byte = *p++;
+            if constexpr (Channels == 2) {
+                put(o, expand<R>(state[0], coef1[0], coef2[0], byte >> 4));
+                put(o, expand<R>(state[1], coef1[1], coef2[1], byte & 15));
+            } else {
+                put(o, expand<R>(state[0], coef1[0], coef2[0], byte >> 4));
+                if (k + 1 < nibbles)
+                    put(o, expand<R>(state[0], coef1[0], coef2[0], byte & 15));
+            }
+        }
+    }
+    return kSoundLoaded;
+}
+
+} // namespace
+
+int decodeMsAdpcm(std::span<const uint8_t> data, const WaveFormat& format, std::vector<uint8_t>& out,
+                  std::array<AdpcmChannel, 2>& state, AdpcmRounding rounding) {
+    const size_t channels = format.channels;
+    if (channels < 1 || channels > 2 || format.blockAlign < 7 * channels)
+        return kSoundBroken;
+    const size_t capacity = 2 + (size_t(format.blockAlign) - 7 * channels) * 2 / channels;
+    if (format.samplesPerBlock < 2 || format.samplesPerBlock > capacity)
+        return kSoundBroken;
+    if (rounding == AdpcmRounding::TowardZero)
+        return channels == 2 ? decodeBlocks<AdpcmRounding::TowardZero, 2>(data, format, out, state)
+                             : decodeBlocks<AdpcmRounding::TowardZero, 1>(data, format, out, state);
+    return channels == 2 ? decodeBlocks<AdpcmRounding::Floor, 2>(data, format, out, state)
+                         : decodeBlocks<AdpcmRounding::Floor, 1>(data, format, out, state);
+}
+
+WaveResource::WaveResource() {
+    balance = 128;
+    maxInstances = -1;
+}
+
+int WaveResource::load(std::u16string_view folder, std::u16string_view fileName) {
+    auto bytes = readSoundFile(folder, fileName);
+    if (!bytes)
+        return kSoundMissing;
+    return loadFromBytes(*bytes);
+}
+
+int WaveResource::loadFromBytes(std::span<const uint8_t> file) {
+    // The RIFF header itself is not looked at: some tools write it wrong, and the chunks tell all.
+    const size_t size = file.size();
+    if (size < 20 || std::memcmp(file.data() + 12, "fmt ", 4) != 0)
+        return kSoundBroken;
+    const uint64_t formatLength = get32(file.data() + 16);
+    // The format header is read whole whatever the chunk says its length is; bytes past the end of the
+    // file read as zero.
+    uint8_t header[kFormatHeaderBytes] = {};
+    std::memcpy(header, file.data() + 20, std::min(kFormatHeaderBytes, size - 20));
+    format = parseFormat(header);
+
+    if ((format.bitsPerSample != 4 && format.bitsPerSample != 8 && format.bitsPerSample != 16) ||
+        (format.channels != 1 && format.channels != 2))
+        return kSoundUnsupported;
+
+    // Walk the chunks to "data". A chunk that claims more bytes than the file has ends the walk.
+    uint64_t offset = 20 + formatLength;
+    std::span<const uint8_t> body;
+    for (;;) {
+        if (offset + 8 > size)
+            return kSoundBroken;
+        const uint8_t* chunk = file.data() + offset;
+        const uint64_t length = get32(chunk + 4);
+        if (offset + 8 + length > size)
+            return kSoundBroken;
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            body = file.subspan(size_t(offset + 8), size_t(length));
+            break;
+        }
+        offset += 8 + length;
+    }
+    baseRate = int32_t(std::min<uint32_t>(format.sampleRate, std::numeric_limits<int32_t>::max()));
+    if (body.empty())
+        return kSoundBroken;
+
+    std::vector<uint8_t> samples;
+    if (format.bitsPerSample == 4) {
+        if (format.formatTag != 2 || format.coefficientCount != 7)
+            return kSoundUnsupported;
+        if (format.blockAlign == 0 || body.size() < format.blockAlign)
+            return kSoundBroken; // not one whole block to decode
+        int result = decodeMsAdpcm(body, format, samples, decoder);
+        if (result != kSoundLoaded)
+            return result;
+        eightBit = false;
+        frames = int32_t(samples.size() / 2);
+    } else {
+        samples.assign(body.begin(), body.end());
+        eightBit = format.bitsPerSample == 8;
+        frames = int32_t(eightBit ? samples.size() : samples.size() / 2);
+    }
+    stereo = format.channels == 2;
+    if (stereo)
+        frames /= 2;
+    data = std::make_shared<const std::vector<uint8_t>>(std::move(samples));
+    playRate = baseRate;
+    step = 128;
+    ownsData = 1;
+    return kSoundLoaded;
+}
+
+} // namespace quillet
