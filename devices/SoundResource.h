@@ -27,20 +27,13 @@ protected:
     SoundResource() = default;
 };
 
-// folder, plus a backslash unless it already ends in one or in a slash, plus the file name.
-std::u16string soundPath(std::u16string_view folder, std::u16string_view fileName);
-
-// Reads a whole sound file, or none when it cannot be read. The default reads the host's disk.
-using SoundFileReader = std::function<std::optional<std::vector<uint8_t>>(const std::u16string& path)>;
-void setSoundFileReader(SoundFileReader reader);
-
 // Tells the user something went wrong (a message box with the exclamation icon). The default prints to
 // stderr; the runtime puts its message box here.
 using SoundMessageHook = std::function<void(const std::u16string& text, const std::u16string& caption)>;
 void setSoundMessageHook(SoundMessageHook hook);
 
-// Reads the sound file at soundPath(folder, fileName); when it cannot be read, tells the user and
-// returns none.
+// Reads the sound file folder\fileName from disk or its archive; when it cannot be read, tells the user
+// and returns none.
 std::optional<std::vector<uint8_t>> readSoundFile(std::u16string_view folder, std::u16string_view fileName);
 
 } // namespace quillet

@@ -1,0 +1,35 @@
+// qtool mod: whether the module check accepts a file, and the channels its signature announces.
+#include "devices/ModuleResource.h"
+#include "tools/QtoolCommand.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+int run(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: qtool mod FILE\n");
+        return 2;
+    }
+    std::ifstream in(args[0], std::ios::binary);
+    if (!in) {
+        std::printf("error %d\n", quillet::kSoundMissing);
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto channels = quillet::moduleChannels(bytes);
+    quillet::ModuleResource module;
+    int result = module.loadFromBytes(std::move(bytes));
+    if (result != quillet::kSoundLoaded || !channels) {
+        std::printf("error %d\n", result);
+        return 1;
+    }
+    std::printf("module %d\n", *channels);
+    return 0;
+}
+
+} // namespace
+
+QTOOL_COMMAND(mod, "mod FILE", run);
