@@ -342,6 +342,8 @@ int Speaker::play(AudioSource& sound, int voice) {
     if (!module)
         return -1;
     openmpt_module_set_repeat_count(module, sound.loop ? -1 : 0);
+    // No dither: the same module and clock give the same samples, which the null output relies on.
+    openmpt_module_ctl_set_integer(module, "dither", 0);
     openmpt_module* old;
     {
         std::lock_guard lock(state->mutex);
