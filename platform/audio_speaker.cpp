@@ -71,9 +71,10 @@ struct EffectVoice {
             int32_t l0, r0, l1, r1;
             frameAt(index, l0, r0);
             frameAt(next, l1, r1);
-            int32_t frac = int32_t((position >> 16) & 0xFFFF);
-            int32_t left = l0 + (((l1 - l0) * frac) >> 16);
-            int32_t right = r0 + (((r1 - r0) * frac) >> 16);
+            // 15 bits of the fraction keep (difference x fraction) inside 32 bits.
+            int32_t frac = int32_t((position >> 17) & 0x7FFF);
+            int32_t left = l0 + (((l1 - l0) * frac) >> 15);
+            int32_t right = r0 + (((r1 - r0) * frac) >> 15);
             acc[2 * i] += (left * gain) >> 13;
             acc[2 * i + 1] += (right * gain) >> 13;
             position += increment;

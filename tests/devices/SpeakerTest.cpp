@@ -73,6 +73,12 @@ TEST_F(NullSpeaker, PlaysAWaveAtItsRateToItsEnd) {
     EXPECT_TRUE(speaker.isPlaying(slow));
     mix(4);
     EXPECT_FALSE(speaker.isPlaying(slow));
+
+    // From the lowest to the highest sample: the step between them must not overflow.
+    AudioSource swing = rampWave(2, Speaker::kOutputRate / 2);
+    swing.data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{0x00, 0x80, 0xFF, 0x7F});
+    speaker.play(swing);
+    EXPECT_EQ(left(mix(3)), (std::vector<int16_t>{-32768, -1, 32767}));
 }
 
 TEST_F(NullSpeaker, MixesEightBitStereoAndLevels) {
