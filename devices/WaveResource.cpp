@@ -1,6 +1,7 @@
 #include "devices/WaveResource.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -36,6 +37,8 @@ WaveFormat parseFormat(const uint8_t* h) {
     return f;
 }
 
+constexpr int32_t kSignedNibble[16] = {0, 1, 2, 3, 4, 5, 6, 7, -8, -7, -6, -5, -4, -3, -2, -1};
+
 template <AdpcmRounding R>
 inline int32_t div256(int64_t v) {
     if constexpr (R == AdpcmRounding::TowardZero)
@@ -44,68 +47,125 @@ inline int32_t div256(int64_t v) {
         return int32_t(v >> 8);
 }
 
-template <AdpcmRounding R>
+// One nibble. Once a block's first nibble is done the delta is at least 16, so its division needs no
+// rounding care (PositiveDelta); the header's delta may be anything.
+template <AdpcmRounding R, bool PositiveDelta>
 inline int16_t expand(AdpcmChannel& c, int32_t coef1, int32_t coef2, unsigned nibble) {
-    int32_t n = nibble >= 8 ? int32_t(nibble) - 16 : int32_t(nibble);
     int32_t predicted = div256<R>(int64_t(c.sample1) * coef1 + int64_t(c.sample2) * coef2);
-    int32_t newDelta = div256<R>(int64_t(c.delta) * kAdaptation[nibble]);
-    int64_t sample = int64_t(predicted) + int64_t(n) * c.delta;
-    sample = std::clamp<int64_t>(sample, -32768, 32767);
+    int32_t newDelta;
+    if constexpr (PositiveDelta)
+        newDelta = (c.delta * kAdaptation[nibble]) >> 8; // delta <= kMaxDelta keeps this in 32 bits
+    else
+        newDelta = div256<R>(int64_t(c.delta) * kAdaptation[nibble]);
+    int32_t sample = std::clamp(predicted + kSignedNibble[nibble] * c.delta, -32768, 32767);
     c.delta = std::clamp(newDelta, 16, kMaxDelta);
     c.sample2 = c.sample1;
-    c.sample1 = int32_t(sample);
+    c.sample1 = sample;
     return int16_t(sample);
 }
 
 inline void put(uint8_t*& out, int32_t sample) {
-    uint16_t u = uint16_t(int16_t(sample));
-    out[0] = uint8_t(u);
-    out[1] = uint8_t(u >> 8);
+    auto value = int16_t(sample);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &value, 2);
+    } else {
+        out[0] = uint8_t(uint16_t(value));
+        out[1] = uint8_t(uint16_t(value) >> 8);
+    }
     out += 2;
+}
+
+// Decodes Lanes blocks side by side. Each channel of each block is one chain of dependent steps, so
+// working on several blocks at once lets the processor overlap them. Returns false on a predictor
+// index that names no coefficient pair.
+template <AdpcmRounding R, int Channels, int Lanes>
+bool decodeGroup(const uint8_t* in, size_t blockAlign, size_t perBlock, const WaveFormat& format, uint8_t* out,
+                 std::array<AdpcmChannel, 2>& last) {
+    const size_t outBlock = perBlock * Channels * 2;
+    AdpcmChannel st[Lanes][Channels];
+    int32_t coef1[Lanes][Channels], coef2[Lanes][Channels];
+    const uint8_t* p[Lanes];
+    uint8_t* o[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        const uint8_t* h = in + size_t(l) * blockAlign;
+        for (int c = 0; c < Channels; ++c) {
+            AdpcmChannel& s = st[l][c];
+            s.predictor = h[c];
+            if (s.predictor >= 7)
+                return false;
+            s.delta = int16_t(get16(h + Channels + 2 * c));
+            s.sample1 = int16_t(get16(h + 3 * Channels + 2 * c));
+            s.sample2 = int16_t(get16(h + 5 * Channels + 2 * c));
+            coef1[l][c] = format.coefficients[s.predictor][0];
+            coef2[l][c] = format.coefficients[s.predictor][1];
+        }
+        p[l] = h + 7 * Channels;
+        o[l] = out + size_t(l) * outBlock;
+        for (int c = 0; c < Channels; ++c)
+            put(o[l], st[l][c].sample2);
+        for (int c = 0; c < Channels; ++c)
+            put(o[l], st[l][c].sample1);
+    }
+    // The remaining samples, one nibble each, high nibble first; in stereo a byte is left, right.
+    const size_t nibbles = (perBlock - 2) * Channels;
+    if (nibbles > 0) {
+        const size_t bytes = nibbles / 2;
+        if constexpr (Channels == 2) {
+            for (int l = 0; l < Lanes; ++l) {
+                uint8_t byte = p[l][0];
+                put(o[l], expand<R, false>(st[l][0], coef1[l][0], coef2[l][0], byte >> 4));
+                put(o[l], expand<R, false>(st[l][1], coef1[l][1], coef2[l][1], byte & 15));
+            }
+            for (size_t j = 1; j < bytes; ++j) {
+                for (int l = 0; l < Lanes; ++l) {
+                    uint8_t byte = p[l][j];
+                    put(o[l], expand<R, true>(st[l][0], coef1[l][0], coef2[l][0], byte >> 4));
+                    put(o[l], expand<R, true>(st[l][1], coef1[l][1], coef2[l][1], byte & 15));
+                }
+            }
+        } else {
+            for (int l = 0; l < Lanes; ++l) {
+                uint8_t byte = p[l][0];
+                put(o[l], expand<R, false>(st[l][0], coef1[l][0], coef2[l][0], byte >> 4));
+                if (nibbles > 1)
+                    put(o[l], expand<R, true>(st[l][0], coef1[l][0], coef2[l][0], byte & 15));
+            }
+            for (size_t j = 1; j < bytes; ++j) {
+                for (int l = 0; l < Lanes; ++l) {
+                    uint8_t byte = p[l][j];
+                    put(o[l], expand<R, true>(st[l][0], coef1[l][0], coef2[l][0], byte >> 4));
+                    put(o[l], expand<R, true>(st[l][0], coef1[l][0], coef2[l][0], byte & 15));
+                }
+            }
+            if (nibbles % 2 && nibbles > 1)
+                for (int l = 0; l < Lanes; ++l)
+                    put(o[l], expand<R, true>(st[l][0], coef1[l][0], coef2[l][0], p[l][bytes] >> 4));
+        }
+    }
+    for (int c = 0; c < Channels; ++c)
+        last[size_t(c)] = st[Lanes - 1][c];
+    return true;
 }
 
 template <AdpcmRounding R, int Channels>
 int decodeBlocks(std::span<const uint8_t> data, const WaveFormat& format, std::vector<uint8_t>& out,
                  std::array<AdpcmChannel, 2>& state) {
+    constexpr int kLanes = Channels == 2 ? 1 : 2; // more would not fit the registers
     const size_t blockAlign = format.blockAlign;
     const size_t perBlock = format.samplesPerBlock;
     const size_t blocks = data.size() / blockAlign;
+    const size_t outBlock = perBlock * Channels * 2;
     const size_t start = out.size();
-    out.resize(start + blocks * perBlock * Channels * 2);
-    uint8_t* o = out.data() + start;
-    for (size_t b = 0; b < blocks; ++b) {
-        const uint8_t* p = data.data() + b * blockAlign;
-        int32_t coef1[Channels], coef2[Channels];
-        for (int c = 0; c < Channels; ++c) {
-            AdpcmChannel& s = state[size_t(c)];
-            s.predictor = p[c];
-            if (s.predictor >= 7)
-                return kSoundBroken;
-            coef1[c] = format.coefficients[s.predictor][0];
-            coef2[c] = format.coefficients[s.predictor][1];
-            s.delta = int16_t(get16(p + Channels + 2 * c));
-            s.sample1 = int16_t(get16(p + 3 * Channels + 2 * c));
-            s.sample2 = int16_t(get16(p + 5 * Channels + 2 * c));
-        }
-        p += 7 * Channels;
-        for (int c = 0; c < Channels; ++c)
-            put(o, state[size_t(c)].sample2);
-        for (int c = 0; c < Channels; ++c)
-            put(o, state[size_t(c)].sample1);
-        // The remaining samples, one nibble each, high nibble first; in stereo a byte is left, right.
-        size_t nibbles = (perBlock - 2) * Channels;
-        for (size_t k = 0; k < nibbles; k += 2) {
-            uint8_t byte = *p++;
-            if constexpr (Channels == 2) {
-                put(o, expand<R>(state[0], coef1[0], coef2[0], byte >> 4));
-                put(o, expand<R>(state[1], coef1[1], coef2[1], byte & 15));
-            } else {
-                put(o, expand<R>(state[0], coef1[0], coef2[0], byte >> 4));
-                if (k + 1 < nibbles)
-                    put(o, expand<R>(state[0], coef1[0], coef2[0], byte & 15));
-            }
-        }
-    }
+    out.resize(start + blocks * outBlock);
+    size_t b = 0;
+    for (; b + kLanes <= blocks; b += kLanes)
+        if (!decodeGroup<R, Channels, kLanes>(data.data() + b * blockAlign, blockAlign, perBlock, format,
+                                              out.data() + start + b * outBlock, state))
+            return kSoundBroken;
+    for (; b < blocks; ++b)
+        if (!decodeGroup<R, Channels, 1>(data.data() + b * blockAlign, blockAlign, perBlock, format,
+                                         out.data() + start + b * outBlock, state))
+            return kSoundBroken;
     return kSoundLoaded;
 }
 

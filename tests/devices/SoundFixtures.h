@@ -16,7 +16,10 @@ inline void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
-inline void putId(std::vector<uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
+inline void putId(std::vector<uint8_t>& b, const char* id) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(id[i]));
+}
 
 struct WaveSpec {
     uint16_t tag = 1;
@@ -70,7 +73,7 @@ inline std::vector<uint8_t> makeWave(const WaveSpec& s, const std::vector<uint8_
 
 // A four-channel module with one pattern of one row: channel 1 plays sample 1 (a looped square wave)
 // and channel 2 breaks to the next order, so the song lasts one row. signature is the 4 bytes at 1080.
-inline std::vector<uint8_t> makeModule(const char* signature = "M.K.") {
+inline std::vector<uint8_t> makeModule(const char* signature = "M.K.", bool busy = false) {
     std::vector<uint8_t> b(1084, 0);
     std::memcpy(b.data(), "test", 4);
     uint8_t* sample = b.data() + 20;
@@ -87,6 +90,17 @@ inline std::vector<uint8_t> makeModule(const char* signature = "M.K.") {
     std::vector<uint8_t> pattern(64 * 4 * 4, 0);
     pattern[0] = 0x01, pattern[1] = 0xAC, pattern[2] = 0x10; // sample 1, period 428
     pattern[4 + 2] = 0x0D;                                   // channel 2: pattern break
+    if (busy) {
+        // Every channel plays a note on every row, for the whole pattern, which then repeats.
+        static const uint16_t periods[] = {428, 381, 339, 320, 285, 254, 226, 214};
+        for (size_t cell = 0; cell < 64 * 4; ++cell) {
+            uint16_t period = periods[(cell * 3 + cell / 4) % 8];
+            pattern[cell * 4] = uint8_t(period >> 8);
+            pattern[cell * 4 + 1] = uint8_t(period);
+            pattern[cell * 4 + 2] = 0x10;
+            pattern[cell * 4 + 3] = 0;
+        }
+    }
     b.insert(b.end(), pattern.begin(), pattern.end());
     for (int i = 0; i < 32; ++i)
         b.push_back(i < 16 ? 0x60 : 0xA0);

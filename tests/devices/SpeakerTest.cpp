@@ -2,6 +2,7 @@
 #include "devices/SoundFixtures.h"
 #include "platform/audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -241,6 +242,42 @@ TEST(Speaker, RefusesWhatItCannotOpen) {
     EXPECT_FALSE(speaker.open(8000, 8, false, 1, 0, AudioOutput::Null));
     EXPECT_TRUE(speaker.open(8000, 8, false, 1, 16, AudioOutput::Null));
     EXPECT_FALSE(speaker.open(8000, 8, false, 1, 16, AudioOutput::Null)) << "already open";
+}
+
+} // namespace
+
+namespace {
+
+// SDL's dummy driver pulls from its own thread in real time, like a sound card would.
+TEST(Speaker, SystemOutputMixesOnItsOwnThread) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Speaker speaker;
+    ASSERT_TRUE(speaker.open(8000, 8, false, 1, 16, AudioOutput::System));
+    if (speaker.output() != AudioOutput::System)
+        GTEST_SKIP() << "SDL has no dummy audio driver here";
+    AudioSource wave = rampWave(4410);
+    AudioSource module;
+    module.isMusic = 1;
+    module.ownsData = 1;
+    module.data = std::make_shared<std::vector<uint8_t>>(soundfixtures::makeModule("M.K.", true));
+    // Calls from this thread while the output thread mixes.
+    for (int i = 0; i < 200; ++i) {
+        speaker.play(wave);
+        if (i % 50 == 0)
+            speaker.playLooped(module);
+        if (i % 7 == 0)
+            speaker.stop(wave);
+        if (i % 31 == 0)
+            speaker.stopAll();
+    }
+    speaker.stopAll();
+    EXPECT_EQ(speaker.pull(100), 0) << "the system output is not pulled by hand";
+    speaker.play(wave);
+    for (int waited = 0; waited < 500 && speaker.isPlaying(wave); ++waited)
+        SDL_Delay(10);
+    EXPECT_FALSE(speaker.isPlaying(wave)) << "a tenth of a second plays out within five";
+    speaker.close();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
