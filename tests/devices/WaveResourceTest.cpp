@@ -311,3 +311,38 @@ TEST(ModuleResource, AcceptsModuleSignaturesOnly) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// sox has its own MS ADPCM encoder and decoder; where it is installed it is a second oracle.
+TEST(WaveResource, AdpcmMatchesSox) {
+    if (std::system("sox --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no sox";
+    for (int channels : {1, 2}) {
+        std::string wav = testing::TempDir() + "sox-" + std::to_string(channels) + ".wav";
+        std::string raw = wav + ".raw";
+        std::string make = "sox -n -r 22050 -c " + std::to_string(channels) + " -e ms-adpcm " + wav +
+                           " synth 0.3 sine 440 sine 1234 gain -3 && sox " + wav + " -t raw -e signed -b 16 -L " + raw;
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        auto file = readFile(wav);
+        auto theirs = readFile(raw);
+        std::remove(wav.c_str());
+        std::remove(raw.c_str());
+        WaveResource w;
+        ASSERT_EQ(w.loadFromBytes(file), kSoundLoaded);
+        EXPECT_EQ(size_t(w.frames) * channels * 2, theirs.size());
+        size_t at = dataLengthOffset(file);
+        std::vector<uint8_t> floored;
+        std::array<AdpcmChannel, 2> state{};
+        ASSERT_EQ(decodeMsAdpcm(std::span(file).subspan(at + 4), w.format, floored, state, AdpcmRounding::Floor),
+                  kSoundLoaded);
+        EXPECT_EQ(floored, theirs) << channels << " channels";
+    }
+}
+
+} // namespace
