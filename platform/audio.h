@@ -87,6 +87,9 @@ public:
     // The null output's clock: mixes `frames` frames (to the capture file, if one is open) and
     // returns how many were mixed (0 when the speaker is not open on the null output).
     int pull(int frames);
+    // The same clock in milliseconds since open: mixes what lies between the frames already pulled and
+    // this time, so that rounding never drifts. Returns the frames mixed.
+    int64_t pullUntil(int64_t milliseconds);
 
     // From now on everything mixed is also written to a WAV file (44.1 kHz, 16-bit, stereo), until
     // stopCapture or close. False when the file cannot be created.

@@ -185,6 +185,7 @@ struct Speaker::State {
     std::vector<int32_t> accumulator = std::vector<int32_t>(kChunkFrames * 2);
     std::vector<int16_t> musicBuffer = std::vector<int16_t>(kChunkFrames * 2);
     std::vector<int16_t> pullBuffer = std::vector<int16_t>(kChunkFrames * 2);
+    int64_t pulledFrames = 0; // by the null output's clock since open
 
     // Under the lock. Returns the module the caller destroys once the lock is released.
     openmpt_module* silenceAll() {
@@ -215,6 +216,7 @@ bool Speaker::open(int mixRate, int bits, bool stereo, int musicVoices, int effe
         state->musicVoices = musicVoices;
         state->effects.assign(size_t(effectVoices), EffectVoice{});
         state->output = AudioOutput::Null;
+        state->pulledFrames = 0;
     }
     if (output == AudioOutput::System) {
         auto device = openSystemAudioDevice(*this);
@@ -427,6 +429,19 @@ int Speaker::pull(int frames) {
         int n = std::min(frames - done, kChunkFrames);
         mix(state->pullBuffer.data(), n);
         done += n;
+    }
+    state->pulledFrames += done;
+    return done;
+}
+
+int64_t Speaker::pullUntil(int64_t milliseconds) {
+    int64_t target = milliseconds * kOutputRate / 1000;
+    int64_t done = 0;
+    while (state->pulledFrames < target) {
+        int got = pull(int(std::min<int64_t>(target - state->pulledFrames, 1 << 20)));
+        if (got == 0)
+            break;
+        done += got;
     }
     return done;
 }

@@ -216,7 +216,10 @@ TEST_F(NullSpeaker, PullWritesWhatWasMixedToTheCapture) {
     ASSERT_TRUE(speaker.captureTo(path));
     AudioSource wave = rampWave(100);
     speaker.play(wave);
-    EXPECT_EQ(speaker.pull(1500), 1500);
+    EXPECT_EQ(speaker.pull(1000), 1000);
+    EXPECT_EQ(speaker.pullUntil(10), 0) << "10 ms were already mixed";
+    EXPECT_EQ(speaker.pullUntil(34), 1499 - 1000) << "34 ms are 1499.4 frames";
+    EXPECT_EQ(speaker.pull(1), 1);
     speaker.close();
     EXPECT_EQ(speaker.pull(10), 0) << "a closed speaker does not mix";
 
