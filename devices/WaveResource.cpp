@@ -57,8 +57,13 @@ inline int16_t expand(AdpcmChannel& c, int32_t coef1, int32_t coef2, unsigned ni
         newDelta = (c.delta * kAdaptation[nibble]) >> 8; // delta <= kMaxDelta keeps this in 32 bits
     else
         newDelta = div256<R>(int64_t(c.delta) * kAdaptation[nibble]);
-    int32_t sample = std::clamp(predicted + kSignedNibble[nibble] * c.delta, -32768, 32767);
-    c.delta = std::clamp(newDelta, 16, kMaxDelta);
+    int32_t sample = predicted + kSignedNibble[nibble] * c.delta;
+    // Real sound seldom reaches the limits: a predictable branch is cheaper than two conditional moves.
+    if (uint32_t(sample + 32768) > 65535u) [[unlikely]]
+        sample = sample < 0 ? -32768 : 32767;
+    if (newDelta > kMaxDelta) [[unlikely]]
+        newDelta = kMaxDelta;
+    c.delta = std::max(newDelta, 16);
     c.sample2 = c.sample1;
     c.sample1 = sample;
     return int16_t(sample);
