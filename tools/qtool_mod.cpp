@@ -1,10 +1,9 @@
 // qtool mod: whether the module check accepts a file, and the channels its signature announces.
 #include "devices/ModuleResource.h"
+#include "framework/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -13,12 +12,12 @@ int run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: qtool mod FILE\n");
         return 2;
     }
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
+    auto file = quillet::readWholeFile(quillet::platform::fromUtf8(args[0]));
+    if (!file) {
         std::printf("error %d\n", quillet::kSoundMissing);
         return 1;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(file->begin(), file->end());
     auto channels = quillet::moduleChannels(bytes);
     quillet::ModuleResource module;
     int result = module.loadFromBytes(std::move(bytes));

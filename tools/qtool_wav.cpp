@@ -1,41 +1,34 @@
 // qtool wav: what the wave reader makes of a file, and optionally its decoded samples.
 #include "devices/WaveResource.h"
+#include "framework/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-std::optional<std::vector<uint8_t>> readHostFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int run(const std::vector<std::string>& args) {
     std::string file, raw;
+    bool wellFormed = true;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--raw" && i + 1 < args.size())
             raw = args[++i];
         else if (file.empty())
             file = args[i];
         else
-            file.clear(), i = args.size();
+            wellFormed = false;
     }
-    if (file.empty()) {
+    if (file.empty() || !wellFormed) {
         std::fprintf(stderr, "usage: qtool wav FILE [--raw OUT]\n");
         return 2;
     }
-    auto bytes = readHostFile(file);
+    auto bytes = quillet::readWholeFile(quillet::platform::fromUtf8(file));
     if (!bytes) {
         std::printf("error %d\n", quillet::kSoundMissing);
         return 1;
     }
     quillet::WaveResource wave;
-    int result = wave.loadFromBytes(*bytes);
+    int result = wave.loadFromBytes(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
     if (result != quillet::kSoundLoaded) {
         std::printf("error %d\n", result);
         return 1;
