@@ -49,4 +49,17 @@ TEST(QtoolSound, ModPrintsTheChannelsOrTheRejection) {
     EXPECT_EQ(run("mod " + testing::TempDir() + "qtool-none.mod"), "error -200\n");
 }
 
+TEST(QtoolSound, PlayWritesTheMixOfAFile) {
+    std::string mod = save("qtool-play.mod", soundfixtures::makeModule("M.K.", true));
+    std::string out = testing::TempDir() + "qtool-play-mix.wav";
+    EXPECT_EQ(run("play " + mod + " --seconds 0.5 --out " + out), "played module\n");
+    std::ifstream in(out, std::ios::binary);
+    std::vector<uint8_t> mix((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(out.c_str());
+    ASSERT_EQ(mix.size(), 44u + 22050 * 4);
+    EXPECT_TRUE(std::any_of(mix.begin() + 44, mix.end(), [](uint8_t b) { return b != 0; }));
+    EXPECT_EQ(run("play " + save("qtool-play-bad.mod", soundfixtures::makeModule("FLT4"))), "error -300\n")
+        << "not a module, so read as a wave, which it is not either";
+}
+
 } // namespace
