@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -59,8 +60,19 @@ public:
     std::u16string prefix;  // the folder it stands for, normalised with "/" and ending in "/"
 
 private:
+    struct Entry {
+        std::u16string name;
+        uint64_t directoryOffset = 0; // where its entry of the central directory starts
+        uint64_t fileNumber = 0;
+    };
+
     explicit ResourceArchive(void* zip) : zip(zip) {}
-    void* zip = nullptr; // minizip's unzFile
+    void indexMembers();
+
+    void* zip = nullptr;      // minizip's unzFile
+    uint64_t archiveSize = 0; // bytes of the archive file: no member's data is longer
+    std::vector<Entry> entries;                           // in archive order
+    std::unordered_map<std::u16string, size_t> byName;    // folded name: the first entry of that name
 };
 
 } // namespace quillet
