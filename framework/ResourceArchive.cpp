@@ -216,8 +216,7 @@ std::vector<std::u16string> ResourceArchive::memberNames() {
     return names;
 }
 
-int ResourceArchive::readWhole(std::u16string_view memberName, std::string& bytes) {
-    bytes.clear();
+int ResourceArchive::openMember(std::u16string_view memberName, uint64_t& size) {
     int result = locate(memberName);
     if (result != kZipOk)
         return result;
@@ -227,16 +226,23 @@ int ResourceArchive::readWhole(std::u16string_view memberName, std::string& byte
         return result;
     if (!plausibleSizes(info, archiveSize))
         return kZipRefusedSize;
+    size = info.uncompressed_size;
+    return unzOpenCurrentFile(zip);
+}
+
+int ResourceArchive::readWhole(std::u16string_view memberName, std::string& bytes) {
+    bytes.clear();
+    uint64_t size = 0;
+    int result = openMember(memberName, size);
+    if (result != kZipOk)
+        return result;
+    OpenMember member(zip);
     std::string data;
     try {
-        data.resize(static_cast<size_t>(info.uncompressed_size));
+        data.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         return kZipInternalError;
     }
-    result = unzOpenCurrentFile(zip);
-    if (result != UNZ_OK)
-        return result;
-    OpenMember member(zip);
     size_t total = 0;
     while (total < data.size()) {
         const unsigned step = static_cast<unsigned>(std::min<size_t>(data.size() - total, 1u << 30));
@@ -285,17 +291,9 @@ int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view
     const auto name = extractionName(memberName);
     if (!name)
         return kZipRefusedName;
-    int result = locate(memberName);
+    uint64_t size = 0;
+    int result = openMember(memberName, size);
     if (result != kZipOk)
-        return result;
-    unz_file_info64 info{};
-    result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-    if (result != UNZ_OK)
-        return result;
-    if (!plausibleSizes(info, archiveSize))
-        return kZipRefusedSize;
-    result = unzOpenCurrentFile(zip);
-    if (result != UNZ_OK)
         return result;
     OpenMember member(zip);
 
@@ -320,7 +318,7 @@ int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view
             break;
         }
     }
-    result = got < 0 ? got : total != info.uncompressed_size ? kZipRefusedSize : member.close();
+    result = got < 0 ? got : total != size ? kZipRefusedSize : member.close();
     if (!out->close() && result == kZipOk)
         result = kZipErrno;
     if (result != kZipOk || !platform::renameFile(partial, target)) {

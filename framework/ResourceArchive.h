@@ -68,6 +68,8 @@ private:
 
     explicit ResourceArchive(void* zip) : zip(zip) {}
     void indexMembers();
+    // Locates the member, checks its declared sizes and opens it; size is its declared size.
+    int openMember(std::u16string_view memberName, uint64_t& size);
 
     void* zip = nullptr;      // minizip's unzFile
     uint64_t archiveSize = 0; // bytes of the archive file: no member's data is longer
