@@ -255,3 +255,31 @@ TEST_F(ResourceFilesTest, ListFilesCutsNamesAtTheFirstDotAndSortsTheWholeList) {
 
 } // namespace
 } // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(ResourceFilesProcessWide, TheFreeFunctionsServeFromTheSharedRegistry) {
+    testing::ScratchFolder dir;
+    fs::create_directories(dir.path() / "res");
+    ASSERT_TRUE(testing::writeZip(dir.path() / "res/GUI.zip", {{"a/b.txt", "shared"}}));
+    ResourceFiles::instance().setTemporaryFolder(dir.device());
+    prepareExtractionFolder();
+    ASSERT_TRUE(addArchive(u"GUI.zip", dir.device("res")));
+    const std::u16string path = dir.device("res") + u"\\a\\B.txt";
+    auto block = readWholeFile(path);
+    EXPECT_EQ(block, "shared");
+    releaseFile(block);
+    EXPECT_FALSE(block);
+    EXPECT_TRUE(fileExists(path));
+    auto stream = openFile(path, "rb");
+    ASSERT_TRUE(stream);
+    closeFile(std::move(stream));
+    EXPECT_FALSE(openFile(path, "wb"));
+    closeArchives();
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(fs::exists(dir.path() / "Zarnet.tmp" / std::to_string(getpid())));
+}
+
+} // namespace
+} // namespace quillet
