@@ -21,15 +21,16 @@ std::string sampleBytes(size_t size) {
     std::mt19937 random(7);
     std::string bytes;
     while (bytes.size() < size) {
-        bytes += "btnItem" + std::to_string(random() % 1000) + "=GUIType:button, x:" + std::to_string(random() % 240) +
-                 ", y:" + std::to_string(random() % 320) + ", texture:icons\\item" + std::to_string(random() % 50) +
-                 ".gif\r\n";
+        bytes += "btnItem" + std::to_string(random() % 1000) +
+                 "=GUIType:button, x:" + std::to_string(random() % 240) +
+                 ", y:" + std::to_string(random() % 320) + ", texture:icons\\item" +
+                 std::to_string(random() % 50) + ".gif\r\n";
     }
     bytes.resize(size);
     return bytes;
 }
 
-bool writeSample(const fs::path& path, const std::string& member, const std::string& bytes) {
+bool writeSample(const fs::path &path, const std::string &member, const std::string &bytes) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;
@@ -41,14 +42,14 @@ bool writeSample(const fs::path& path, const std::string& member, const std::str
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-void readWholeFileDeflated(benchmark::State& state) {
+void readWholeFileDeflated(benchmark::State &state) {
     fs::path zip;
     std::string member = "member.bin";
     fs::path scratch = fs::temp_directory_path() / ("quillet-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
-    if (const char* given = std::getenv("QUILLET_BENCH_ZIP")) {
+    if (const char *given = std::getenv("QUILLET_BENCH_ZIP")) {
         zip = fs::absolute(given);
-        if (const char* name = std::getenv("QUILLET_BENCH_MEMBER"))
+        if (const char *name = std::getenv("QUILLET_BENCH_MEMBER"))
             member = name;
     } else {
         zip = scratch / "sample.zip";

@@ -3,9 +3,9 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <new>
 #include <cstring>
 #include <ioapi.h>
+#include <new>
 #include <unzip.h>
 
 static_assert(quillet::kZipOk == UNZ_OK && quillet::kZipErrno == UNZ_ERRNO &&
@@ -23,7 +23,7 @@ constexpr size_t kCopyStep = 8192;
 // Only the letters a to z compare without regard to case; every other character exactly.
 std::u16string folded(std::u16string_view name) {
     std::u16string result(name);
-    for (char16_t& c : result) {
+    for (char16_t &c : result) {
         if (c >= u'a' && c <= u'z')
             c = static_cast<char16_t>(c - 32);
     }
@@ -37,7 +37,7 @@ constexpr uint64_t kInflateSlack = 4096;
 // The library stops at the declared size, so a stored member whose data is longer or shorter than
 // that size is caught here; for deflated members the CRC-32 does the same. A declared size that its
 // compressed data could never fill is refused before anything is allocated for it.
-bool plausibleSizes(const unz_file_info64& info, uint64_t archiveSize) {
+bool plausibleSizes(const unz_file_info64 &info, uint64_t archiveSize) {
     if (info.uncompressed_size > kMaxMemberSize || info.compressed_size > archiveSize)
         return false;
     if (info.compression_method == 0)
@@ -76,7 +76,7 @@ struct CachedFile {
     bool failed = false;
     char block[kBlock];
 
-    size_t read(char* out, size_t wanted) {
+    size_t read(char *out, size_t wanted) {
         size_t done = 0;
         while (done < wanted && position < size) {
             if (position < blockStart || position >= blockStart + blockLength) {
@@ -102,11 +102,11 @@ struct CachedFile {
     }
 };
 
-voidpf ZCALLBACK openCached(voidpf, const void* path, int mode) {
+voidpf ZCALLBACK openCached(voidpf, const void *path, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
         return nullptr;
     auto file = std::make_unique<CachedFile>();
-    file->stream = platform::FileStream::open(*static_cast<const std::u16string*>(path), "rb");
+    file->stream = platform::FileStream::open(*static_cast<const std::u16string *>(path), "rb");
     if (!file->stream)
         return nullptr;
     const int64_t size = file->stream->size();
@@ -116,16 +116,20 @@ voidpf ZCALLBACK openCached(voidpf, const void* path, int mode) {
     return file.release();
 }
 
-uLong ZCALLBACK readCached(voidpf, voidpf stream, void* buffer, uLong size) {
-    return static_cast<uLong>(static_cast<CachedFile*>(stream)->read(static_cast<char*>(buffer), size));
+uLong ZCALLBACK readCached(voidpf, voidpf stream, void *buffer, uLong size) {
+    return static_cast<uLong>(static_cast<CachedFile *>(stream)->read(static_cast<char *>(buffer), size));
 }
 
-uLong ZCALLBACK writeCached(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK writeCached(voidpf, voidpf, const void *, uLong) {
+    return 0;
+}
 
-ZPOS64_T ZCALLBACK tellCached(voidpf, voidpf stream) { return static_cast<CachedFile*>(stream)->position; }
+ZPOS64_T ZCALLBACK tellCached(voidpf, voidpf stream) {
+    return static_cast<CachedFile *>(stream)->position;
+}
 
 long ZCALLBACK seekCached(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* file = static_cast<CachedFile*>(stream);
+    auto *file = static_cast<CachedFile *>(stream);
     uint64_t base = 0;
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
         base = file->position;
@@ -140,19 +144,21 @@ long ZCALLBACK seekCached(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 }
 
 int ZCALLBACK closeCached(voidpf, voidpf stream) {
-    delete static_cast<CachedFile*>(stream); // the library's close hook owns the file
+    delete static_cast<CachedFile *>(stream); // the library's close hook owns the file
     return 0;
 }
 
-int ZCALLBACK errorCached(voidpf, voidpf stream) { return static_cast<CachedFile*>(stream)->failed ? 1 : 0; }
+int ZCALLBACK errorCached(voidpf, voidpf stream) {
+    return static_cast<CachedFile *>(stream)->failed ? 1 : 0;
+}
 
 } // namespace
 
 std::unique_ptr<ResourceArchive> ResourceArchive::open(std::u16string_view zipPath) {
     if (zipPath.empty() || platform::isFolder(zipPath))
         return nullptr;
-    zlib_filefunc64_def access{openCached, readCached, writeCached, tellCached, seekCached, closeCached,
-                               errorCached, nullptr};
+    zlib_filefunc64_def access{openCached, readCached,  writeCached, tellCached,
+                               seekCached, closeCached, errorCached, nullptr};
     const std::u16string path(zipPath);
     unzFile zip = unzOpen2_64(&path, &access);
     if (!zip)
@@ -185,7 +191,8 @@ void ResourceArchive::indexMembers() {
         } else {
             // Never found by name (the library refuses such long names), but still listed.
             std::string full(info.size_filename, '\0');
-            if (unzGetCurrentFileInfo64(zip, &info, full.data(), full.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+            if (unzGetCurrentFileInfo64(zip, &info, full.data(), full.size(), nullptr, 0, nullptr, 0) !=
+                UNZ_OK)
                 break;
             entry.name = platform::fromUtf8(full);
         }
@@ -203,7 +210,7 @@ int ResourceArchive::locate(std::u16string_view memberName) {
     const auto found = byName.find(folded(memberName));
     if (found == byName.end())
         return kZipEndOfListOfFile;
-    const Entry& entry = entries[found->second];
+    const Entry &entry = entries[found->second];
     unz64_file_pos position{entry.directoryOffset, entry.fileNumber};
     return unzGoToFilePos64(zip, &position);
 }
@@ -211,12 +218,12 @@ int ResourceArchive::locate(std::u16string_view memberName) {
 std::vector<std::u16string> ResourceArchive::memberNames() {
     std::vector<std::u16string> names;
     names.reserve(entries.size());
-    for (const auto& entry : entries)
+    for (const auto &entry : entries)
         names.push_back(entry.name);
     return names;
 }
 
-int ResourceArchive::openMember(std::u16string_view memberName, uint64_t& size) {
+int ResourceArchive::openMember(std::u16string_view memberName, uint64_t &size) {
     int result = locate(memberName);
     if (result != kZipOk)
         return result;
@@ -230,7 +237,7 @@ int ResourceArchive::openMember(std::u16string_view memberName, uint64_t& size) 
     return unzOpenCurrentFile(zip);
 }
 
-int ResourceArchive::readWhole(std::u16string_view memberName, std::string& bytes) {
+int ResourceArchive::readWhole(std::u16string_view memberName, std::string &bytes) {
     bytes.clear();
     uint64_t size = 0;
     int result = openMember(memberName, size);
@@ -240,7 +247,7 @@ int ResourceArchive::readWhole(std::u16string_view memberName, std::string& byte
     std::string data;
     try {
         data.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return kZipInternalError;
     }
     size_t total = 0;
@@ -286,7 +293,7 @@ std::optional<std::u16string> ResourceArchive::extractionName(std::u16string_vie
 }
 
 int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view baseFolder,
-                             std::u16string& outputPath) {
+                             std::u16string &outputPath) {
     outputPath.clear();
     const auto name = extractionName(memberName);
     if (!name)

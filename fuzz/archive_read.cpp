@@ -12,7 +12,7 @@
 namespace {
 
 // One scratch folder per fuzzing process, holding the archive and the extraction folder.
-const std::u16string& scratch() {
+const std::u16string &scratch() {
     static const std::u16string folder = [] {
         std::string pattern = "/tmp/quillet-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data()))
@@ -29,7 +29,7 @@ const std::u16string& scratch() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace quillet;
     const std::u16string zipPath = scratch() + u"\\res\\input.zip";
     platform::createFolders(scratch() + u"\\res");
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!archive)
         std::abort(); // registered a moment ago
     size_t budget = 64;
-    for (const auto& name : archive->memberNames()) {
+    for (const auto &name : archive->memberNames()) {
         if (budget-- == 0)
             break;
         std::string bytes;
