@@ -350,7 +350,8 @@ bool showWindow(WindowHandle handle, bool shown) {
         return false;
     const bool was = w->visible;
     w->visible = shown;
-    deliver(*w, MessageType::ShowWindow, shown ? 1 : 0, 0);
+    if (was != shown)
+        deliver(*w, MessageType::ShowWindow, shown ? 1 : 0, 0);
     if (shown && (w = find(handle))) {
         w->invalid = true;
         w->erase = true;
