@@ -1,0 +1,131 @@
+#include "platform/Backend.h"
+#include "platform/headless/Script.h"
+#include "platform/system.h"
+#include "support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quillet::platform;
+using quillet::testing::readText;
+using quillet::testing::spawnLogged;
+using quillet::testing::waitExit;
+
+TEST(HeadlessScript, ReadsEventsForItsProcess) {
+    const std::string text = "# comment\n"
+                             "at 300 key down 37\r\n"
+                             "at 100 tap 10 20\n"
+                             "answer no\n"
+                             "at 100 shot a.png\n"
+                             "process 2\n"
+                             "at 50 move -3 4\n"
+                             "answer yes\n"
+                             "at 60 quit\n";
+    std::string error;
+    const auto first = parseScript(text, 1, error);
+    ASSERT_TRUE(first) << error;
+    ASSERT_EQ(first->events.size(), 4u);
+    // In time order; lines of one time keep their order (a tap is a down and an up).
+    EXPECT_EQ(first->events[0].kind, ScriptEvent::Kind::Down);
+    EXPECT_EQ(first->events[1].kind, ScriptEvent::Kind::Up);
+    EXPECT_EQ(first->events[1].x, 10);
+    EXPECT_EQ(first->events[1].y, 20);
+    EXPECT_EQ(first->events[2].kind, ScriptEvent::Kind::Shot);
+    EXPECT_EQ(first->events[2].file, "a.png");
+    EXPECT_EQ(first->events[3].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(first->events[3].x, 37);
+    EXPECT_EQ(first->answers, std::vector<bool>{false});
+
+    const auto second = parseScript(text, 2, error);
+    ASSERT_TRUE(second) << error;
+    ASSERT_EQ(second->events.size(), 2u);
+    EXPECT_EQ(second->events[0].kind, ScriptEvent::Kind::Move);
+    EXPECT_EQ(second->events[0].x, -3);
+    EXPECT_EQ(second->events[1].kind, ScriptEvent::Kind::Quit);
+    EXPECT_EQ(second->answers, std::vector<bool>{true});
+    EXPECT_TRUE(parseScript(text, 3, error)->events.empty());
+}
+
+TEST(HeadlessScript, RefusesMalformedLinesNamingThem) {
+    const char* bad[] = {"at x tap 1 2", "at 10 tap 1", "at 10 jump", "at 10 key left 37", "at 10 key down",
+                         "at 10 shot", "at 10 quit now", "process", "process 0", "answer maybe", "hello",
+                         "at -5 quit", "at 10 tap 1 2 3", "at 10 down 99999 0"};
+    for (const char* line : bad) {
+        std::string error;
+        EXPECT_FALSE(parseScript(std::string("at 1 quit\n") + line + "\n", 1, error)) << line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << line << ": " << error;
+    }
+}
+
+TEST(HeadlessPlatform, OptionsAndWhatANewProcessInherits) {
+    PlatformOptions o;
+    std::string error;
+    ASSERT_TRUE(parsePlatformOptions({"--headless", "--device", "vga", "--seed", "7", "--frames", "5", "--script",
+                                      "s.txt", "--shot-at", "300", "out.png", "ARG:intro"},
+                                     o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.device, "vga");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.frames, 5);
+    ASSERT_EQ(o.shots.size(), 1u);
+    EXPECT_EQ(o.shots[0].first, 300u);
+    EXPECT_EQ(o.rest, std::vector<std::string>{"ARG:intro"});
+    const char* bad[][2] = {{"--device", "phone"}, {"--zoom", "4"}, {"--frames", "x"}, {"--seed", "-1"}};
+    for (const auto& b : bad)
+        EXPECT_FALSE(parsePlatformOptions({b[0], b[1]}, o, error)) << b[0] << " " << b[1];
+    EXPECT_FALSE(parsePlatformOptions({"--shot-at", "5"}, o, error));
+
+    const std::string folder = quillet::testing::freshFolder("inherit");
+    quillet::testing::writeText(folder + "/s.txt", "");
+    ASSERT_TRUE(quillet::testing::startHeadless({"--device", "square", "--seed", "9", "--script", folder + "/s.txt",
+                                                 "--frames", "4", "--shot-at", "10", folder + "/x.png"}));
+    const auto inherited = backend().inheritedArguments();
+    const std::vector<std::string> expected = {"--headless", "--device", "square", "--seed", "9", "--process-index",
+                                               "2", "--script", folder + "/s.txt", "--frames", "4"};
+    EXPECT_EQ(inherited, expected); // the shots are the first process's own
+    EXPECT_EQ(screenWidth(), 240);
+    EXPECT_EQ(screenHeight(), 240);
+    // The virtual clock moves by sleeps and by each presented frame only.
+    const auto t0 = tickCount();
+    sleepMilliseconds(250);
+    EXPECT_EQ(tickCount(), t0 + 250);
+    presentScreen();
+    EXPECT_GT(tickCount(), t0 + 250);
+    stopPlatform();
+}
+
+TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
+    const std::string folder = quillet::testing::freshFolder("determinism");
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::writeText(folder + "/script.txt",
+                                "at 120 tap 120 300\nat 200 key down 38\nat 250 shot mid.png\nat 400 quit\n");
+    std::string pictures[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string shot = folder + "/run" + std::to_string(run) + ".png";
+        const int pid = spawnLogged({quillet::testing::quilletPath(), "--headless", "--seed", "3", "--script",
+                                     folder + "/script.txt", "--shot-at", "300", shot},
+                                    folder + "/log.txt");
+        ASSERT_EQ(waitExit(pid), 0) << readText(folder + "/log.txt");
+        pictures[run] = readText(shot);
+        ASSERT_FALSE(pictures[run].empty());
+        EXPECT_EQ(pictures[run].substr(1, 3), "PNG");
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST(HeadlessPlatform, WithoutADisplayTheMessageNamesHeadless) {
+    const std::string folder = quillet::testing::freshFolder("nodisplay");
+    // The child sees no display at all.
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const int pid = spawnLogged({quillet::testing::quilletPath()}, folder + "/log.txt");
+    const int code = waitExit(pid);
+    if (!saved.empty())
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(readText(folder + "/log.txt").find("--headless"), std::string::npos);
+}
