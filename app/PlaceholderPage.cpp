@@ -1,6 +1,6 @@
 #include "app/PlaceholderPage.h"
 
-#include <algorithm>
+#include "platform/draw.h"
 
 namespace quillet {
 
@@ -42,10 +42,15 @@ void PlaceholderPage::draw() {
     BackBuffer* b = backBuffer();
     if (!b)
         return;
-    const auto r = static_cast<std::uint16_t>((kColour >> 19) & 31), g = static_cast<std::uint16_t>((kColour >> 10) & 63),
-               bl = static_cast<std::uint16_t>((kColour >> 3) & 31);
-    const auto pixel = static_cast<std::uint16_t>(r << 11 | g << 5 | bl);
-    std::fill(b->pixels(), b->pixels() + static_cast<std::size_t>(b->width()) * b->height(), pixel);
+    b->fill(platform::reduceTo565(kColour));
+    const auto dc = platform::DrawContext::over(b->row(0), b->width(), b->height(), b->pitch(),
+                                                platform::PixelFormat::Rgb565);
+    if (!dc)
+        return;
+    dc->setFont({32, 700, false, false, u""});
+    dc->setTextColour(0xFFFFFF);
+    const int h = dc->measureText(u"Quillet").height;
+    dc->drawTextInBox({0, (b->height() - h) / 2, b->width(), b->height()}, u"Quillet", platform::TextAlign::Centre);
 }
 
 } // namespace quillet

@@ -1,5 +1,7 @@
 #include "framework/StylusPad.h"
 
+#include "platform/draw.h"
+
 #include <cstdlib>
 
 namespace quillet {
@@ -12,6 +14,19 @@ constexpr int kX[8] = {1414, 0, -1414, 0, 1000, -1000, -1000, 1000};
 constexpr int kY[8] = {0, 1414, 0, -1414, 1000, 1000, -1000, -1000};
 
 } // namespace
+
+DrawContextPen::DrawContextPen(platform::DrawContext& context, int penWidth)
+    : context(context), wasInverting(context.inverting()) {
+    context.setInverting(true);
+    context.setPen({0xFFFFFF, penWidth, true});
+    context.setBrush({0, false});
+}
+
+DrawContextPen::~DrawContextPen() { context.setInverting(wasInverting); }
+
+void DrawContextPen::circle(int x, int y, int r) { context.ellipse({x - r, y - r, x + r + 1, y + r + 1}); }
+
+void DrawContextPen::line(int x0, int y0, int x1, int y1) { context.line({x0, y0}, {x1, y1}); }
 
 StylusPad::StylusPad(KeyState& keys, int penWidth, int radius, int directions)
     : directions(directions), radius(radius), penWidth(penWidth), keys(keys) {}

@@ -21,6 +21,23 @@ public:
     virtual void line(int x0, int y0, int x1, int y1) = 0;
 };
 
+namespace platform {
+class DrawContext;
+}
+
+// Inverts the pixels of a drawing context under a pen of the given width.
+class DrawContextPen : public InvertingPen {
+public:
+    DrawContextPen(platform::DrawContext& context, int penWidth);
+    ~DrawContextPen() override;
+    void circle(int centreX, int centreY, int radius) override;
+    void line(int x0, int y0, int x1, int y1) override;
+
+private:
+    platform::DrawContext& context;
+    bool wasInverting;
+};
+
 enum PadDirection : int {
     kPadNone = -1, kPadRight = 0, kPadUp = 1, kPadLeft = 2, kPadDown = 3,
     kPadUpRight = 4, kPadUpLeft = 5, kPadDownLeft = 6, kPadDownRight = 7,

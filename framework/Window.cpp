@@ -1,6 +1,7 @@
 #include "framework/Window.h"
 
 #include "platform/device.h"
+#include "platform/draw.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -30,8 +31,8 @@ RunState& runState() {
 }
 
 BackBuffer::BackBuffer(int width, int height)
-    : w(std::max(width, 0)), h(std::max(height, 0)),
-      data(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
+    : w(std::max(width, 0)), h(std::max(height, 0)), rowBytes(std::max(platform::pixelPitch(platform::PixelFormat::Rgb565, w), 0)),
+      data(static_cast<std::size_t>(rowBytes / 2) * static_cast<std::size_t>(h), 0) {}
 
 Window::Window(std::u16string title) : windowTitle(cutTitle(std::move(title))) {}
 

@@ -4,6 +4,7 @@
 
 #include "platform/windows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,20 +15,21 @@ namespace quillet {
 
 class Window;
 
-// An off-screen RGB565 picture of a window's client size. It owns its pixels; an image type can wrap
-// the same block (pixels, width, height, pitch) without copying.
+// An off-screen RGB565 picture of a window's client size, rows padded to 4 bytes as the drawing
+// context wants them. It owns its pixels; an image type can wrap the same block (pixels, width,
+// height, pitch) without copying.
 class BackBuffer {
 public:
     BackBuffer(int width, int height);
     int width() const { return w; }
     int height() const { return h; }
-    int pitch() const { return w * 2; } // bytes per row
-    std::uint16_t* pixels() { return data.data(); }
-    const std::uint16_t* pixels() const { return data.data(); }
-    platform::PixelBlock block() { return {data.data(), w, h, pitch(), 16}; }
+    int pitch() const { return rowBytes; }
+    std::uint16_t* row(int y) { return data.data() + static_cast<std::size_t>(y) * (rowBytes / 2); }
+    void fill(std::uint16_t pixel) { std::fill(data.begin(), data.end(), pixel); }
+    platform::PixelBlock block() { return {data.data(), w, h, rowBytes, platform::PixelFormat::Rgb565}; }
 
 private:
-    int w, h;
+    int w, h, rowBytes;
     std::vector<std::uint16_t> data;
 };
 

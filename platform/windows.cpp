@@ -565,14 +565,14 @@ PixelBlock windowSurface(WindowHandle handle) {
     b.width = x1 - x0;
     b.height = y1 - y0;
     b.pitch = c.width * 4;
-    b.bitsPerPixel = 32;
+    b.format = PixelFormat::Xrgb8888;
     return b;
 }
 
 PixelBlock screenSurface() {
     auto& c = core();
     c.dirty = true;
-    return {c.screen.data(), c.width, c.height, c.width * 4, 32};
+    return {c.screen.data(), c.width, c.height, c.width * 4, PixelFormat::Xrgb8888};
 }
 
 void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
@@ -593,11 +593,10 @@ void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
             if (x + col < 0 || x + col >= w->spec.width || sx < 0 || sx >= c.width)
                 continue;
             std::uint32_t p;
-            if (source.bitsPerPixel == 16) {
+            if (source.format == PixelFormat::Rgb565) {
                 std::uint16_t v;
                 std::memcpy(&v, src + col * 2, 2);
-                const std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-                p = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+                p = widenFrom565(v);
             } else {
                 std::memcpy(&p, src + col * 4, 4);
                 p &= 0xFFFFFF;
@@ -615,7 +614,7 @@ void presentScreen() {
         return;
     c.dirty = false;
     ++c.frames;
-    backend().showScreen({c.screen.data(), c.width, c.height, c.width * 4, 32});
+    backend().showScreen({c.screen.data(), c.width, c.height, c.width * 4, PixelFormat::Xrgb8888});
     const auto limit = platformOptions().frames;
     if (limit >= 0 && !c.frameLimitReached && static_cast<std::int64_t>(c.frames) >= limit) {
         c.frameLimitReached = true;

@@ -7,6 +7,8 @@
 // The screen is one pixel block of the emulated handheld (0x00RRGGBB); a window's drawing surface is
 // the part of it the window covers. A backend (sdl or headless) shows that block and feeds input.
 
+#include "platform/pixels.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,14 +73,13 @@ constexpr std::uint32_t kStyleVisible = 0x10000000;
 constexpr std::uint32_t kStylePopup = 0x80000000;
 constexpr std::uint32_t kSettingWorkArea = 0x3002;
 
-// A rectangle of pixels that someone else owns. pitch is in bytes; bitsPerPixel 16 (RGB565) or 32
-// (0x00RRGGBB). Rows run top to bottom.
+// A rectangle of pixels that someone else owns. pitch is in bytes. Rows run top to bottom.
 struct PixelBlock {
     void* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
-    int bitsPerPixel = 32;
+    PixelFormat format = PixelFormat::Xrgb8888;
 };
 
 // The object behind a system window. handleMessage returns true when the message was handled and the

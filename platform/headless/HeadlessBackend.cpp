@@ -4,7 +4,7 @@
 #include "platform/Backend.h"
 #include "platform/files.h"
 #include "platform/headless/Script.h"
-#include "platform/headless/ScreenShot.h"
+#include "platform/png.h"
 
 #include <unistd.h>
 
@@ -137,7 +137,7 @@ private:
     }
 
     void shoot(const std::string& file) {
-        if (!writeScreenPng({glass.data(), width, height, width * 4, 32}, file))
+        if (!writePngFile(file, {glass.data(), width, height, width * 4, PixelFormat::Xrgb8888}))
             std::fprintf(stderr, "quillet: cannot write the screenshot %s\n", file.c_str());
     }
 

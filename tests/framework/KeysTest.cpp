@@ -2,6 +2,7 @@
 #include "framework/KeyState.h"
 #include "framework/StylusPad.h"
 #include "platform/device.h"
+#include "platform/draw.h"
 #include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,27 @@ TEST(Keys, DeviceDetectionFollowsTheProfile) {
                                            u"HasKeyboard"),
               0u);
     platform::stopPlatform();
+}
+
+TEST(Keys, StylusPadInvertsThePageAndDrawingTwiceRestoresIt) {
+    std::vector<std::uint16_t> pixels(64 * 64, 0x1234);
+    auto dc = platform::DrawContext::over(pixels.data(), 64, 64, 128, platform::PixelFormat::Rgb565);
+    ASSERT_TRUE(dc);
+    const auto original = pixels;
+    KeyState keys;
+    StylusPad pad(keys, 1, 6, 8);
+    pad.start(20, 20);
+    pad.move(40, 20);
+    {
+        DrawContextPen pen(*dc, pad.penWidth);
+        pad.draw(pen);
+    }
+    EXPECT_FALSE(dc->inverting()); // the pen leaves the context as it found it
+    EXPECT_EQ(dc->pixel(30, 20), platform::widenFrom565(static_cast<std::uint16_t>(~0x1234))); // on the line
+    EXPECT_EQ(dc->pixel(30, 40), platform::widenFrom565(0x1234));                               // away from it
+    {
+        DrawContextPen pen(*dc, pad.penWidth);
+        pad.draw(pen);
+    }
+    EXPECT_EQ(pixels, original);
 }

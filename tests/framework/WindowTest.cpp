@@ -205,7 +205,7 @@ TEST_F(WindowTest, PresentAppliesPaintLayersUnlessSwitching) {
         int applied = 0;
         void apply(BackBuffer& b) override {
             ++applied;
-            std::fill(b.pixels(), b.pixels() + b.width() * b.height(), colour);
+            b.fill(colour);
         }
     } red, blue;
     red.colour = 0xF800;

@@ -1,5 +1,6 @@
 #include "platform/Backend.h"
 #include "platform/headless/Script.h"
+#include "platform/png.h"
 #include "platform/system.h"
 #include "support/TestPlatform.h"
 
@@ -113,6 +114,21 @@ TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
         EXPECT_EQ(pictures[run].substr(1, 3), "PNG");
     }
     EXPECT_EQ(pictures[0], pictures[1]);
+    // The picture is the start page: a dark screen with the program's name in white in the middle.
+    const auto picture = readPngFile(folder + "/run0.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 240);
+    EXPECT_EQ(picture->height, 320);
+    EXPECT_EQ(picture->at(0, 0), widenFrom565(reduceTo565(0x102030)));
+    int bright = 0, brightOutsideMiddle = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x)
+            if ((picture->at(x, y) & 0xFF) > 0xC0) {
+                ++bright;
+                brightOutsideMiddle += (y < 120 || y > 200) ? 1 : 0;
+            }
+    EXPECT_GT(bright, 100);
+    EXPECT_EQ(brightOutsideMiddle, 0);
 }
 
 TEST(HeadlessPlatform, WithoutADisplayTheMessageNamesHeadless) {
