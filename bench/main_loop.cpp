@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ void BM_MainLoopEmptyPage(benchmark::State& state) {
     const std::string folder = "/tmp/quillet-bench-" + std::to_string(::getpid());
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     const std::int64_t frames = state.range(0);
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::PlatformOptions options;
@@ -47,17 +49,16 @@ void BM_MainLoopEmptyPage(benchmark::State& state) {
         app->initialise();
         app->addChild(std::make_unique<EmptyPage>(), 0, 0, 240, 320);
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(app->runMainLoop(app->handle()));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         app.reset();
         platform::stopPlatform();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * frames);
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * frames),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["us_per_frame"] = state.counters["us_per_frame"] * 1e6;
+    state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(state.iterations() * frames);
 }
 
 } // namespace

@@ -144,6 +144,18 @@ std::uint32_t windowAt(int x, int y) {
     return hit;
 }
 
+// Every RGB565 value widened, built once: a page is presented every frame, and one load per pixel is
+// several times faster than widening each channel.
+const std::uint32_t* widenTable() {
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> t(65536);
+        for (std::uint32_t v = 0; v < 65536; ++v)
+            t[v] = widenFrom565(static_cast<std::uint16_t>(v));
+        return t;
+    }();
+    return table.data();
+}
+
 class CoreInput : public InputSink {
 public:
     void stylus(MessageType type, int x, int y) override {
@@ -582,26 +594,24 @@ void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
     int wx = 0, wy = 0;
     absolutePosition(*w, wx, wy);
     auto& c = core();
-    for (int row = 0; row < source.height; ++row) {
-        const int sy = wy + y + row;
-        if (y + row < 0 || y + row >= w->spec.height || sy < 0 || sy >= c.height)
-            continue;
-        const char* src = static_cast<const char*>(source.pixels) + row * source.pitch;
-        std::uint32_t* dst = c.screen.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(c.width);
-        for (int col = 0; col < source.width; ++col) {
-            const int sx = wx + x + col;
-            if (x + col < 0 || x + col >= w->spec.width || sx < 0 || sx >= c.width)
-                continue;
-            std::uint32_t p;
-            if (source.format == PixelFormat::Rgb565) {
-                std::uint16_t v;
-                std::memcpy(&v, src + col * 2, 2);
-                p = widenFrom565(v);
-            } else {
-                std::memcpy(&p, src + col * 4, 4);
-                p &= 0xFFFFFF;
-            }
-            dst[sx] = p;
+    // The part of the source that lands inside both the window and the screen.
+    const int col0 = std::max({0, -x, -(wx + x)});
+    const int col1 = std::min({source.width, w->spec.width - x, c.width - (wx + x)});
+    const int row0 = std::max({0, -y, -(wy + y)});
+    const int row1 = std::min({source.height, w->spec.height - y, c.height - (wy + y)});
+    for (int row = row0; row < row1; ++row) {
+        const char* src = static_cast<const char*>(source.pixels) + static_cast<std::ptrdiff_t>(row) * source.pitch;
+        std::uint32_t* dst = c.screen.data() + static_cast<std::size_t>(wy + y + row) * static_cast<std::size_t>(c.width) +
+                             (wx + x);
+        if (source.format == PixelFormat::Rgb565) {
+            const auto* in = reinterpret_cast<const std::uint16_t*>(src);
+            const std::uint32_t* widen = widenTable();
+            for (int col = col0; col < col1; ++col)
+                dst[col] = widen[in[col]];
+        } else {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(src);
+            for (int col = col0; col < col1; ++col)
+                dst[col] = in[col] & 0xFFFFFF;
         }
     }
     c.dirty = true;

@@ -227,3 +227,28 @@ TEST_F(WindowTest, PresentAppliesPaintLayersUnlessSwitching) {
     EXPECT_EQ(red.applied, 1);
     EXPECT_EQ(platform::presentedFrames(), frames + 1);
 }
+
+TEST_F(WindowTest, CopiesToAWindowStayInsideItAndWidenRgb565) {
+    start("");
+    Window app(u"app");
+    app.classBackground.reset();
+    ASSERT_TRUE(app.create(0, 0, 240, 320));
+    auto* child = app.addChild(std::make_unique<Page>(), 10, 20, 4, 3);
+    ASSERT_NE(child, nullptr);
+    auto* screen = static_cast<std::uint32_t*>(platform::screenSurface().pixels);
+    std::fill(screen, screen + 240 * 320, 0u);
+    std::vector<std::uint16_t> source(6 * 6, 0xF800); // pure red in RGB565
+    source[1 * 6 + 2] = 0x07E0;                        // one green pixel
+    // Placed at (-2, -1) in the child: only the source's columns 2-5 and rows 1-3 fit.
+    platform::copyToWindow(child->handle(), {source.data(), 6, 6, 12, platform::PixelFormat::Rgb565}, -2, -1);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const bool in = x >= 10 && x < 14 && y >= 20 && y < 23;
+            (in ? inside : outside) += screen[y * 240 + x] != 0 ? 1 : 0;
+        }
+    EXPECT_EQ(inside, 12);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(screen[20 * 240 + 10], 0x00FF00u); // the green pixel lands in the corner, widened
+    EXPECT_EQ(screen[22 * 240 + 13], 0xFF0000u);
+}

@@ -145,3 +145,38 @@ TEST(HeadlessPlatform, WithoutADisplayTheMessageNamesHeadless) {
     EXPECT_NE(code, 0);
     EXPECT_NE(readText(folder + "/log.txt").find("--headless"), std::string::npos);
 }
+
+TEST(HeadlessPlatform, TheSecondProcessOfARunFollowsItsOwnSection) {
+    const std::string folder = quillet::testing::freshFolder("second");
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::writeText(folder + "/script.txt", "at 5000 quit\n"
+                                                        "process 2\n"
+                                                        "at 90 shot second.png\n"
+                                                        "at 100 quit\n");
+    // What a page switch of the first process would start.
+    const int pid = spawnLogged({quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt",
+                                 "--process-index", "2"},
+                                folder + "/log.txt");
+    ASSERT_EQ(waitExit(pid), 0) << readText(folder + "/log.txt");
+    EXPECT_TRUE(readPngFile("second.png")); // relative to the working folder, as for the first process
+    std::remove("second.png");
+}
+
+TEST(HeadlessPlatform, ProcessesGetTheirArgumentsUnchanged) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit;
+    };
+    const Case cases[] = {
+        {{"/bin/sh", "-c", "exit 3"}, 3},
+        // No shell between: spaces and quotes arrive as they are, in one argument each.
+        {{"/bin/sh", "-c", "[ \"$1\" = 'a b' ] && [ \"$2\" = \"it's\" ] && [ $# = 2 ]", "sh", "a b", "it's"}, 0},
+    };
+    for (const auto& c : cases) {
+        const int pid = spawnProcess(c.arguments);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitExit(pid), c.exit) << c.arguments.back();
+    }
+    EXPECT_EQ(spawnProcess({"/nonexistent/program"}), -1);
+    EXPECT_EQ(spawnProcess({}), -1);
+}
