@@ -66,6 +66,8 @@ void stopPlatform();
 bool platformStarted();
 Backend& backend();
 const PlatformOptions& platformOptions();
+// Free physical memory of the host in bytes.
+std::uint64_t hostAvailableMemory();
 // The usage lines of the platform's options and key mapping, for --help.
 const char* platformUsage();
 

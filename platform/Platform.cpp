@@ -202,9 +202,9 @@ int startOwnProcess(const std::vector<std::string>& arguments) {
     return spawnProcess(all);
 }
 
-std::uint64_t availablePhysicalMemory() {
-    if (gBackend)
-        return gBackend->availableMemory();
+std::uint64_t availablePhysicalMemory() { return gBackend ? gBackend->availableMemory() : hostAvailableMemory(); }
+
+std::uint64_t hostAvailableMemory() {
     const long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
     return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
 }

@@ -105,8 +105,7 @@ public:
     std::uint64_t availableMemory() override {
         if (options.freeMemory >= 0)
             return static_cast<std::uint64_t>(options.freeMemory);
-        const long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
-        return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
+        return hostAvailableMemory();
     }
 
     std::vector<std::string> inheritedArguments() const override {

@@ -174,8 +174,7 @@ public:
     }
 
     std::uint64_t availableMemory() override {
-        const long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
-        return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
+        return hostAvailableMemory();
     }
 
     std::vector<std::string> inheritedArguments() const override {
