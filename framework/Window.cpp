@@ -1,5 +1,6 @@
 #include "framework/Window.h"
 
+#include "framework/DeviceInfo.h"
 #include "platform/device.h"
 #include "platform/draw.h"
 #include "platform/files.h"
@@ -235,7 +236,7 @@ bool Window::handleMessage(const Message& m) {
             const bool wasOpen = run.display && run.display->isOpen();
             if (wasOpen)
                 run.display->close();
-            platform::setDisplayOrientation(run.savedOrientation);
+            setOrientation(run.savedOrientation);
             if (wasOpen)
                 run.display->reopen();
             run.paused = false;

@@ -21,6 +21,7 @@ public:
     virtual void key(bool down, int code) = 0;
     virtual void closeRequest() = 0;            // the user closed the window
     virtual void activation(bool active) = 0;   // another program came to the front, or left it
+    virtual void rotate(int orientation) = 0;   // the user turned the screen
 };
 
 class Backend {
@@ -33,6 +34,8 @@ public:
     virtual void pollInput(InputSink& sink) = 0;
     // The screen (32-bit, the profile's size) has a new picture.
     virtual void showScreen(const PixelBlock& screen) = 0;
+    // The screen was turned: it now has this size.
+    virtual void screenResized(int width, int height) = 0;
     virtual MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                                         MessageBoxButtons buttons) = 0;
     virtual void raise() = 0;

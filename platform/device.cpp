@@ -59,8 +59,6 @@ std::vector<DeviceProfile> makeProfiles() {
     return list;
 }
 
-int gOrientation = 0;
-
 } // namespace
 
 const std::vector<DeviceProfile>& deviceProfiles() {
@@ -97,12 +95,15 @@ std::u16string oemInfo(int maxCharacters) {
     return text;
 }
 
-int displayOrientation() { return gOrientation; }
+int currentScreenOrientation();          // windows.cpp
+void applyScreenOrientation(int orientation); // windows.cpp
+
+int displayOrientation() { return currentScreenOrientation(); }
 
 bool setDisplayOrientation(int orientation) {
     if (orientation != 0 && orientation != 1 && orientation != 2 && orientation != 4)
         return false;
-    gOrientation = orientation;
+    applyScreenOrientation(orientation);
     return true;
 }
 

@@ -36,7 +36,9 @@ struct OsVersion {
 OsVersion osVersion();
 // The maker-and-model text, cut to maxCharacters.
 std::u16string oemInfo(int maxCharacters);
-// Display orientation: 0 normal, 1 = 90°, 2 = 180°, 4 = 270° (the system's codes).
+// Display orientation: 0 normal, 1 = 90°, 2 = 180°, 4 = 270° (the system's codes). A quarter turn
+// swaps the screen's width and height; top-level windows then get a size message and a settings
+// change (0x3002), as after the user turned the screen.
 int displayOrientation();
 bool setDisplayOrientation(int orientation);
 

@@ -47,6 +47,8 @@ struct Core {
     std::uint32_t fullScreenFlags = 0;
     WindowRegistry registry;
     bool registryOpen = false;
+    int orientation = 0;
+    int profileWidth = 240, profileHeight = 320;
 };
 
 Core& core() {
@@ -188,6 +190,7 @@ public:
         else
             postQuitMessage(0);
     }
+    void rotate(int orientation) override { setDisplayOrientation(orientation); }
     void activation(bool activeNow) override {
         auto& c = core();
         if (activeNow && !c.active && !c.topLevel.empty())
@@ -233,13 +236,38 @@ void resetWindowSystem(int width, int height) {
     c.classes.clear();
     c.queue.clear();
     c.focus = c.active = c.capture = 0;
-    c.width = width;
-    c.height = height;
+    c.width = c.profileWidth = width;
+    c.height = c.profileHeight = height;
+    c.orientation = 0;
     c.screen.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     c.dirty = false;
     c.frames = 0;
     c.frameLimitReached = false;
     c.fullScreenFlags = 0;
+}
+
+int currentScreenOrientation() { return core().orientation; }
+
+void applyScreenOrientation(int orientation) {
+    auto& c = core();
+    if (orientation == c.orientation)
+        return;
+    c.orientation = orientation;
+    const bool quarter = orientation == 1 || orientation == 4;
+    const int w = quarter ? c.profileHeight : c.profileWidth, h = quarter ? c.profileWidth : c.profileHeight;
+    if (w != c.width || h != c.height) {
+        c.width = w;
+        c.height = h;
+        c.screen.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        if (platformStarted())
+            backend().screenResized(w, h);
+    }
+    for (std::uint32_t id : c.topLevel) {
+        SysWindow* win = find(id);
+        postMessage({handleOf(id), MessageType::Size, 0, packPoint(win->spec.width, win->spec.height)});
+        postMessage({handleOf(id), MessageType::SettingChange, kSettingWorkArea, 0});
+        win->invalid = win->erase = true;
+    }
 }
 
 bool registerClass(const WindowClass& windowClass) {

@@ -75,6 +75,9 @@ public:
             case ScriptEvent::Kind::Quit:
                 sink.closeRequest();
                 break;
+            case ScriptEvent::Kind::Rotate:
+                sink.rotate(e.x);
+                break;
             }
         }
     }
@@ -85,6 +88,12 @@ public:
                         static_cast<const char*>(screen.pixels) + y * screen.pitch,
                         static_cast<std::size_t>(std::min(width, screen.width)) * 4);
         advance(kFrameCost);
+    }
+
+    void screenResized(int w, int h) override {
+        width = w;
+        height = h;
+        glass.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     }
 
     MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,

@@ -87,6 +87,10 @@ std::optional<Script> parseScript(const std::string& text, int processIndex, std
                 if (!(in >> file))
                     return fail("'shot' needs a file name");
                 made.push_back({ScriptEvent::Kind::Shot, time, 0, 0, file});
+            } else if (what == "rotate") {
+                if (!readNumber(in, x, 0, 4) || x == 3)
+                    return fail("'rotate' needs an orientation 0, 1, 2 or 4");
+                made.push_back({ScriptEvent::Kind::Rotate, time, static_cast<int>(x), 0, {}});
             } else if (what == "quit") {
                 made.push_back({ScriptEvent::Kind::Quit, time, 0, 0, {}});
             } else {

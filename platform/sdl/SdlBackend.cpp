@@ -141,6 +141,14 @@ public:
         redraw();
     }
 
+    void screenResized(int w, int h) override {
+        width = w;
+        height = h;
+        SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_SetWindowSize(window, w * zoom, h * zoom);
+    }
+
     MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                                 MessageBoxButtons buttons) override {
         const std::string t = toUtf8(text), c = toUtf8(caption);

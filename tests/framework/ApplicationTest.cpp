@@ -70,7 +70,7 @@ TEST_F(ApplicationTest, InitialiseRunAndShutDownInOrder) {
     EXPECT_EQ(frames.frames, 25); // 40 ms each until the quit at 1000 ms
 }
 
-TEST_F(ApplicationTest, PausedLoopRunsNoFramesAndDeactivationShowsTheTaskbar) {
+TEST_F(ApplicationTest, PausedLoopRunsNoFramesButSleeps) {
     start({}, "at 50 quit\n");
     Application app(u"Quillet", 0);
     ASSERT_TRUE(app.initialise());
@@ -117,4 +117,43 @@ TEST_F(ApplicationTest, MemoryCheckAsksOnlyWhenShort) {
                              "System will adjust memory distribution to meet this requirement.\n"
                              "Ingore this warning and continue?\n";
     EXPECT_EQ(said, text + "[Memory Warning] answered No\n" + text + "[Memory Warning] answered Yes\n");
+}
+
+TEST_F(ApplicationTest, RotationPausesFramesUntilTheOrientationIsRestored) {
+    start({}, "at 100 rotate 1\nat 400 quit\n");
+    struct Display : DisplayControl {
+        std::vector<int> calls;
+        bool isOpen() override { return true; }
+        void setActive(bool a) override { calls.push_back(a ? 1 : 0); }
+        void close() override { calls.push_back(2); }
+        void reopen() override { calls.push_back(3); }
+    } display;
+    runState().display = &display;
+    Application app(u"Quillet", 0);
+    ASSERT_TRUE(app.initialise());
+
+    // Step by step: the size message pauses, the settings change turns the screen back and resumes.
+    ASSERT_TRUE(platform::setDisplayOrientation(4));
+    EXPECT_EQ(platform::screenWidth(), 320);
+    platform::Message m;
+    ASSERT_TRUE(platform::peekMessage(m));
+    ASSERT_EQ(m.type, platform::MessageType::Size);
+    platform::dispatchMessage(m);
+    EXPECT_TRUE(runState().paused);
+    ASSERT_TRUE(platform::peekMessage(m));
+    ASSERT_EQ(m.type, platform::MessageType::SettingChange);
+    platform::dispatchMessage(m);
+    EXPECT_FALSE(runState().paused);
+    EXPECT_EQ(platform::displayOrientation(), 0);
+    EXPECT_EQ(platform::screenWidth(), 240);
+    EXPECT_EQ(display.calls, (std::vector<int>{1, 2, 3}));
+
+    // The same from the script, inside the main loop: frames run again afterwards.
+    CountingFrames frames;
+    runState().frameHandler = &frames;
+    EXPECT_EQ(app.runMainLoop(app.handle()), 0);
+    EXPECT_EQ(display.calls, (std::vector<int>{1, 2, 3, 2, 3}));
+    EXPECT_EQ(platform::displayOrientation(), 0);
+    EXPECT_FALSE(runState().paused);
+    EXPECT_GE(frames.frames, 8);
 }
