@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace quillet::platform {
 
-void resetWindowSystem(int width, int height); // windows.cpp
+void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight); // windows.cpp
 
 namespace {
 
@@ -145,13 +145,14 @@ bool startPlatform(const PlatformOptions& options, std::string& error) {
                                 : makeSdlBackend(options, *profile, error);
     if (!gBackend)
         return false;
-    resetWindowSystem(profile->screenWidth, profile->screenHeight);
+    resetWindowSystem(profile->screenWidth, profile->screenHeight, profile->frameBufferWidth,
+                      profile->frameBufferHeight);
     std::srand(options.seed);
     return true;
 }
 
 void stopPlatform() {
-    resetWindowSystem(240, 320);
+    resetWindowSystem(240, 320, 240, 320);
     gBackend.reset();
 }
 

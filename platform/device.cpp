@@ -96,6 +96,7 @@ std::u16string oemInfo(int maxCharacters) {
 }
 
 int currentScreenOrientation();          // windows.cpp
+std::uint16_t* rawFrameMemory();         // windows.cpp
 void applyScreenOrientation(int orientation); // windows.cpp
 
 int displayOrientation() { return currentScreenOrientation(); }
@@ -114,6 +115,7 @@ std::optional<RawFrameBuffer> rawFrameBuffer() {
     fb.bitsPerPixel = 16;
     fb.width = d.frameBufferWidth;
     fb.height = d.frameBufferHeight;
+    fb.frame = rawFrameMemory();
     fb.xStride = 2;
     fb.yStride = 2 * d.frameBufferWidth;
     return fb;

@@ -52,7 +52,10 @@ struct RawFrameBuffer {
     int width = 0;
     int height = 0;
 };
+// The frame memory is the panel's own: what is written there reaches the glass with presentFrameBuffer.
 std::optional<RawFrameBuffer> rawFrameBuffer();
+// Shows the raw frame buffer (as the panel holds it, in normal orientation).
+void presentFrameBuffer();
 
 // --- the registry ------------------------------------------------------------------------------------
 enum class RegistryRoot { CurrentUser, LocalMachine };

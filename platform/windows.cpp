@@ -49,6 +49,8 @@ struct Core {
     bool registryOpen = false;
     int orientation = 0;
     int profileWidth = 240, profileHeight = 320;
+    std::vector<std::uint16_t> frameBuffer; // the panel's raw RGB565 memory
+    int frameBufferWidth = 240, frameBufferHeight = 320;
 };
 
 Core& core() {
@@ -227,8 +229,11 @@ void serveOtherInstances() {
 } // namespace
 
 // --- internal hooks for the platform's start and stop -------------------------------------------------
-void resetWindowSystem(int width, int height) {
+void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight) {
     auto& c = core();
+    c.frameBufferWidth = frameBufferWidth;
+    c.frameBufferHeight = frameBufferHeight;
+    c.frameBuffer.assign(static_cast<std::size_t>(frameBufferWidth) * static_cast<std::size_t>(frameBufferHeight), 0);
     c.registry.close();
     c.registryOpen = false;
     c.windows.clear();
@@ -247,6 +252,27 @@ void resetWindowSystem(int width, int height) {
 }
 
 int currentScreenOrientation() { return core().orientation; }
+
+std::uint16_t* rawFrameMemory() { return core().frameBuffer.empty() ? nullptr : core().frameBuffer.data(); }
+
+void presentFrameBuffer() {
+    auto& c = core();
+    if (c.frameBuffer.empty())
+        return;
+    // A panel of twice the screen's resolution shows each screen pixel as 2 x 2 panel pixels: the
+    // screen takes one of each four.
+    const int stepX = std::max(1, c.frameBufferWidth / c.profileWidth);
+    const int stepY = std::max(1, c.frameBufferHeight / c.profileHeight);
+    const std::uint32_t* widen = widenTable();
+    const int w = std::min(c.width, c.frameBufferWidth / stepX), h = std::min(c.height, c.frameBufferHeight / stepY);
+    for (int y = 0; y < h; ++y) {
+        const std::uint16_t* in = c.frameBuffer.data() + static_cast<std::size_t>(y * stepY) * c.frameBufferWidth;
+        std::uint32_t* out = c.screen.data() + static_cast<std::size_t>(y) * c.width;
+        for (int x = 0; x < w; ++x)
+            out[x] = widen[in[x * stepX]];
+    }
+    presentScreen();
+}
 
 void applyScreenOrientation(int orientation) {
     auto& c = core();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace quillet;
@@ -177,4 +178,28 @@ TEST(Keys, StylusPadInvertsThePageAndDrawingTwiceRestoresIt) {
         pad.draw(pen);
     }
     EXPECT_EQ(pixels, original);
+}
+
+TEST(Keys, RawFrameBufferReachesTheScreenWithDoubling) {
+    struct Case {
+        const char* device;
+        int panelX, panelY; // where the test writes one pixel
+        int screenX, screenY;
+    };
+    const Case cases[] = {{"pocketpc", 3, 5, 3, 5}, {"vga", 6, 10, 3, 5}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(quillet::testing::startHeadless({"--device", c.device}));
+        const auto fb = platform::rawFrameBuffer();
+        ASSERT_TRUE(fb && fb->frame) << c.device;
+        auto* panel = static_cast<std::uint8_t*>(fb->frame);
+        const std::uint16_t green = 0x07E0;
+        std::memcpy(panel + c.panelY * fb->yStride + c.panelX * fb->xStride, &green, 2);
+        const auto frames = platform::presentedFrames();
+        platform::presentFrameBuffer();
+        EXPECT_EQ(platform::presentedFrames(), frames + 1);
+        const auto* screen = static_cast<const std::uint32_t*>(platform::screenSurface().pixels);
+        EXPECT_EQ(screen[c.screenY * 240 + c.screenX], 0x00FF00u) << c.device;
+        EXPECT_EQ(screen[c.screenY * 240 + c.screenX + 1], 0u) << c.device;
+        platform::stopPlatform();
+    }
 }
