@@ -2,6 +2,7 @@
 // stylus and the keyboard stands in for the direction pad, the Action key and the application buttons.
 #include "platform/Backend.h"
 #include "platform/files.h"
+#include "platform/sdl/SdlKeys.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -12,39 +13,6 @@
 namespace quillet::platform {
 
 namespace {
-
-// The handheld's key code for a desktop key, or 0 for keys the program does not know.
-int keyCodeOf(const SDL_Keysym& k) {
-    switch (k.sym) {
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_SPACE: return 32;
-    case SDLK_DELETE: return 46;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_INSERT: return 45;
-    case SDLK_TAB: return 9;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_RCTRL: return 134;
-    case SDLK_F1: return 0xC1;
-    case SDLK_F2: return 0xC2;
-    case SDLK_F3: return 0xC3;
-    case SDLK_F4: return 0xC4;
-    default: break;
-    }
-    if (k.sym >= SDLK_a && k.sym <= SDLK_z)
-        return 'A' + (k.sym - SDLK_a);
-    if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
-        return '0' + (k.sym - SDLK_0);
-    return 0;
-}
 
 class SdlBackend : public Backend {
 public:
@@ -119,7 +87,7 @@ public:
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat == 0)
-                    if (const int code = keyCodeOf(e.key.keysym))
+                    if (const int code = handheldKeyCode(e.key.keysym.sym))
                         sink.key(e.type == SDL_KEYDOWN, code);
                 break;
             case SDL_WINDOWEVENT:
