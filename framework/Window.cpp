@@ -40,6 +40,7 @@ Window::Window(std::u16string title) : windowTitle(cutTitle(std::move(title))) {
 Window::~Window() {
     if (systemHandle && platform::isWindow(systemHandle))
         platform::destroyWindow(systemHandle);
+    bufferDC.reset();
 }
 
 void Window::present(const platform::PixelBlock*) {
@@ -167,6 +168,36 @@ platform::PixelBlock Window::drawSurface() { return doubleBuffered && buffer ? b
 
 platform::PixelBlock Window::windowSurface() const { return platform::windowSurface(systemHandle); }
 
+namespace {
+
+std::unique_ptr<platform::DrawContext> contextOver(const platform::PixelBlock& b) {
+    auto dc = platform::DrawContext::over(b.pixels, b.width, b.height, b.pitch, b.format);
+    if (dc)
+        dc->setTextColour(0xFFFFFF);
+    return dc;
+}
+
+} // namespace
+
+platform::DrawContext* Window::windowContext() {
+    if (!systemHandle || !platform::isWindow(systemHandle))
+        return nullptr;
+    // The screen's memory moves when the screen turns; follow it.
+    const platform::PixelBlock surface = windowSurface();
+    if (!windowDC || windowDC->pixels() != surface.pixels || windowDC->width() != surface.width ||
+        windowDC->height() != surface.height)
+        windowDC = contextOver(surface);
+    return windowDC.get();
+}
+
+platform::DrawContext* Window::drawContext() {
+    if (!doubleBuffered || !buffer)
+        return windowContext();
+    if (!bufferDC)
+        bufferDC = contextOver(buffer->block());
+    return bufferDC.get();
+}
+
 bool Window::handleMessage(const Message& m) {
     switch (m.type) {
     case MessageType::Create:
@@ -180,6 +211,8 @@ bool Window::handleMessage(const Message& m) {
     case MessageType::Destroy: {
         onDestroy();
         afterDestroy();
+        windowDC.reset();
+        bufferDC.reset();
         const bool topLevel = ownerWindow == nullptr;
         if (topLevel)
             platform::postQuitMessage(0);

@@ -13,6 +13,10 @@
 
 namespace quillet {
 
+namespace platform {
+class DrawContext;
+}
+
 class Window;
 
 // An off-screen RGB565 picture of a window's client size, rows padded to 4 bytes as the drawing
@@ -151,6 +155,10 @@ public:
     // Where drawing goes: the back buffer when double-buffered, else the window's part of the screen.
     platform::PixelBlock drawSurface();
     platform::PixelBlock windowSurface() const;
+    // Drawing contexts over the window's part of the screen and over drawSurface, kept from creation to
+    // destruction; white text on a transparent background to begin with. None before creation.
+    platform::DrawContext* windowContext();
+    platform::DrawContext* drawContext();
 
     bool handleMessage(const platform::Message& message) override;
 
@@ -180,6 +188,7 @@ private:
     std::vector<std::unique_ptr<Window>> childList;
     std::vector<PaintLayer*> layers;
     std::unique_ptr<BackBuffer> buffer;
+    std::unique_ptr<platform::DrawContext> windowDC, bufferDC;
     int width = 0, height = 0;
 };
 

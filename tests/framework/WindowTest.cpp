@@ -1,5 +1,6 @@
 #include "framework/Application.h"
 #include "framework/Window.h"
+#include "platform/draw.h"
 #include "platform/system.h"
 #include "support/TestPlatform.h"
 
@@ -251,4 +252,15 @@ TEST_F(WindowTest, CopiesToAWindowStayInsideItAndWidenRgb565) {
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(screen[20 * 240 + 10], 0x00FF00u); // the green pixel lands in the corner, widened
     EXPECT_EQ(screen[22 * 240 + 13], 0xFF0000u);
+    // The window's own drawing context covers its part of the screen only, with white text.
+    platform::DrawContext* dc = child->windowContext();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->width(), 4);
+    EXPECT_EQ(dc->textColour(), 0xFFFFFFu);
+    dc->setPixel(0, 0, 0x0000FF);
+    EXPECT_EQ(screen[20 * 240 + 10], 0x0000FFu);
+    // A double-buffered window draws into its back buffer.
+    platform::DrawContext* back = child->drawContext();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixels(), child->backBuffer()->block().pixels);
 }
