@@ -28,11 +28,15 @@ std::string windowFileOf(const std::string& folder, int pid, std::uint32_t windo
     return folder + "/" + std::to_string(pid) + "-" + std::to_string(window) + ".win";
 }
 
-bool makePrivateFolder(const std::string& path) {
+// A folder of ours; in a shared place (the temporary folder) also closed to everybody else, so that
+// nobody else can plant a window or send our windows requests.
+bool makePrivateFolder(const std::string& path, bool shared = false) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return !shared || (st.st_mode & 077) == 0;
 }
 
 bool fillAddress(const std::string& path, sockaddr_un& address) {
@@ -107,6 +111,8 @@ bool processAlive(const std::string& folder, int pid) {
 }
 
 void removeDeadProcess(const std::string& folder, int pid) {
+    if (folder.empty())
+        return;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
@@ -138,7 +144,8 @@ std::string WindowRegistry::folder() {
     const char* tmp = std::getenv("TMPDIR");
     const std::string path =
         std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet-" + std::to_string(static_cast<long>(::getuid()));
-    makePrivateFolder(path);
+    if (!makePrivateFolder(path, true))
+        return {}; // someone else's: open() refuses to work without a folder
     return path;
 }
 
@@ -148,8 +155,9 @@ bool WindowRegistry::open(std::string& error) {
     if (listener >= 0)
         return true;
     const std::string dir = folder();
-    if (!makePrivateFolder(dir)) {
-        error = "cannot make the folder of live windows " + dir + ": " + std::strerror(errno);
+    if (dir.empty() || !makePrivateFolder(dir)) {
+        error = "cannot use the folder of live windows '" + dir +
+                "' (it must be a folder of this user; set QUILLET_RUNTIME_DIR to choose one)";
         return false;
     }
     socketPath = socketPathOf(dir, static_cast<int>(::getpid()));
@@ -195,12 +203,16 @@ bool WindowRegistry::publish(std::uint32_t window, const std::u16string& classNa
 }
 
 void WindowRegistry::withdraw(std::uint32_t window) {
+    if (listener < 0)
+        return;
     ::unlink(windowFileOf(folder(), static_cast<int>(::getpid()), window).c_str());
 }
 
 std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16string& className,
                                                                   const std::u16string& title) {
     const std::string dir = folder();
+    if (dir.empty())
+        return std::nullopt;
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return std::nullopt;
@@ -234,6 +246,10 @@ std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16
 
 bool WindowRegistry::request(int pid, const RegistryRequest& request, int timeoutMilliseconds, std::string& error) {
     const std::string dir = folder();
+    if (dir.empty()) {
+        error = "there is no folder of live windows for this user";
+        return false;
+    }
     const int fd = connectTo(socketPathOf(dir, pid));
     if (fd < 0) {
         removeDeadProcess(dir, pid);

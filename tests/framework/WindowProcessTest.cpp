@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -109,4 +110,17 @@ TEST_F(WindowProcessTest, KilledAndStoppedProcesses) {
     EXPECT_EQ(readText(folder + "/" + std::to_string(pid) + "-1.win"), "");
     EXPECT_FALSE(platform::destroyWindowAndWait(window, 300));
     EXPECT_NE(platform::toUtf8(platform::lastErrorText()).find("has ended"), std::string::npos);
+}
+
+TEST_F(WindowProcessTest, SharedTemporaryFolderMustBeClosedToOthers) {
+    ::unsetenv("QUILLET_RUNTIME_DIR");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    const std::string own = folder + "/quillet-" + std::to_string(::getuid());
+    ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    EXPECT_EQ(platform::runtimeFolder(), ""); // open to others: not used
+    ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+    EXPECT_EQ(platform::runtimeFolder(), own);
+    ::unsetenv("TMPDIR");
 }
