@@ -78,6 +78,9 @@ public:
             case ScriptEvent::Kind::Rotate:
                 sink.rotate(e.x);
                 break;
+            case ScriptEvent::Kind::Activate:
+                sink.activation(e.x != 0);
+                break;
             }
         }
     }

@@ -91,6 +91,9 @@ std::optional<Script> parseScript(const std::string& text, int processIndex, std
                 if (!readNumber(in, x, 0, 4) || x == 3)
                     return fail("'rotate' needs an orientation 0, 1, 2 or 4");
                 made.push_back({ScriptEvent::Kind::Rotate, time, static_cast<int>(x), 0, {}});
+            } else if (what == "activate" || what == "deactivate") {
+                // Another program leaves the front, or comes to it.
+                made.push_back({ScriptEvent::Kind::Activate, time, what == "activate" ? 1 : 0, 0, {}});
             } else if (what == "quit") {
                 made.push_back({ScriptEvent::Kind::Quit, time, 0, 0, {}});
             } else {

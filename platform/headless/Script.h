@@ -10,9 +10,9 @@
 namespace quillet::platform {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Shot, Quit, Rotate } kind = Kind::Quit;
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Shot, Quit, Rotate, Activate } kind = Kind::Quit;
     std::uint32_t time = 0;
-    int x = 0, y = 0; // stylus point, or the key code or orientation in x
+    int x = 0, y = 0; // stylus point, or the key code, orientation or activation flag in x
     std::string file;
 };
 

@@ -84,7 +84,7 @@ TEST_F(ApplicationTest, PausedLoopRunsNoFramesButSleeps) {
 }
 
 TEST_F(ApplicationTest, ActivationChangesFullScreenAndDisplay) {
-    start({}, "");
+    start({}, "at 100 deactivate\nat 200 activate\nat 300 quit\n");
     struct Display : DisplayControl {
         std::vector<int> calls;
         bool isOpen() override { return true; }
@@ -104,6 +104,10 @@ TEST_F(ApplicationTest, ActivationChangesFullScreenAndDisplay) {
     // A settings change while the screen keeps its size leaves the display alone.
     platform::sendMessage({app.handle(), platform::MessageType::SettingChange, platform::kSettingWorkArea, 0});
     EXPECT_EQ(display.calls.size(), 3u);
+    // The same from the script: the user switches to another program and back.
+    EXPECT_EQ(app.runMainLoop(app.handle()), 0);
+    EXPECT_EQ(display.calls, (std::vector<int>{1, 0, 1, 0, 1}));
+    EXPECT_EQ(platform::lastFullScreenFlags(), 0x2Au);
 }
 
 TEST_F(ApplicationTest, MemoryCheckAsksOnlyWhenShort) {

@@ -50,7 +50,7 @@ TEST(HeadlessScript, ReadsEventsForItsProcess) {
 
 TEST(HeadlessScript, RefusesMalformedLinesNamingThem) {
     const char* bad[] = {"at x tap 1 2", "at 10 tap 1", "at 10 jump", "at 10 key left 37", "at 10 key down",
-                         "at 10 shot", "at 10 rotate 3", "at 10 quit now", "process", "process 0", "answer maybe", "hello",
+                         "at 10 shot", "at 10 rotate 3", "at 10 activate 1", "at 10 quit now", "process", "process 0", "answer maybe", "hello",
                          "at -5 quit", "at 10 tap 1 2 3", "at 10 down 99999 0"};
     for (const char* line : bad) {
         std::string error;
