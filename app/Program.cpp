@@ -26,6 +26,8 @@ int runProgram(const std::vector<std::string>& arguments) {
             auto page = std::make_unique<PlaceholderPage>();
             application.currentPage = application.addChild(std::move(page), 0, 0, application.clientWidth(),
                                                            application.clientHeight());
+            if (application.currentPage)
+                application.currentPage->focus(); // the page in front takes the keys
             exitCode = application.runMainLoop(application.handle());
         }
     }

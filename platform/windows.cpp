@@ -331,7 +331,6 @@ WindowHandle createWindow(const WindowSpec& spec, MessageTarget& target) {
     w.id = id;
     w.target = &target;
     w.spec = spec;
-    w.spec.title = spec.title;
     w.parent = parent;
     c.windows[id] = w;
     if (parent)
