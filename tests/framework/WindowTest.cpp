@@ -146,6 +146,11 @@ TEST_F(WindowTest, MessagesArriveInOrder) {
     EXPECT_EQ(gLog, std::vector<std::string>{"app.canClose"});
     EXPECT_TRUE(platform::isWindow(app.handle()));
 
+    // Activation reaches each child before the window itself.
+    gLog.clear();
+    platform::sendMessage({app.handle(), MessageType::Activate, 0, 0});
+    EXPECT_EQ(gLog, (std::vector<std::string>{"page.setActive(0)", "app.setActive(0)", "app.onActivate(0)"}));
+
     // Closing for real: the window before its children; only the top-level window ends the loop.
     app.allowClose = true;
     gLog.clear();
