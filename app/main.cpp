@@ -1,18 +1,27 @@
-// The entry point: hands the command line to the start-up and returns its exit code.
+// The entry point: hands the command line to the start-up, then runs the program.
 #include "app/Program.h"
+#include "app/StartUp.h"
 #include "platform/Backend.h"
+#include "platform/files.h"
+#include "platform/system.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: quillet [options] [ARG:launch-argument]\n%s", quillet::platform::platformUsage());
-            return 0;
-        }
+    using namespace quillet;
+    platform::setCommandLine(argc, argv);
+    const CommandLineOptions options = parseCommandLineOptions(platform::commandArguments());
+    if (options.help) {
+        std::fputs(helpText().c_str(), stdout);
+        std::fputs(platform::platformUsage(), stdout);
+        return 0;
     }
-    return quillet::runProgram(std::vector<std::string>(argv + 1, argv + argc));
+    for (const auto& option : options.unknown)
+        if (!platform::isPlatformOption(platform::toUtf8(option)))
+            std::fprintf(stderr, "quillet: ignoring unknown option %s\n", platform::toUtf8(option).c_str());
+    const StartUpDecision decision = decideStartUp(platform::commandLine());
+    std::printf("%s\n", platform::toUtf8(describeStartUp(decision)).c_str());
+    return runProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

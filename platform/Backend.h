@@ -58,6 +58,8 @@ struct PlatformOptions {
     std::vector<std::string> rest; // arguments that are not the platform's
 };
 
+// Whether an option (such as "--headless") is one of the platform's.
+bool isPlatformOption(const std::string& option);
 // Reads the platform's options out of the command line; false with error set for a malformed one.
 bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOptions& options,
                           std::string& error);

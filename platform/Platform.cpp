@@ -64,6 +64,16 @@ const char* platformUsage() {
            "  F1, F2, F3, F4 = application buttons A, B, C, Start; left mouse button = stylus\n";
 }
 
+bool isPlatformOption(const std::string& option) {
+    static const char* const known[] = {"--headless", "--device", "--zoom",          "--script",
+                                        "--seed",     "--frames", "--shot-at",       "--process-index",
+                                        "--free-memory", "--free-memory-kb"};
+    for (const char* k : known)
+        if (option == k)
+            return true;
+    return false;
+}
+
 bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOptions& options, std::string& error) {
     options = PlatformOptions();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -208,9 +218,6 @@ int startOwnProcess(const std::vector<std::string>& arguments) {
 
 std::uint64_t availablePhysicalMemory() { return gBackend ? gBackend->availableMemory() : hostAvailableMemory(); }
 
-std::uint64_t hostAvailableMemory() {
-    const long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
-}
+std::uint64_t hostAvailableMemory() { return availableMemory().value_or(0); }
 
 } // namespace quillet::platform

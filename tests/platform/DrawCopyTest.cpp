@@ -6,7 +6,7 @@ using namespace quillet::platform::testing;
 namespace {
 
 // A source whose every pixel is different, in colours that survive the trip through RGB565.
-std::uint32_t pattern(int x, int y) { return widenFrom565(static_cast<std::uint16_t>(x * 0x0841 + y * 0x2005 + 7)); }
+std::uint32_t pattern(int x, int y) { return fromRgb565(static_cast<std::uint16_t>(x * 0x0841 + y * 0x2005 + 7)); }
 
 void paint(Picture& pic) {
     for (int y = 0; y < pic->height(); ++y)
@@ -52,7 +52,7 @@ TEST(DrawCopy, ThirtyTwoBitColoursKeepTheirTopBitsIn565) {
     source->setPixel(0, 0, 0x87C3FF);
     source->setPixel(1, 0, 0x070307);
     target->copyFrom(*source, 0, 0, {0, 0, 2, 1});
-    EXPECT_EQ(target.raw(0, 0), reduceTo565(0x87C3FF));
+    EXPECT_EQ(target.raw(0, 0), toRgb565(0x87C3FF));
     EXPECT_EQ(target.raw(1, 0), 0u);
 }
 
@@ -85,7 +85,7 @@ TEST(DrawCopy, KeyedCopyLeavesTheKeyOut) {
                     const std::uint32_t expected = key ? kTarget : *source->pixel(x, y);
                     const std::uint32_t got = target.at(x, y);
                     if (df == PixelFormat::Rgb565) {
-                        ASSERT_EQ(reduceTo565(got), reduceTo565(expected)) << name(sf) << "->565 " << x << "," << y;
+                        ASSERT_EQ(toRgb565(got), toRgb565(expected)) << name(sf) << "->565 " << x << "," << y;
                     } else {
                         ASSERT_EQ(got, expected) << name(sf) << "->8888 " << x << "," << y;
                     }

@@ -97,6 +97,8 @@ TEST(DrawText, WordWrapBreaksLinesAtSpaces) {
     one->drawText(2, 2, kSentence);
     EXPECT_LE(one.inkBox(0).height(), line.height);
     EXPECT_EQ(one->measureText(u"two\nlines").height, 2 * line.height);
+    // Text ends at its first zero character.
+    EXPECT_EQ(one->measureText(std::u16string(u"two\0more", 8)).width, one->measureText(u"two").width);
 }
 
 TEST(DrawText, FontsFollowTheirAttributes) {
