@@ -9,53 +9,42 @@ namespace quillet::platform {
 namespace {
 
 std::vector<DeviceProfile> makeProfiles() {
+    struct Row {
+        const char* name;
+        int width, height, frameBufferWidth, frameBufferHeight;
+        bool touch, keyboard, keypad;
+        int osMinor;
+        const char16_t* oem;
+        const char* description;
+    };
+    static const Row rows[] = {
+        {"pocketpc", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
+         "240 x 320 touch screen, no keyboard (the default)"},
+        {"landscape", 320, 240, 320, 240, true, false, false, 1, u"Quillet PocketPC 320x240", "320 x 240 touch screen"},
+        {"square", 240, 240, 240, 240, true, false, false, 1, u"Quillet PocketPC 240x240", "240 x 240 touch screen"},
+        {"vga", 240, 320, 480, 640, true, false, false, 1, u"Quillet PocketPC VGA 480x640",
+         "480 x 640 panel driven at 240 x 320 (every pixel doubled)"},
+        {"keyboard", 240, 320, 240, 320, true, true, false, 1, u"Quillet PocketPC Keyboard",
+         "240 x 320 touch screen with a hardware keyboard"},
+        {"keypad", 240, 320, 240, 320, false, false, true, 2, u"Quillet Smartphone Keypad",
+         "240 x 320 without touch screen, keypad input method"},
+    };
     std::vector<DeviceProfile> list;
-    DeviceProfile base;
-    base.name = "pocketpc";
-    base.oemText = u"Quillet PocketPC 240x320";
-    base.description = "240 x 320 touch screen, no keyboard (the default)";
-    list.push_back(base);
-
-    DeviceProfile landscape = base;
-    landscape.name = "landscape";
-    landscape.screenWidth = landscape.frameBufferWidth = 320;
-    landscape.screenHeight = landscape.frameBufferHeight = 240;
-    landscape.oemText = u"Quillet PocketPC 320x240";
-    landscape.description = "320 x 240 touch screen";
-    list.push_back(landscape);
-
-    DeviceProfile square = base;
-    square.name = "square";
-    square.screenWidth = square.frameBufferWidth = 240;
-    square.screenHeight = square.frameBufferHeight = 240;
-    square.oemText = u"Quillet PocketPC 240x240";
-    square.description = "240 x 240 touch screen";
-    list.push_back(square);
-
-    DeviceProfile vga = base;
-    vga.name = "vga";
-    vga.frameBufferWidth = 480;
-    vga.frameBufferHeight = 640;
-    vga.oemText = u"Quillet PocketPC VGA 480x640";
-    vga.description = "480 x 640 panel driven at 240 x 320 (every pixel doubled)";
-    list.push_back(vga);
-
-    DeviceProfile keyboard = base;
-    keyboard.name = "keyboard";
-    keyboard.keyboard = true;
-    keyboard.oemText = u"Quillet PocketPC Keyboard";
-    keyboard.description = "240 x 320 touch screen with a hardware keyboard";
-    list.push_back(keyboard);
-
-    DeviceProfile keypad = base;
-    keypad.name = "keypad";
-    keypad.touch = false;
-    keypad.keypadInput = true;
-    keypad.osMajor = 5;
-    keypad.osMinor = 2;
-    keypad.oemText = u"Quillet Smartphone Keypad";
-    keypad.description = "240 x 320 without touch screen, keypad input method";
-    list.push_back(keypad);
+    for (const Row& r : rows) {
+        DeviceProfile p;
+        p.name = r.name;
+        p.screenWidth = r.width;
+        p.screenHeight = r.height;
+        p.frameBufferWidth = r.frameBufferWidth;
+        p.frameBufferHeight = r.frameBufferHeight;
+        p.touch = r.touch;
+        p.keyboard = r.keyboard;
+        p.keypadInput = r.keypad;
+        p.osMinor = r.osMinor;
+        p.oemText = r.oem;
+        p.description = r.description;
+        list.push_back(p);
+    }
     return list;
 }
 

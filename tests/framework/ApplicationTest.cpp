@@ -24,6 +24,15 @@ struct CountingFrames : FrameHandler {
     }
 };
 
+// An open display that notes what the window asks of it: 1 resume, 0 suspend, 2 close, 3 reopen.
+struct RecordingDisplay : DisplayControl {
+    std::vector<int> calls;
+    bool isOpen() override { return true; }
+    void setActive(bool a) override { calls.push_back(a ? 1 : 0); }
+    void close() override { calls.push_back(2); }
+    void reopen() override { calls.push_back(3); }
+};
+
 class ApplicationTest : public ::testing::Test {
 protected:
     void start(std::vector<std::string> options, const std::string& script) {
@@ -85,13 +94,7 @@ TEST_F(ApplicationTest, PausedLoopRunsNoFramesButSleeps) {
 
 TEST_F(ApplicationTest, ActivationChangesFullScreenAndDisplay) {
     start({}, "at 100 deactivate\nat 200 activate\nat 300 quit\n");
-    struct Display : DisplayControl {
-        std::vector<int> calls;
-        bool isOpen() override { return true; }
-        void setActive(bool a) override { calls.push_back(a ? 1 : 0); }
-        void close() override { calls.push_back(2); }
-        void reopen() override { calls.push_back(3); }
-    } display;
+    RecordingDisplay display;
     runState().display = &display;
     Application app(u"Quillet", 0);
     ASSERT_TRUE(app.initialise());
@@ -125,13 +128,7 @@ TEST_F(ApplicationTest, MemoryCheckAsksOnlyWhenShort) {
 
 TEST_F(ApplicationTest, RotationPausesFramesUntilTheOrientationIsRestored) {
     start({}, "at 100 rotate 1\nat 400 quit\n");
-    struct Display : DisplayControl {
-        std::vector<int> calls;
-        bool isOpen() override { return true; }
-        void setActive(bool a) override { calls.push_back(a ? 1 : 0); }
-        void close() override { calls.push_back(2); }
-        void reopen() override { calls.push_back(3); }
-    } display;
+    RecordingDisplay display;
     runState().display = &display;
     Application app(u"Quillet", 0);
     ASSERT_TRUE(app.initialise());
