@@ -167,11 +167,25 @@ std::vector<uint8_t> encodeJpeg(const JpegOptions& o) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(o.width);
     info.image_height = JDIMENSION(o.height);
-    info.input_components = o.grayscale ? 1 : 3;
-    info.in_color_space = o.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+    const bool gray = o.grayscale || o.scans > 0;
+    info.input_components = gray ? 1 : o.cmyk ? 4 : 3;
+    info.in_color_space = gray ? JCS_GRAYSCALE : o.cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, o.quality, TRUE);
-    if (!o.grayscale) {
+    // Many small scans: DC and each AC coefficient on its own, first at half precision, then refined.
+    std::vector<jpeg_scan_info> script;
+    if (o.scans > 0) {
+        script.push_back({1, {0}, 0, 0, 0, 1});
+        for (int k = 1; k < 64; ++k)
+            script.push_back({1, {0}, k, k, 0, 1});
+        script.push_back({1, {0}, 0, 0, 1, 0});
+        for (int k = 1; k < 64; ++k)
+            script.push_back({1, {0}, k, k, 1, 0});
+        script.resize(size_t(std::min(o.scans, 128)));
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
+    if (!gray && !o.cmyk) {
         info.comp_info[0].h_samp_factor = o.hSampling;
         info.comp_info[0].v_samp_factor = o.vSampling;
     }

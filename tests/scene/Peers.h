@@ -47,6 +47,8 @@ struct JpegOptions {
     bool progressive = false;
     int quality = 85;
     int hSampling = 2, vSampling = 2; // of the luminance component (colour files)
+    bool cmyk = false;
+    int scans = 0; // > 0: a progressive grayscale file with this many scans (at most 128)
 };
 // libjpeg's compressor over a generated picture (a smooth pattern with some noise).
 std::vector<uint8_t> encodeJpeg(const JpegOptions& options);
