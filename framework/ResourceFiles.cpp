@@ -1,0 +1,289 @@
+#include "framework/ResourceFiles.h"
+
+#include "platform/system.h"
+
+#include <algorithm>
+#include <new>
+
+namespace quillet {
+
+// --- path helpers ---------------------------------------------------------------------------------
+
+std::u16string collapseParentFolders(std::u16string_view path) {
+    std::u16string result(path);
+    size_t at;
+    while ((at = result.find(u"\\..\\")) != std::u16string::npos) {
+        const size_t previous = at == 0 ? std::u16string::npos : result.rfind(u'\\', at - 1);
+        if (previous == std::u16string::npos)
+            result.erase(0, at + 3);
+        else
+            result.erase(previous, at + 3 - previous);
+    }
+    return result;
+}
+
+std::u16string normalisePath(std::u16string_view path) {
+    std::u16string single;
+    single.reserve(path.size());
+    for (char16_t c : path) {
+        if (!(c == u'\\' && !single.empty() && single.back() == u'\\'))
+            single.push_back(c);
+    }
+    std::u16string result = collapseParentFolders(single);
+    std::replace(result.begin(), result.end(), u'\\', u'/');
+    return result;
+}
+
+std::u16string joinPath(std::u16string_view folder, std::u16string_view name) {
+    std::u16string result(folder);
+    if (result.empty() || (result.back() != u'\\' && result.back() != u'/'))
+        result += u'\\';
+    result += name;
+    return result;
+}
+
+// --- the file layer -------------------------------------------------------------------------------
+
+namespace {
+
+bool isReadMode(std::string_view mode) { return mode == "r" || mode == "rb" || mode == "rt"; }
+
+bool startsWith(std::u16string_view text, std::u16string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+std::u16string decimal(int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::optional<int64_t> parseDecimal(std::u16string_view text) {
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    int64_t value = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// Deletes the files of a folder and the folders below it; the folder itself stays.
+void emptyFolder(const std::u16string& folder, int depth = 0) {
+    for (const auto& entry : platform::findFiles(folder + u"*")) {
+        const std::u16string path = folder + entry.name;
+        if (!entry.isFolder) {
+            platform::deleteFile(path);
+        } else if (depth < 8) {
+            emptyFolder(path + u"/", depth + 1);
+            platform::removeFolder(path);
+        }
+    }
+}
+
+} // namespace
+
+ResourceFiles::ResourceFiles() = default;
+
+ResourceFiles::~ResourceFiles() { closeArchives(); }
+
+ResourceFiles& ResourceFiles::instance() {
+    static ResourceFiles files;
+    return files;
+}
+
+void ResourceFiles::setTemporaryFolder(std::u16string folder) { temporaryFolder = std::move(folder); }
+
+void ResourceFiles::setProgramPath(std::u16string path) { programPath = std::move(path); }
+
+bool ResourceFiles::addArchive(std::u16string_view zipName, std::u16string_view folder) {
+    std::u16string prefix = normalisePath(folder);
+    if (prefix.empty() || prefix.back() != u'/')
+        prefix += u'/';
+    auto archive = ResourceArchive::open(prefix + std::u16string(zipName));
+    if (!archive)
+        return false;
+    archive->zipName = zipName;
+    archive->prefix = prefix;
+    // The most specific folder is asked first; among equals, the newest.
+    const auto at = std::find_if(registry.begin(), registry.end(),
+                                 [&](const auto& entry) { return entry->prefix.size() <= prefix.size(); });
+    registry.insert(at, std::move(archive));
+    return true;
+}
+
+std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path, std::string_view mode) {
+    if (auto stream = platform::FileStream::open(path, mode))
+        return stream;
+    // Writing never goes to an archive.
+    if (!isReadMode(mode))
+        return nullptr;
+    const std::u16string normalised = normalisePath(path);
+    for (const auto& archive : registry) {
+        if (!startsWith(normalised, archive->prefix))
+            continue;
+        const std::u16string base = extractionFolder();
+        if (base.empty())
+            return nullptr;
+        std::u16string extracted;
+        if (archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), base, extracted) !=
+            kZipOk)
+            continue;
+        if (auto stream = platform::FileStream::open(extracted, mode)) {
+            stream->deleteOnClose();
+            return stream;
+        }
+        platform::deleteFile(extracted);
+    }
+    return nullptr;
+}
+
+void ResourceFiles::closeFile(std::unique_ptr<platform::FileStream> stream) {
+    if (stream)
+        stream->close();
+}
+
+std::optional<std::string> ResourceFiles::readWholeFile(std::u16string_view path) {
+    if (auto stream = platform::FileStream::open(path, "rb")) {
+        try {
+            std::string bytes;
+            const int64_t size = stream->size();
+            if (size > 0)
+                bytes.reserve(static_cast<size_t>(size));
+            char buffer[65536];
+            size_t got;
+            while ((got = stream->read(buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, got);
+            return bytes;
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }
+    const std::u16string normalised = normalisePath(path);
+    for (const auto& archive : registry) {
+        if (!startsWith(normalised, archive->prefix))
+            continue;
+        // Only the most specific archive is asked.
+        std::string bytes;
+        if (archive->readWhole(std::u16string_view(normalised).substr(archive->prefix.size()), bytes) != kZipOk)
+            return std::nullopt;
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+bool ResourceFiles::fileExists(std::u16string_view path) { return readWholeFile(path).has_value(); }
+
+void ResourceFiles::listFiles(std::u16string_view pattern, std::vector<std::u16string>& list, bool ascending) {
+    for (auto& entry : platform::findFiles(pattern)) {
+        if (entry.isFolder)
+            continue;
+        const size_t dot = entry.name.find(u'.');
+        if (dot != std::u16string::npos)
+            entry.name.resize(dot);
+        list.push_back(std::move(entry.name));
+    }
+    if (ascending)
+        std::sort(list.begin(), list.end());
+    else
+        std::sort(list.begin(), list.end(), std::greater<>());
+}
+
+bool ResourceFiles::openDocument(std::u16string_view folder, std::u16string_view fileName) {
+    return platform::openDocument(joinPath(folder, fileName));
+}
+
+std::u16string ResourceFiles::programFolder() {
+    const std::u16string path = programPath.empty() ? platform::programPath() : programPath;
+    const size_t cut = path.find_last_of(u"\\/");
+    return cut == std::u16string::npos ? u"\\" : path.substr(0, cut + 1);
+}
+
+std::u16string ResourceFiles::programFileName() {
+    const std::u16string path = programPath.empty() ? platform::programPath() : programPath;
+    const size_t cut = path.find_last_of(u"\\/");
+    return cut == std::u16string::npos ? path : path.substr(cut + 1);
+}
+
+std::u16string ResourceFiles::sharedExtractionFolder() {
+    std::u16string folder = temporaryFolder;
+    if (folder.empty())
+        folder = platform::temporaryFolder();
+    if (folder.empty())
+        folder = platform::documentsFolder();
+    if (folder.empty())
+        return {};
+    return normalisePath(joinPath(folder, u"Zarnet.tmp")) + u"/";
+}
+
+std::u16string ResourceFiles::extractionFolder() {
+    // Each process has a folder of its own below the shared one, so that the old and the new
+    // process of a page switch never delete each other's files.
+    const std::u16string shared = sharedExtractionFolder();
+    if (shared.empty())
+        return {};
+    const std::u16string own = shared + decimal(platform::currentProcessId()) + u"/";
+    if (!platform::createSharedFolder(shared)) {
+        platform::createFolders(shared.substr(0, shared.rfind(u'/', shared.size() - 2)));
+        if (!platform::createSharedFolder(shared))
+            return {};
+    }
+    // Never write through a folder that is not ours or is a link.
+    if (!platform::createPrivateFolder(own))
+        return {};
+    return own;
+}
+
+void ResourceFiles::prepareExtractionFolder() {
+    const std::u16string shared = sharedExtractionFolder();
+    if (shared.empty())
+        return;
+    const int64_t self = platform::currentProcessId();
+    for (const auto& entry : platform::findFiles(shared + u"*")) {
+        const auto id = parseDecimal(entry.name);
+        if (!entry.isFolder || !id || *id == self || platform::isProcessRunning(*id))
+            continue;
+        // Left by a process that ended without cleaning up.
+        emptyFolder(shared + entry.name + u"/");
+        platform::removeFolder(shared + entry.name);
+    }
+    emptyFolder(shared + decimal(self) + u"/");
+}
+
+void ResourceFiles::closeArchives() {
+    registry.clear();
+    const std::u16string shared = sharedExtractionFolder();
+    if (shared.empty())
+        return;
+    const std::u16string own = shared + decimal(platform::currentProcessId()) + u"/";
+    emptyFolder(own);
+    platform::removeFolder(own);
+}
+
+// --- the process-wide file layer ------------------------------------------------------------------
+
+bool addArchive(std::u16string_view zipName, std::u16string_view folder) {
+    return ResourceFiles::instance().addArchive(zipName, folder);
+}
+std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode) {
+    return ResourceFiles::instance().openFile(path, mode);
+}
+void closeFile(std::unique_ptr<platform::FileStream> stream) { ResourceFiles::instance().closeFile(std::move(stream)); }
+std::optional<std::string> readWholeFile(std::u16string_view path) {
+    return ResourceFiles::instance().readWholeFile(path);
+}
+void releaseFile(std::optional<std::string>& block) { ResourceFiles::instance().releaseFile(block); }
+bool fileExists(std::u16string_view path) { return ResourceFiles::instance().fileExists(path); }
+void listFiles(std::u16string_view pattern, std::vector<std::u16string>& list, bool ascending) {
+    ResourceFiles::instance().listFiles(pattern, list, ascending);
+}
+bool openDocument(std::u16string_view folder, std::u16string_view fileName) {
+    return ResourceFiles::instance().openDocument(folder, fileName);
+}
+std::u16string programFolder() { return ResourceFiles::instance().programFolder(); }
+std::u16string programFileName() { return ResourceFiles::instance().programFileName(); }
+void prepareExtractionFolder() { ResourceFiles::instance().prepareExtractionFolder(); }
+void closeArchives() { ResourceFiles::instance().closeArchives(); }
+
+} // namespace quillet
