@@ -416,7 +416,7 @@ bool decodeGifFile(std::u16string_view path, std::vector<Image>& frames, bool st
         reportMissingImage(path);
         return false;
     }
-    decodeGif(*bytes, path, frames, stopAfterFirst, useDisplayDepth);
+    decodeGif(bytesOf(*bytes), path, frames, stopAfterFirst, useDisplayDepth);
     return true;
 }
 

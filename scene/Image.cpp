@@ -102,8 +102,10 @@ Image::Image(Image&& other) noexcept { *this = std::move(other); }
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
+        drawing.reset();
         shape = other.shape;
         storage = std::move(other.storage);
+        drawing = std::move(other.drawing);
         transparentColor = other.transparentColor;
         frameDelay = other.frameDelay;
         other.shape = Shape{};
@@ -136,6 +138,7 @@ bool Image::create(int32_t width, int32_t height, bool useDisplayDepth) {
 }
 
 void Image::destroy() {
+    drawing.reset();
     storage.reset();
     shape = Shape{};
     transparentColor = kNoColour;
@@ -159,6 +162,42 @@ bool Image::load(std::u16string_view path, bool useDisplayDepth) {
     return false;
 }
 
+platform::DrawContext* Image::context() {
+    if (!drawing && storage)
+        drawing = platform::DrawContext::over(storage.get(), shape.width, shape.height, shape.pitch,
+                                              is16Bit() ? platform::PixelFormat::Rgb565
+                                                        : platform::PixelFormat::Xrgb8888);
+    return drawing.get();
+}
+
+void Image::drawTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t srcX,
+                   int32_t srcY, bool opaque) {
+    platform::DrawContext* from = source.context();
+    if (!from)
+        return;
+    const platform::Rect rect{srcX, srcY, srcX + source.width(), srcY + source.height()};
+    if (opaque || source.transparentColor == kNoColour)
+        target.copyFrom(*from, x, y, rect);
+    else
+        target.copyKeyedFrom(*from, x, y, rect, uint32_t(source.transparentColor));
+}
+
+void Image::drawStretchedTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t w,
+                            int32_t h, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, bool opaque) {
+    platform::DrawContext* from = source.context();
+    if (!from)
+        return;
+    if (srcX < 0 || srcY < 0 || srcW < 0 || srcH < 0) {
+        srcX = srcY = 0;
+        srcW = source.width();
+        srcH = source.height();
+    }
+    std::optional<uint32_t> key;
+    if (!opaque && source.transparentColor != kNoColour)
+        key = uint32_t(source.transparentColor);
+    target.stretchFrom(*from, {x, y, x + w, y + h}, {srcX, srcY, srcX + srcW, srcY + srcH}, key);
+}
+
 uint32_t Image::pixel(int32_t x, int32_t y) const {
     if (is16Bit())
         return reinterpret_cast<const uint16_t*>(row(y))[x];
@@ -167,10 +206,7 @@ uint32_t Image::pixel(int32_t x, int32_t y) const {
 
 uint32_t Image::pixelRgb(int32_t x, int32_t y) const {
     const uint32_t p = pixel(x, y);
-    if (!is16Bit())
-        return p & 0xFFFFFF;
-    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    return is16Bit() ? fromRgb565(uint16_t(p)) : p & 0xFFFFFF;
 }
 
 void Image::copy(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t srcX,

@@ -3,6 +3,9 @@
 // program draws ends in one; the renderer, the sprites, the text and the display write its pixels
 // directly. The blits between images live here too, with their colour-key rules.
 
+#include "platform/draw.h"
+#include "render/Colour.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -14,11 +17,6 @@ inline constexpr int32_t kNoColour = -1;
 // Images larger than this many pixels are refused: no picture the program shows comes near it, and
 // a damaged header must not make us allocate gigabytes.
 inline constexpr int64_t kMaxImagePixels = int64_t(1) << 24;
-
-// 0x00RRGGBB to RGB565: the top 5, 6 and 5 bits of red, green and blue.
-constexpr uint16_t toRgb565(uint32_t c) {
-    return uint16_t(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
-}
 
 class Image {
 public:
@@ -43,6 +41,10 @@ public:
     // when nothing could be decoded.
     bool load(std::u16string_view path, bool useDisplayDepth);
     void destroy();
+
+    // The platform's drawing context over this image's own pixels (text, shapes, copies to windows),
+    // made when first asked for; null for an empty image.
+    platform::DrawContext* context();
 
     bool empty() const { return !storage; }
     uint8_t* pixels() { return storage.get(); }
@@ -83,6 +85,13 @@ public:
     static void fill(Image& image, uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h, bool filled);
     // Colour 0 zeroes every byte; any other colour fills the whole image.
     static void clear(Image& image, uint32_t colour);
+    // The source's width x height pixels from (srcX, srcY) to (x, y) of a drawing context, leaving out
+    // the colour key unless opaque is set.
+    static void drawTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t srcX,
+                       int32_t srcY, bool opaque);
+    // The same, stretched over w x h; negative source values mean the whole source.
+    static void drawStretchedTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t w,
+                                int32_t h, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, bool opaque);
 
 private:
     struct Shape {
@@ -96,6 +105,7 @@ private:
     };
     Shape shape;
     std::unique_ptr<uint8_t[]> storage;
+    std::unique_ptr<platform::DrawContext> drawing; // over storage; released before it
 };
 
 } // namespace quillet

@@ -1,10 +1,9 @@
 #include "scene/ImageServices.h"
 
+#include "framework/ResourceFiles.h"
 #include "platform/files.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace quillet {
 
@@ -34,20 +33,7 @@ std::u16string formatImageMessage(std::u16string_view format, std::u16string_vie
     return text;
 }
 
-std::optional<std::vector<uint8_t>> readImageFile(std::u16string_view path) {
-    // Paths keep the device's "\" separators inside the program; the host wants "/".
-    std::string host = platform::toUtf8(path);
-    for (auto& c : host)
-        if (c == '\\')
-            c = '/';
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
+std::optional<std::string> readImageFile(std::u16string_view path) { return readWholeFile(path); }
 
 void reportMissingImage(std::u16string_view path) {
     showImageMessage(formatImageMessage(u"Error: can not find the image '%s'.", path), u"Exception",

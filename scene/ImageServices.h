@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace quillet {
 
@@ -23,8 +24,11 @@ void showImageMessage(std::u16string_view text, std::u16string_view caption, Mes
 // Replaces `format`'s "%s" with the path.
 std::u16string formatImageMessage(std::u16string_view format, std::u16string_view path);
 
-// The whole file, or none when it cannot be read.
-std::optional<std::vector<uint8_t>> readImageFile(std::u16string_view path);
+// The whole file, from disk or from its folder's archive; none when it cannot be read.
+std::optional<std::string> readImageFile(std::u16string_view path);
+inline std::span<const uint8_t> bytesOf(const std::string& file) {
+    return {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+}
 
 // "Error: can not find the image '%s'." with the caption "Exception".
 void reportMissingImage(std::u16string_view path);

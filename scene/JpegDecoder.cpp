@@ -207,7 +207,7 @@ bool decodeJpegFile(Image& image, std::u16string_view path, bool useDisplayDepth
         reportMissingImage(path);
         return false;
     }
-    return decodeJpeg(image, *bytes, path, useDisplayDepth);
+    return decodeJpeg(image, bytesOf(*bytes), path, useDisplayDepth);
 }
 
 } // namespace quillet

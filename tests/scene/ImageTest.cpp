@@ -290,3 +290,36 @@ TEST(Image, LoadPicksTheDecoderByExtension) {
         EXPECT_EQ(log.messages[0].text, c.message);
     }
 }
+
+TEST(Image, DrawingContextWorksOnTheImagesOwnPixels) {
+    for (bool sixteen : {false, true}) {
+        Image source = pattern(4, 3, sixteen);
+        ASSERT_NE(source.context(), nullptr);
+        source.context()->setPixel(1, 1, 0xFFFFFF);
+        EXPECT_EQ(source.pixelRgb(1, 1), 0xFFFFFFu);
+        source.transparentColor = int32_t(source.pixelRgb(2, 0));
+
+        Image target;
+        ASSERT_TRUE(target.create(10, 8, sixteen));
+        Image::fill(target, 0x0000FF, -1, -1, -1, -1, true);
+        Image::drawTo(source, *target.context(), 5, 4, 1, 0, false);
+        // (srcX, srcY) = (1, 0) for the source's whole size: three columns exist, the key is left out.
+        EXPECT_EQ(target.pixel(5, 4), source.pixel(1, 0));
+        EXPECT_EQ(target.pixel(6, 4), target.nativeColour(0x0000FF)); // key pixel (2, 0)
+        EXPECT_EQ(target.pixel(7, 6), source.pixel(3, 2));
+        Image::drawTo(source, *target.context(), 0, 0, 0, 0, true);
+        EXPECT_EQ(target.pixel(2, 0), source.pixel(2, 0));
+
+        Image big;
+        ASSERT_TRUE(big.create(8, 6, sixteen));
+        Image::drawStretchedTo(source, *big.context(), 0, 0, 8, 6, -1, 0, 0, 0, true);
+        EXPECT_EQ(big.pixel(0, 0), source.pixel(0, 0));
+        EXPECT_EQ(big.pixel(7, 5), source.pixel(3, 2));
+        EXPECT_EQ(big.pixel(5, 1), source.pixel(2, 0));
+        Image::clear(big, 0);
+        Image::drawStretchedTo(source, *big.context(), 0, 0, 8, 6, -1, 0, 0, 0, false);
+        EXPECT_EQ(big.pixel(5, 1), 0u);
+    }
+    Image empty;
+    EXPECT_EQ(empty.context(), nullptr);
+}
