@@ -80,7 +80,8 @@ struct TextSize {
 class DrawContext {
 public:
     // A context over pixel memory that stays owned by the caller and must outlive the context. The
-    // pitch must be at least pixelPitch(format, width) and a multiple of 4. Null on bad arguments.
+    // pixels must be aligned to 4 bytes, the pitch at least pixelPitch(format, width) and a multiple of
+    // 4. Null on bad arguments.
     static std::unique_ptr<DrawContext> over(void* pixels, int width, int height, int pitch,
                                              PixelFormat format);
     ~DrawContext();
@@ -169,7 +170,7 @@ private:
 
     enum class Shape { Rectangle, Ellipse, Polygon, Line };
     void drawShape(Shape shape, std::span<const Point> points);
-    void paintMask(const Rect& area, bool invert, std::uint32_t colour);
+    void paintMask(const Rect& area);
     void prepareLayout(std::u16string_view text, int wrapWidth, TextAlign align);
     void showLayout(int x, int y, const Rect* clip);
     void blit(const DrawContext& source, const Rect& to, const Rect& from, std::optional<std::uint32_t> key);

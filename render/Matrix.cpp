@@ -12,28 +12,27 @@ Matrix Matrix::fromTranslation(const Vec3 &t) {
     return M;
 }
 
+namespace {
+
+// The rotation in the plane of axes i and j that turns axis i toward axis j by a positive angle.
+Matrix planeRotation(int i, int j, float angle) {
+    const float s = SinCosTable::sin(angle), c = SinCosTable::cos(angle);
+    Matrix M;
+    M.m[i][i] = c, M.m[i][j] = -s;
+    M.m[j][i] = s, M.m[j][j] = c;
+    return M;
+}
+
+} // namespace
+
 Matrix Matrix::rotationX(float angle) {
-    const float s = SinCosTable::sin(angle), c = SinCosTable::cos(angle);
-    Matrix M;
-    M.m[1][1] = c, M.m[1][2] = -s;
-    M.m[2][1] = s, M.m[2][2] = c;
-    return M;
+    return planeRotation(1, 2, angle);
 }
-
 Matrix Matrix::rotationY(float angle) {
-    const float s = SinCosTable::sin(angle), c = SinCosTable::cos(angle);
-    Matrix M;
-    M.m[0][0] = c, M.m[0][2] = s;
-    M.m[2][0] = -s, M.m[2][2] = c;
-    return M;
+    return planeRotation(2, 0, angle);
 }
-
 Matrix Matrix::rotationZ(float angle) {
-    const float s = SinCosTable::sin(angle), c = SinCosTable::cos(angle);
-    Matrix M;
-    M.m[0][0] = c, M.m[0][1] = -s;
-    M.m[1][0] = s, M.m[1][1] = c;
-    return M;
+    return planeRotation(0, 1, angle);
 }
 
 Matrix Matrix::fromQuaternion(const Quaternion &q) {

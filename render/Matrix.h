@@ -39,6 +39,9 @@ struct Matrix {
 void setIdentity(Matrix &M);
 // Only the translation column changes.
 void setTranslation(Matrix &M, const Vec3 &t);
+inline void setTranslation(Matrix &M, float x, float y, float z) {
+    setTranslation(M, Vec3(x, y, z));
+}
 Vec3 getTranslation(const Matrix &M);
 // The 3x3 part of M becomes that of S; M's translation is kept.
 void copyRotation(Matrix &M, const Matrix &S);

@@ -9,10 +9,10 @@ namespace quillet {
 
 // A rotation as a unit quaternion with w last; the identity is (0, 0, 0, 1).
 struct Quaternion {
-    float x = 0.0f;
+    float x = 0.0f; // x, y, z: the unit axis times sin(angle / 2)
     float y = 0.0f;
     float z = 0.0f;
-    float w = 1.0f;
+    float w = 1.0f; // cos(angle / 2)
 
     constexpr Quaternion() = default;
     constexpr explicit Quaternion(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}

@@ -33,6 +33,8 @@ struct Vec3 {
     }
 };
 
+static_assert(sizeof(Vec3) == 12, "three floats, x, y, z");
+
 constexpr Vec3 operator+(Vec3 a, const Vec3 &b) {
     return a += b;
 }

@@ -223,7 +223,7 @@ TEST(DrawShapes, SixteenAndThirtyTwoBitPicturesAgree) {
     }
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 48; ++x)
-            ASSERT_EQ(narrow.raw(x, y), reduceTo565(wide.raw(x, y))) << x << "," << y;
+            ASSERT_EQ(narrow.raw(x, y), toRgb565(wide.raw(x, y))) << x << "," << y;
 }
 
 TEST(DrawShapes, ColoursLandExactlyAndSpareBitsStayClear) {
@@ -246,8 +246,8 @@ TEST(DrawShapes, PixelReadsAndContextArguments) {
     narrow->setPixel(0, 0, 0x84C62A);
     narrow->setPixel(5, 0, 0xFFFFFF); // outside: ignored
     EXPECT_EQ(narrow.at(4, 3), 0xFFFFFFu);
-    EXPECT_EQ(narrow.raw(0, 0), reduceTo565(0x84C62A));
-    EXPECT_EQ(narrow.at(0, 0), widenFrom565(reduceTo565(0x84C62A)));
+    EXPECT_EQ(narrow.raw(0, 0), toRgb565(0x84C62A));
+    EXPECT_EQ(narrow.at(0, 0), fromRgb565(toRgb565(0x84C62A)));
     EXPECT_FALSE(narrow->pixel(-1, 0));
     EXPECT_FALSE(narrow->pixel(5, 0));
     EXPECT_FALSE(narrow->pixel(0, 4));
@@ -267,4 +267,5 @@ TEST(DrawShapes, PixelReadsAndContextArguments) {
     EXPECT_EQ(DrawContext::over(memory, 3, 4, 14, PixelFormat::Xrgb8888), nullptr); // not a multiple of 4
     EXPECT_EQ(DrawContext::over(memory, 0, 4, 8, PixelFormat::Rgb565), nullptr);
     EXPECT_EQ(DrawContext::over(memory, 3, -1, 8, PixelFormat::Rgb565), nullptr);
+    EXPECT_EQ(DrawContext::over(reinterpret_cast<char*>(memory) + 2, 3, 4, 8, PixelFormat::Rgb565), nullptr);
 }
