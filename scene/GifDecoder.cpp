@@ -33,6 +33,10 @@ struct FrameTarget {
 struct LzwTables {
     std::array<int16_t, kTableSize> prefix;
     std::array<uint8_t, kTableSize> suffix;
+    // Length and first value of each code's string, so that a string that fits in the current row
+    // is written straight into it from its end, without the stack.
+    std::array<uint16_t, kTableSize> length;
+    std::array<uint8_t, kTableSize> firstValue;
     std::array<uint8_t, kTableSize + 1> stack;
 };
 
@@ -46,6 +50,21 @@ public:
         startRow();
     }
     bool done() const { return written >= total || finished; }
+
+    // Where a run of |count| values starting at the current pixel goes when all of it lands in one
+    // visible row; null when it crosses a row end, the image's edge or the end of the frame.
+    Pixel* directRun(int32_t count) const {
+        if (!row || x + count > visibleColumns || x + count > t.width || written + count > total)
+            return nullptr;
+        return row + x;
+    }
+    // Moves past a run that directRun placed.
+    void skipRun(int32_t count) {
+        x += count;
+        written += count;
+        if (x == t.width)
+            nextRow();
+    }
 
     // Writes the string held reversed in stack[0..count-1] (its first value on top).
     void writeReversed(const uint8_t* stack, int32_t count) {
@@ -139,41 +158,58 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
             previous = -1;
             continue;
         }
-        int32_t count = 0;
+        // The string of code: a stored one (or a single value), or the one being defined right now,
+        // which is previous's string followed by its own first value.
+        int c;
+        int32_t count;
         int firstValue;
+        int tail = -1; // a value after c's string
         if (code < next) {
-            int c = code;
-            while (c >= first && count < kTableSize) {
-                stack[count++] = suffix[c];
-                c = prefix[c];
-            }
-            stack[count++] = uint8_t(c);
-            firstValue = c;
+            c = code;
+            count = code < clear ? 1 : tables.length[size_t(code)];
+            firstValue = code < clear ? code : tables.firstValue[size_t(code)];
         } else {
-            // Only the code being defined right now may come before its entry exists.
             if (previous < 0 || code > next)
                 return false;
-            stack[count++] = uint8_t(previousFirst);
-            int c = previous;
-            while (c >= first && count < kTableSize) {
-                stack[count++] = suffix[c];
-                c = prefix[c];
-            }
-            stack[count++] = uint8_t(c);
-            firstValue = c;
+            c = previous;
+            tail = previousFirst;
+            count = (previous < clear ? 1 : tables.length[size_t(previous)]) + 1;
+            firstValue = previousFirst;
         }
         if (count > kTableSize)
             return false;
         if (previous >= 0) {
-            prefix[next] = int16_t(previous);
-            suffix[next] = uint8_t(firstValue);
+            prefix[size_t(next)] = int16_t(previous);
+            suffix[size_t(next)] = uint8_t(firstValue);
+            tables.length[size_t(next)] = uint16_t((previous < clear ? 1 : tables.length[size_t(previous)]) + 1);
+            tables.firstValue[size_t(next)] = uint8_t(previous < clear ? previous : tables.firstValue[size_t(previous)]);
             ++next;
             if (next > kMaxCode)
                 return false;
             if (next >= (1 << codeSize) && codeSize < 12)
                 ++codeSize;
         }
-        out.writeReversed(stack, count);
+        if (Pixel* run = out.directRun(count)) {
+            Pixel* p = run + count - 1;
+            if (tail >= 0)
+                *p-- = colours[tail];
+            while (c >= first) {
+                *p-- = colours[suffix[size_t(c)]];
+                c = prefix[size_t(c)];
+            }
+            *p = colours[c];
+            out.skipRun(count);
+        } else {
+            int32_t n = 0;
+            if (tail >= 0)
+                stack[n++] = uint8_t(tail);
+            while (c >= first) {
+                stack[n++] = suffix[size_t(c)];
+                c = prefix[size_t(c)];
+            }
+            stack[n++] = uint8_t(c);
+            out.writeReversed(stack, n);
+        }
         previous = code;
         previousFirst = firstValue;
     }
