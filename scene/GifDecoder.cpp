@@ -38,6 +38,8 @@ struct LzwTables {
     std::array<uint16_t, kTableSize> length;
     std::array<uint8_t, kTableSize> firstValue;
     std::array<uint8_t, kTableSize + 1> stack;
+    // Where each code's string first came out, for frames decoded into a buffer of their own.
+    std::array<int32_t, kTableSize> position;
 };
 
 // Frame rows arrive in order, or in the four interlace passes; pixels outside the image are dropped.
@@ -216,6 +218,129 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
     return true;
 }
 
+// The same decoding into |out|, which holds the frame's pixels in the order they come, one after
+// the other. Every string after the first then already stands in the output, in our pixel format:
+// it is copied from where it first came out instead of being rebuilt through the prefix chain.
+// Returns false when the data is corrupt; |written| tells how many pixels came out.
+template <typename Pixel>
+bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* out, int64_t total,
+                     const Pixel* colours, LzwTables& tables, int64_t& written) {
+    written = 0;
+    if (minCodeSize < 2 || minCodeSize > 8)
+        return false;
+    const int clear = 1 << minCodeSize;
+    const int end = clear + 1;
+    const int first = clear + 2;
+    int codeSize = minCodeSize + 1;
+    int next = first;
+    int previous = -1;
+    int32_t previousAt = 0, previousLength = 0;
+    const uint64_t totalBits = uint64_t(size) * 8;
+    uint64_t bit = 0;
+    int32_t* position = tables.position.data();
+    uint16_t* length = tables.length.data();
+
+    while (written < total) {
+        if (bit + uint64_t(codeSize) > totalBits)
+            break;
+        uint32_t word;
+        std::memcpy(&word, data + (bit >> 3), 4);
+        const int code = int((word >> (bit & 7)) & ((1u << codeSize) - 1));
+        bit += uint64_t(codeSize);
+        if (code == end)
+            break;
+        if (code == clear) {
+            codeSize = minCodeSize + 1;
+            next = first;
+            previous = -1;
+            continue;
+        }
+        if (code > next || (code == next && previous < 0))
+            return false;
+        // The new entry is previous's string and the first value of this one, which comes out right
+        // after previous's: so it stands where previous's string does, one value longer. Storing it
+        // first also makes the code being defined (code == next) an ordinary copy.
+        if (previous >= 0) {
+            position[next] = previousAt;
+            length[next] = uint16_t(previousLength + 1);
+            ++next;
+            if (next > kMaxCode)
+                return false;
+            if (next >= (1 << codeSize) && codeSize < 12)
+                ++codeSize;
+        }
+        Pixel* to = out + written;
+        int32_t count;
+        if (code < clear) {
+            count = 1;
+            *to = colours[code];
+        } else {
+            count = length[code];
+            if (count > kTableSize)
+                return false;
+            count = int32_t(std::min<int64_t>(count, total - written));
+            const Pixel* from = out + position[code];
+            // Front to back: for the code being defined the copy reads the value it has just written.
+            for (int32_t i = 0; i < count; ++i)
+                to[i] = from[i];
+        }
+        previous = code;
+        previousAt = int32_t(written);
+        previousLength = code < clear ? 1 : length[code];
+        written += count;
+    }
+    return true;
+}
+
+// Moves the first |written| pixels of a frame decoded in order into their rows of the image.
+template <typename Pixel>
+void placeRows(const Pixel* decoded, int64_t written, const FrameTarget& t) {
+    static constexpr int32_t kStart[4] = {0, 4, 2, 1};
+    static constexpr int32_t kStep[4] = {8, 8, 4, 2};
+    const int32_t visibleColumns = std::max(0, std::min(t.width, t.imageWidth - t.left));
+    int32_t y = 0, pass = 0;
+    for (int64_t at = 0; at < written; at += t.width) {
+        const int32_t imageRow = t.top + y;
+        const int32_t n = int32_t(std::min<int64_t>(std::min<int64_t>(t.width, written - at), visibleColumns));
+        if (imageRow < t.imageHeight && n > 0)
+            std::memcpy(reinterpret_cast<Pixel*>(t.pixels + int64_t(imageRow) * t.pitchBytes) + t.left,
+                        decoded + at, size_t(n) * sizeof(Pixel));
+        if (!t.interlaced) {
+            ++y;
+        } else {
+            y += kStep[pass];
+            while (y >= t.height && pass < 3)
+                y = kStart[++pass];
+        }
+    }
+}
+
+// Decodes one frame into the image: straight into it when the frame is whole rows of it, through a
+// buffer of the frame's own size when it is no larger than the image, and pixel by pixel through the
+// prefix chains otherwise (a frame far larger than its screen must not make us allocate for it).
+template <typename Pixel>
+bool decodeFrameData(const uint8_t* data, size_t size, int minCodeSize, const FrameTarget& t,
+                     const Pixel* colours, LzwTables& tables, std::vector<uint8_t>& scratch) {
+    const int64_t total = int64_t(t.width) * t.height;
+    const bool wholeRows = !t.interlaced && t.left == 0 && t.width == t.imageWidth &&
+                           int64_t(t.top) + t.height <= t.imageHeight &&
+                           t.pitchBytes == t.imageWidth * int32_t(sizeof(Pixel));
+    int64_t written = 0;
+    if (wholeRows) {
+        Pixel* out = reinterpret_cast<Pixel*>(t.pixels + int64_t(t.top) * t.pitchBytes);
+        return decodeLzwLinear<Pixel>(data, size, minCodeSize, out, total, colours, tables, written);
+    }
+    if (total <= int64_t(t.imageWidth) * t.imageHeight) {
+        scratch.resize(size_t(total) * sizeof(Pixel));
+        Pixel* out = reinterpret_cast<Pixel*>(scratch.data());
+        const bool ok = decodeLzwLinear<Pixel>(data, size, minCodeSize, out, total, colours, tables, written);
+        if (ok)
+            placeRows<Pixel>(out, written, t);
+        return ok;
+    }
+    return decodeLzw<Pixel>(data, size, minCodeSize, t, colours, tables);
+}
+
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 class GifReader {
@@ -368,10 +493,11 @@ private:
             std::array<uint16_t, 256> colours;
             for (size_t i = 0; i < 256; ++i)
                 colours[i] = toRgb565(table->rgb[i]);
-            ok = decodeLzw<uint16_t>(data.data(), data.size() - 4, minCodeSize, target, colours.data(), lzw);
+            ok = decodeFrameData<uint16_t>(data.data(), data.size() - 4, minCodeSize, target, colours.data(), lzw,
+                                           scratch);
         } else {
-            ok = decodeLzw<uint32_t>(data.data(), data.size() - 4, minCodeSize, target, table->rgb.data(),
-                                     lzw);
+            ok = decodeFrameData<uint32_t>(data.data(), data.size() - 4, minCodeSize, target, table->rgb.data(),
+                                           lzw, scratch);
         }
         if (ok) {
             frames.push_back(std::move(image));
@@ -434,6 +560,7 @@ private:
     int64_t pixelsMade = 0;
     bool corruptShown = false;
     std::vector<uint8_t> data;
+    std::vector<uint8_t> scratch; // a frame's pixels in decoding order
     LzwTables lzw;
 };
 

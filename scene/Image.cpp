@@ -132,7 +132,9 @@ bool Image::create(int32_t width, int32_t height, bool useDisplayDepth) {
     s.pitch = int32_t(((w * s.bitsPerPixel + 31) / 32) * 4);
     s.sizeBytes = s.pitch * s.height;
     s.useDisplayDepth = useDisplayDepth;
-    storage = std::make_unique<uint8_t[]>(size_t(s.sizeBytes)); // zeroed
+    storage.reset(static_cast<uint8_t*>(std::calloc(size_t(s.sizeBytes), 1)));
+    if (!storage)
+        return false;
     shape = s;
     return true;
 }

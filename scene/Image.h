@@ -7,6 +7,7 @@
 #include "render/Colour.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -103,8 +104,13 @@ private:
         int32_t sizeBytes = 0;
         bool useDisplayDepth = false;
     };
+    // The pixels come from calloc: large blocks arrive as fresh zero pages, so a new image costs no
+    // clearing pass.
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
     Shape shape;
-    std::unique_ptr<uint8_t[]> storage;
+    std::unique_ptr<uint8_t[], FreeBytes> storage;
     std::unique_ptr<platform::DrawContext> drawing; // over storage; released before it
 };
 

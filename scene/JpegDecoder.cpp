@@ -14,7 +14,7 @@ namespace quillet {
 
 namespace {
 
-constexpr size_t kInputWindow = 4096;
+constexpr size_t kEndMarkerBuffer = 2;
 // The library's own working memory (a progressive file keeps every coefficient of the picture).
 constexpr long kMaxLibraryMemory = 256L << 20;
 
@@ -75,20 +75,27 @@ void resetErrorManager(j_common_ptr info) {
 
 void initSource(j_decompress_ptr info) { reinterpret_cast<SourceManager*>(info->src)->startOfFile = TRUE; }
 
+// The file is in memory already, so the library reads it where it lies: the whole rest of the
+// stream at once, which also lets it take its fast Huffman path everywhere. Only the end-of-image
+// marker made up for a file that ends early goes through the small buffer.
 boolean fillInputBuffer(j_decompress_ptr info) {
     auto* src = reinterpret_cast<SourceManager*>(info->src);
-    int32_t n = src->stream->read(src->buffer, 1, int32_t(kInputWindow));
-    if (n <= 0) {
+    MemoryStream& stream = *src->stream;
+    const int32_t n = stream.remaining();
+    if (n > 0) {
+        src->pub.next_input_byte = stream.data() + stream.tell();
+        src->pub.bytes_in_buffer = size_t(n);
+        stream.seek(stream.tell() + n);
+    } else {
         if (src->startOfFile)
             ERREXIT(info, JERR_INPUT_EMPTY);
         // Ends the picture here: the library completes what it could not read.
         WARNMS(info, JWRN_JPEG_EOF);
         src->buffer[0] = JOCTET(0xFF);
         src->buffer[1] = JOCTET(JPEG_EOI);
-        n = 2;
+        src->pub.next_input_byte = src->buffer;
+        src->pub.bytes_in_buffer = 2;
     }
-    src->pub.next_input_byte = src->buffer;
-    src->pub.bytes_in_buffer = size_t(n);
     src->startOfFile = FALSE;
     return TRUE;
 }
@@ -114,17 +121,39 @@ void watchScans(j_common_ptr info) {
         ERREXIT(info, JERR_BAD_SCAN_SCRIPT);
 }
 
+// Four pixels at a time, in the vector registers every target has.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+using Packed4 = uint16_t __attribute__((vector_size(8)));
+
 // The 32-bit rows come from the library as B, G, R, 0xFF; our pixels keep the top byte 0.
-void clearTopBytes(uint8_t* row, int32_t width) {
+void copyClearingTopBytes(const uint8_t* from, uint8_t* to, int32_t width) {
     int32_t i = 0;
-    for (; i + 2 <= width; i += 2) {
-        uint64_t two;
-        std::memcpy(&two, row + 4 * i, 8);
-        two &= 0x00FFFFFF00FFFFFFull;
-        std::memcpy(row + 4 * i, &two, 8);
+    for (; i + 4 <= width; i += 4) {
+        Pixels4 p;
+        std::memcpy(&p, from + 4 * i, 16);
+        p &= 0x00FFFFFF;
+        std::memcpy(to + 4 * i, &p, 16);
     }
-    if (i < width)
-        row[4 * i + 3] = 0;
+    for (; i < width; ++i) {
+        std::memcpy(to + 4 * i, from + 4 * i, 3);
+        to[4 * i + 3] = 0;
+    }
+}
+
+void packRgb565(const uint8_t* from, uint16_t* to, int32_t width) {
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        Pixels4 p;
+        std::memcpy(&p, from + 4 * i, 16);
+        const Pixels4 q = ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
+        const Packed4 packed = __builtin_convertvector(q, Packed4);
+        std::memcpy(to + i, &packed, 8);
+    }
+    for (; i < width; ++i) {
+        uint32_t p;
+        std::memcpy(&p, from + 4 * i, 4);
+        to[i] = toRgb565(p);
+    }
 }
 
 // The part that runs the library. It holds no object with a destructor, so the error manager's jump
@@ -142,7 +171,7 @@ bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayD
     auto* src = static_cast<SourceManager*>(
         info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(SourceManager)));
     src->buffer = static_cast<JOCTET*>(
-        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kInputWindow));
+        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kEndMarkerBuffer));
     src->stream = &stream;
     src->startOfFile = TRUE;
     src->pub.init_source = initSource;
@@ -159,22 +188,28 @@ bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayD
     jpeg_read_header(&info, TRUE);
     if (int64_t(info.image_width) * info.image_height > kMaxImagePixels)
         ERREXIT(&info, JERR_IMAGE_TOO_BIG);
-    // The library writes our pixel format itself, so each row goes straight into the image: the same
-    // colours as its RGB output, packed as RGB565 (truncated, no dithering) or as 32-bit words.
+    // The library's colours are those of its RGB output; we ask for them as 32-bit words, its
+    // fastest conversion, into a one-row buffer, and move each row into the image in our format (top
+    // byte 0, or RGB565) in the same pass. The buffer is deliberately not 16-byte aligned: the
+    // library writes aligned rows around the cache, which would send our pass to main memory.
     const bool sixteen = useDisplayDepth && Image::displayDepth() == 16;
-    info.out_color_space = sixteen ? JCS_RGB565 : JCS_EXT_BGRX;
-    info.dither_mode = JDITHER_NONE;
+    info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
 
     if (!image.create(int32_t(info.output_width), int32_t(info.output_height), useDisplayDepth))
         ERREXIT(&info, JERR_IMAGE_TOO_BIG);
     const int32_t width = image.width();
+    JSAMPARRAY buffer = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               JDIMENSION(width) * 4 + 32, 1);
+    JSAMPROW row = buffer[0] + 4;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.row(int32_t(info.output_scanline));
+        uint8_t* target = image.row(int32_t(info.output_scanline));
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
-        if (!sixteen)
-            clearTopBytes(row, width);
+        if (sixteen)
+            packRgb565(row, reinterpret_cast<uint16_t*>(target), width);
+        else
+            copyClearingTopBytes(row, target, width);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

@@ -259,6 +259,19 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         cases.push_back(std::move(c));
     }
     {
+        // More pixels than the whole screen: decoded without a buffer of the frame's size.
+        Case c{"frame larger than the screen", {}, {0, colours[1], colours[2]}};
+        c.gif.screen(3, 1, 1);
+        c.gif.image(1, 0, 4, 2, 2, kAbab);
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"interlaced frame larger than the screen", {}, {0, colours[1], colours[2]}};
+        c.gif.screen(3, 1, 1);
+        c.gif.image(1, 0, 4, 2, 2, kAbab, true);
+        cases.push_back(std::move(c));
+    }
+    {
         Case c{"string longer than the frame", {}, {colours[1], colours[2], 0}};
         c.gif.screen(3, 1, 1);
         c.gif.image(0, 0, 2, 1, 2, kAbab);
