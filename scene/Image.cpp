@@ -37,40 +37,68 @@ void copyKeyedRows(const Image& source, Image& destination, int32_t dstX, int32_
 }
 
 // One stretch after clipping: visW x visH destination pixels from (dstX, dstY); the source row and
-// column of visible pixel (c, r) are srcY + (r * stepY >> 12) and srcX + (c * stepX >> 12).
+// column of visible pixel (c, r) are srcY + (r * stepY >> 12) and srcX + (c * stepX >> 12). The
+// smoothing and the key are template flags so that the plain loops carry no tests for them.
+template <typename Pixel, bool Smooth, bool Keyed>
+void stretchPixels(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t visW,
+                   int32_t visH, int32_t srcX, int32_t srcY, int64_t stepX, int64_t stepY, Pixel key) {
+    const int32_t rowsBelow = int32_t(stepY >> 12);
+    const size_t rowBytes = size_t(visW) * sizeof(Pixel);
+    int32_t rowBelow = -1; // source row of the destination row below, once one was made
+    for (int32_t r = visH - 1; r >= 0; --r) {
+        const int32_t sy = srcY + int32_t((r * stepY) >> 12);
+        auto* to = reinterpret_cast<Pixel*>(destination.row(dstY + r)) + dstX;
+        if constexpr (!Smooth && !Keyed) {
+            // Enlarging repeats source rows: the row below is then this row already.
+            if (sy == rowBelow) {
+                std::memcpy(to, reinterpret_cast<const Pixel*>(destination.row(dstY + r + 1)) + dstX, rowBytes);
+                continue;
+            }
+        }
+        const auto* from = reinterpret_cast<const Pixel*>(source.row(sy)) + srcX;
+        [[maybe_unused]] const Pixel* below = nullptr;
+        [[maybe_unused]] bool averageDown = false;
+        if constexpr (Smooth) {
+            averageDown = rowBelow >= 0 && rowBelow - sy > 1;
+            below = reinterpret_cast<const Pixel*>(source.row(averageDown ? sy + rowsBelow : sy)) + srcX;
+        }
+        int64_t accX = 0;
+        [[maybe_unused]] int32_t leftColumn = -2; // no pixel to the left yet
+        for (int32_t c = 0; c < visW; ++c, accX += stepX) {
+            const int32_t sx = int32_t(accX >> 12);
+            Pixel p = from[sx];
+            if constexpr (Keyed) {
+                if (p == key) {
+                    if constexpr (Smooth)
+                        leftColumn = sx;
+                    continue;
+                }
+            }
+            if constexpr (Smooth) {
+                if (leftColumn > -2 && sx - leftColumn > 1 && !(Keyed && from[sx - 1] == key))
+                    p = average(p, from[sx - 1]);
+                if (averageDown && !(Keyed && below[sx] == key))
+                    p = average(p, below[sx]);
+                leftColumn = sx;
+            }
+            to[c] = p;
+        }
+        rowBelow = sy;
+    }
+}
+
 template <typename Pixel>
 void stretchPixels(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t visW,
                    int32_t visH, int32_t srcX, int32_t srcY, int64_t stepX, int64_t stepY, bool smooth,
                    bool keyed, Pixel key) {
-    const int32_t rowsBelow = int32_t(stepY >> 12);
-    int32_t rowBelow = -1; // source row of the destination row below, once one was made
-    for (int32_t r = visH - 1; r >= 0; --r) {
-        const int32_t sy = srcY + int32_t((r * stepY) >> 12);
-        const auto* from = reinterpret_cast<const Pixel*>(source.row(sy));
-        const auto* below =
-            reinterpret_cast<const Pixel*>(source.row(std::min(sy + rowsBelow, source.height() - 1)));
-        const bool averageDown = smooth && rowBelow >= 0 && rowBelow - sy > 1;
-        auto* to = reinterpret_cast<Pixel*>(destination.row(dstY + r)) + dstX;
-        int64_t accX = 0;
-        int32_t leftColumn = -1;
-        for (int32_t c = 0; c < visW; ++c, accX += stepX) {
-            const int32_t sx = srcX + int32_t(accX >> 12);
-            Pixel p = from[sx];
-            if (keyed && p == key) {
-                leftColumn = sx;
-                continue;
-            }
-            if (smooth) {
-                if (leftColumn >= 0 && sx - leftColumn > 1 && !(keyed && from[sx - 1] == key))
-                    p = average(p, from[sx - 1]);
-                if (averageDown && !(keyed && below[sx] == key))
-                    p = average(p, below[sx]);
-            }
-            to[c] = p;
-            leftColumn = sx;
-        }
-        rowBelow = sy;
-    }
+    if (smooth && keyed)
+        stretchPixels<Pixel, true, true>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+    else if (smooth)
+        stretchPixels<Pixel, true, false>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+    else if (keyed)
+        stretchPixels<Pixel, false, true>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+    else
+        stretchPixels<Pixel, false, false>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
 }
 
 // How many destination steps of |step| (1/4096 units) from |start| stay below |limit|.

@@ -221,6 +221,16 @@ TEST(Image, StretchStepsClipsAndKeys) {
             }
             ASSERT_EQ(at(target, x, y), expected) << x << "," << y;
         }
+    // Opaque enlarging, where repeated source rows are copied from the row below.
+    for (bool sixteen : {false, true}) {
+        Image small = pattern(3, 2, sixteen);
+        Image wide;
+        ASSERT_TRUE(wide.create(7, 5, sixteen));
+        Image::stretch(small, wide, 0, 0, 7, 5, -1, -1, -1, -1, false);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                ASSERT_EQ(at(wide, x, y), at(small, (x * stepX) >> 12, (y * (2 * 4096 / 5)) >> 12)) << x << "," << y;
+    }
     // A source rectangle running past the source never reads outside it (the sanitizer watches).
     Image big;
     ASSERT_TRUE(big.create(40, 40, false));
