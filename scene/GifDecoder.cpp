@@ -124,55 +124,93 @@ private:
     bool finished = false;
 };
 
+// The code stream of one frame: codes of codeSize bits, least significant bit first, from a buffer
+// with 4 zero bytes after the data; the clear and end codes; the growth of the code table.
+class CodeReader {
+public:
+    CodeReader(const uint8_t* data, size_t size, int minCodeSize)
+        : data(data), totalBits(uint64_t(size) * 8), minCodeSize(minCodeSize), clear(1 << minCodeSize),
+          first(clear + 2), next(first), codeSize(minCodeSize + 1) {}
+
+    static bool validMinimum(int minCodeSize) { return minCodeSize >= 2 && minCodeSize <= 8; }
+
+    // The next code that stands for a string, or -1 at the end code or when the data is used up. A
+    // clear code restarts the table here, and previous becomes none.
+    int read() {
+        for (;;) {
+            if (bit + uint64_t(codeSize) > totalBits)
+                return -1;
+            uint32_t word;
+            std::memcpy(&word, data + (bit >> 3), 4);
+            const int code = int((word >> (bit & 7)) & ((1u << codeSize) - 1));
+            bit += uint64_t(codeSize);
+            if (code == clear + 1)
+                return -1;
+            if (code != clear)
+                return code;
+            codeSize = minCodeSize + 1;
+            next = first;
+            previous = -1;
+        }
+    }
+    // Only a stored code, or the one being defined right now after some other code, means a string.
+    bool acceptable(int code) const { return code < next || (code == next && previous >= 0); }
+    // Counts the entry just stored at next; false when the table grows past its 4097 entries.
+    bool grow() {
+        if (++next > kMaxCode)
+            return false;
+        if (next >= (1 << codeSize) && codeSize < 12)
+            ++codeSize;
+        return true;
+    }
+
+private:
+    const uint8_t* data;
+    uint64_t totalBits;
+    uint64_t bit = 0;
+    int minCodeSize;
+
+public:
+    const int clear;
+    const int first;
+    int next;      // the next free code
+    int previous = -1;
+    int codeSize;
+};
+
 // Decodes one frame's LZW data (with 4 zero bytes after it). False when the data is corrupt.
 template <typename Pixel>
 bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTarget& target,
                const Pixel* colours, LzwTables& tables) {
-    if (minCodeSize < 2 || minCodeSize > 8)
+    if (!CodeReader::validMinimum(minCodeSize))
         return false;
     PixelWriter<Pixel> out(target, colours);
-    const int clear = 1 << minCodeSize;
-    const int end = clear + 1;
-    const int first = clear + 2;
-    int codeSize = minCodeSize + 1;
-    int next = first;
-    int previous = -1;
+    CodeReader in(data, size, minCodeSize);
+    const int clear = in.clear;
+    const int first = in.first;
     int previousFirst = 0; // first value of previous's string
-    const uint64_t totalBits = uint64_t(size) * 8;
-    uint64_t bit = 0;
     auto& prefix = tables.prefix;
     auto& suffix = tables.suffix;
     uint8_t* stack = tables.stack.data();
 
     while (!out.done()) {
-        if (bit + uint64_t(codeSize) > totalBits)
-            break; // the data is used up
-        uint32_t word;
-        std::memcpy(&word, data + (bit >> 3), 4);
-        const int code = int((word >> (bit & 7)) & ((1u << codeSize) - 1));
-        bit += uint64_t(codeSize);
-
-        if (code == end)
+        const int code = in.read();
+        if (code < 0)
             break;
-        if (code == clear) {
-            codeSize = minCodeSize + 1;
-            next = first;
-            previous = -1;
-            continue;
-        }
+        if (!in.acceptable(code))
+            return false;
+        const int previous = in.previous;
         // The string of code: a stored one (or a single value), or the one being defined right now,
         // which is previous's string followed by its own first value.
         int c;
         int32_t count;
         int firstValue;
         int tail = -1; // a value after c's string
-        if (code < next) {
+        if (code < in.next) {
             c = code;
             count = code < clear ? 1 : tables.length[size_t(code)];
             firstValue = code < clear ? code : tables.firstValue[size_t(code)];
         } else {
-            if (previous < 0 || code > next)
-                return false;
             c = previous;
             tail = previousFirst;
             count = (previous < clear ? 1 : tables.length[size_t(previous)]) + 1;
@@ -181,15 +219,13 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
         if (count > kTableSize)
             return false;
         if (previous >= 0) {
-            prefix[size_t(next)] = int16_t(previous);
-            suffix[size_t(next)] = uint8_t(firstValue);
-            tables.length[size_t(next)] = uint16_t((previous < clear ? 1 : tables.length[size_t(previous)]) + 1);
-            tables.firstValue[size_t(next)] = uint8_t(previous < clear ? previous : tables.firstValue[size_t(previous)]);
-            ++next;
-            if (next > kMaxCode)
+            const size_t at = size_t(in.next);
+            prefix[at] = int16_t(previous);
+            suffix[at] = uint8_t(firstValue);
+            tables.length[at] = uint16_t((previous < clear ? 1 : tables.length[size_t(previous)]) + 1);
+            tables.firstValue[at] = uint8_t(previous < clear ? previous : tables.firstValue[size_t(previous)]);
+            if (!in.grow())
                 return false;
-            if (next >= (1 << codeSize) && codeSize < 12)
-                ++codeSize;
         }
         if (Pixel* run = out.directRun(count)) {
             Pixel* p = run + count - 1;
@@ -212,7 +248,7 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
             stack[n++] = uint8_t(c);
             out.writeReversed(stack, n);
         }
-        previous = code;
+        in.previous = code;
         previousFirst = firstValue;
     }
     return true;
@@ -226,48 +262,28 @@ template <typename Pixel>
 bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* out, int64_t total,
                      const Pixel* colours, LzwTables& tables, int64_t& written) {
     written = 0;
-    if (minCodeSize < 2 || minCodeSize > 8)
+    if (!CodeReader::validMinimum(minCodeSize))
         return false;
-    const int clear = 1 << minCodeSize;
-    const int end = clear + 1;
-    const int first = clear + 2;
-    int codeSize = minCodeSize + 1;
-    int next = first;
-    int previous = -1;
+    CodeReader in(data, size, minCodeSize);
+    const int clear = in.clear;
     int32_t previousAt = 0, previousLength = 0;
-    const uint64_t totalBits = uint64_t(size) * 8;
-    uint64_t bit = 0;
     int32_t* position = tables.position.data();
     uint16_t* length = tables.length.data();
 
     while (written < total) {
-        if (bit + uint64_t(codeSize) > totalBits)
+        const int code = in.read();
+        if (code < 0)
             break;
-        uint32_t word;
-        std::memcpy(&word, data + (bit >> 3), 4);
-        const int code = int((word >> (bit & 7)) & ((1u << codeSize) - 1));
-        bit += uint64_t(codeSize);
-        if (code == end)
-            break;
-        if (code == clear) {
-            codeSize = minCodeSize + 1;
-            next = first;
-            previous = -1;
-            continue;
-        }
-        if (code > next || (code == next && previous < 0))
+        if (!in.acceptable(code))
             return false;
         // The new entry is previous's string and the first value of this one, which comes out right
         // after previous's: so it stands where previous's string does, one value longer. Storing it
         // first also makes the code being defined (code == next) an ordinary copy.
-        if (previous >= 0) {
-            position[next] = previousAt;
-            length[next] = uint16_t(previousLength + 1);
-            ++next;
-            if (next > kMaxCode)
+        if (in.previous >= 0) {
+            position[in.next] = previousAt;
+            length[in.next] = uint16_t(previousLength + 1);
+            if (!in.grow())
                 return false;
-            if (next >= (1 << codeSize) && codeSize < 12)
-                ++codeSize;
         }
         Pixel* to = out + written;
         int32_t count;
@@ -284,7 +300,7 @@ bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* o
             for (int32_t i = 0; i < count; ++i)
                 to[i] = from[i];
         }
-        previous = code;
+        in.previous = code;
         previousAt = int32_t(written);
         previousLength = code < clear ? 1 : length[code];
         written += count;
