@@ -402,29 +402,48 @@ TEST(Gif, FilesThatGiveNoFrameSaySo) {
 }
 
 TEST(Gif, TruncatedFilesKeepWhatWasDecoded) {
-    peers::GifFile file;
-    file.width = 19;
-    file.height = 11;
-    file.globalPalette = palette(16, 4);
-    file.frames = {frame(0, 0, 19, 11, 16, 1), frame(2, 3, 7, 5, 16, 2), frame(0, 0, 19, 11, 16, 3)};
-    file.frames[1].interlaced = true;
-    for (auto& f : file.frames)
+    peers::GifFile animation;
+    animation.width = 19;
+    animation.height = 11;
+    animation.globalPalette = palette(16, 4);
+    animation.frames = {frame(0, 0, 19, 11, 16, 1), frame(2, 3, 7, 5, 16, 2), frame(0, 0, 19, 11, 16, 3)};
+    animation.frames[1].interlaced = true;
+    for (auto& f : animation.frames)
         f.control = true, f.disposal = 1, f.transparentIndex = 3;
-    const auto bytes = peers::encodeGif(file);
-    const auto whole = decode(bytes);
-    ASSERT_EQ(whole.size(), 3u);
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        MessageLog log;
-        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
-        const auto frames = decode(part);
-        ASSERT_LE(frames.size(), whole.size());
-        // Every frame but the one the cut went through is whole.
-        for (size_t i = 0; i + 1 < frames.size(); ++i)
-            ASSERT_EQ(testing_support::pixelsOf(frames[i]), testing_support::pixelsOf(whole[i])) << cut;
-        if (frames.empty())
-            EXPECT_EQ(log.messages.size(), 1u) << cut;
-        else
-            EXPECT_TRUE(log.messages.empty()) << cut;
+    peers::GifFile still; // code size 8, interlaced, a local palette
+    still.width = 23;
+    still.height = 17;
+    still.frames = {frame(0, 0, 23, 17, 256, 9)};
+    still.frames[0].interlaced = true;
+    still.frames[0].localPalette = palette(256, 8);
+    for (const auto* file : {&animation, &still}) {
+        const auto bytes = peers::encodeGif(*file);
+        const auto whole = decode(bytes);
+        ASSERT_EQ(whole.size(), file->frames.size());
+        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+            MessageLog log;
+            const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+            const auto frames = decode(part);
+            ASSERT_LE(frames.size(), whole.size());
+            // Every frame but the one the cut went through is whole.
+            for (size_t i = 0; i + 1 < frames.size(); ++i)
+                ASSERT_EQ(testing_support::pixelsOf(frames[i]), testing_support::pixelsOf(whole[i])) << cut;
+            // The frame that was cut holds, pixel by pixel, what was decoded or what it started as
+            // (all frames here start as the previous one).
+            if (!frames.empty()) {
+                const size_t last = frames.size() - 1;
+                const auto got = testing_support::pixelsOf(frames[last]);
+                const auto full = testing_support::pixelsOf(whole[last]);
+                const auto start = last == 0 ? std::vector<uint32_t>(full.size(), 0)
+                                             : testing_support::pixelsOf(whole[last - 1]);
+                for (size_t p = 0; p < got.size(); ++p)
+                    ASSERT_TRUE(got[p] == full[p] || got[p] == start[p]) << cut << " pixel " << p;
+            }
+            if (frames.empty())
+                EXPECT_EQ(log.messages.size(), 1u) << cut;
+            else
+                EXPECT_TRUE(log.messages.empty()) << cut;
+        }
     }
 }
 
