@@ -291,6 +291,18 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         cases.push_back(std::move(c));
     }
     {
+        // The same rows through the pixel-by-pixel path: the frame has more pixels than the screen.
+        Case c{"interlaced rows in place, frame larger than the screen", {}, {}};
+        c.gif.screen(1, 3, 3);
+        c.gif.image(0, 0, 1, 10, 4,
+                    {{16, 5}, {0, 5}, {8, 5}, {4, 5}, {2, 5}, {6, 5}, {1, 5}, {3, 5}, {5, 5}, {7, 5}, {9, 5},
+                     {17, 5}},
+                    true);
+        const auto p = palette(16, 1);
+        c.expected = {p[0], p[1], p[2]};
+        cases.push_back(std::move(c));
+    }
+    {
         Case c{"frame of width 0 keeps the blank image", {}, {0, 0}};
         c.gif.screen(2, 1, 1);
         c.gif.image(0, 0, 0, 1, 2, kAbab);
