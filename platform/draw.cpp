@@ -28,7 +28,13 @@ cairo_format_t cairoFormat(PixelFormat format) {
     return format == PixelFormat::Rgb565 ? CAIRO_FORMAT_RGB16_565 : CAIRO_FORMAT_RGB24;
 }
 
-double clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+// Coordinates from the caller are brought into this range first, so that no sum or width of them
+// can overflow.
+int clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+Rect clampRect(const Rect& r) {
+    return {clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+}
 
 // Font options fixed once for every context, so that text never depends on the desktop's settings.
 cairo_font_options_t* fixedFontOptions() {
@@ -79,24 +85,38 @@ public:
     }
 
 private:
-    // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: the
-    // face is measured at a large size once and the em scaled to give the asked height.
+    // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: each
+    // face (with its weight and slant) is measured once at a large size, and the em scaled to give
+    // the asked height.
     Description make(const FontSpec& spec) {
-        if (!measuring) {
-            measuring = pango_font_map_create_context(pango_cairo_font_map_get_default());
-            fixContextOptions(measuring);
+        FontSpec face = spec;
+        face.height = 0;
+        face.underline = false;
+        double ratio = 0;
+        for (const auto& [key, value] : ratios)
+            if (key == face)
+                ratio = value;
+        if (ratio == 0) {
+            if (!measuring) {
+                measuring = pango_font_map_create_context(pango_cairo_font_map_get_default());
+                fixContextOptions(measuring);
+            }
+            constexpr int kProbePixels = 1000;
+            Description probe(describe(spec, kProbePixels * PANGO_SCALE));
+            PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
+            const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+            pango_font_metrics_unref(metrics);
+            ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
+            if (ratios.size() >= kFontCacheLimit)
+                ratios.clear();
+            ratios.emplace_back(face, ratio);
         }
-        constexpr int kProbePixels = 1000;
-        Description probe(describe(spec, kProbePixels * PANGO_SCALE));
-        PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
-        const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
-        pango_font_metrics_unref(metrics);
-        const double ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
         const int size = std::max(1, static_cast<int>(std::lround(spec.height / ratio * PANGO_SCALE)));
         return Description(describe(spec, size));
     }
 
     std::vector<std::pair<FontSpec, Description>> entries;
+    std::vector<std::pair<FontSpec, double>> ratios; // by face, weight and slant; height 0
     PangoContext* measuring = nullptr;
 };
 
@@ -139,6 +159,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 
 } // namespace
+
+void warmUpFonts() { pango_cairo_font_map_get_default(); }
 
 int pixelPitch(PixelFormat format, int width) {
     if (width <= 0 || width > kMaxSide)
@@ -241,7 +263,7 @@ void DrawContext::prepareLayout(std::u16string_view text, int wrapWidth, TextAli
     }
     const std::string utf8 = toUtf8(text);
     pango_layout_set_text(cairo->layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : wrapWidth * PANGO_SCALE);
+    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : std::min(wrapWidth, kCoordinateLimit) * PANGO_SCALE);
     pango_layout_set_alignment(cairo->layout, align == TextAlign::Centre  ? PANGO_ALIGN_CENTER
                                               : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                           : PANGO_ALIGN_LEFT);
@@ -283,10 +305,11 @@ void DrawContext::drawText(int x, int y, std::u16string_view text) {
     if (text.empty())
         return;
     prepareLayout(text, -1, TextAlign::Left);
-    showLayout(x, y, nullptr);
+    showLayout(clampCoordinate(x), clampCoordinate(y), nullptr);
 }
 
-void DrawContext::drawTextInBox(const Rect& box, std::u16string_view text, TextAlign align) {
+void DrawContext::drawTextInBox(const Rect& unclamped, std::u16string_view text, TextAlign align) {
+    const Rect box = clampRect(unclamped);
     if (text.empty() || box.empty())
         return;
     prepareLayout(text, box.width(), align);
@@ -301,7 +324,7 @@ TextSize DrawContext::measureText(std::u16string_view text) {
 }
 
 TextSize DrawContext::measureTextInBox(int width, std::u16string_view text) {
-    prepareLayout(text, std::max(width, 1), TextAlign::Left);
+    prepareLayout(text, std::clamp(width, 1, kCoordinateLimit), TextAlign::Left);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(cairo->layout, nullptr, &logical);
     return {logical.width, logical.height};
@@ -450,23 +473,44 @@ void store(std::uint8_t* row, int x, Pixel v) {
 }
 
 // Paints the covered pixels of one mask row: full coverage with the pen, half with the brush, any
-// coverage inverted in the inverting mode. Long empty stretches are skipped eight bytes at a time.
+// coverage inverted in the inverting mode. The row is taken in runs of equal coverage, eight mask
+// bytes at a time where it can.
 template <typename Pixel>
 void paintRow(const std::uint8_t* coverage, std::uint8_t* row, int left, int right, bool invert, Pixel pen,
               Pixel brush, Pixel flip) {
+    constexpr std::uint64_t kBytes = 0x0101010101010101ull;
     int x = left;
     while (x < right) {
+        const std::uint8_t level = coverage[x];
+        const std::uint64_t eightOfLevel = kBytes * level;
+        int end = x + 1;
         std::uint64_t eight;
-        while (x + 8 <= right && (std::memcpy(&eight, coverage + x, 8), eight == 0))
-            x += 8;
-        while (x < right && coverage[x] == 0)
-            ++x;
-        for (; x < right && coverage[x] != 0; ++x) {
-            if (invert)
-                store<Pixel>(row, x, static_cast<Pixel>(load<Pixel>(row, x) ^ flip));
-            else
-                store<Pixel>(row, x, coverage[x] >= 0xC0 ? pen : brush);
+        while (end + 8 <= right && (std::memcpy(&eight, coverage + end, 8), eight == eightOfLevel))
+            end += 8;
+        while (end < right && coverage[end] == level)
+            ++end;
+        if (level != 0) {
+            // Whole 64-bit words first, then the pixels left over.
+            constexpr int kPerWord = 8 / sizeof(Pixel);
+            std::uint8_t* p = row + x * sizeof(Pixel);
+            const int n = end - x;
+            const Pixel value = invert ? flip : (level >= 0xC0 ? pen : brush);
+            std::uint64_t word = 0;
+            for (int i = 0; i < kPerWord; ++i)
+                word |= static_cast<std::uint64_t>(value) << (i * 8 * sizeof(Pixel));
+            int i = 0;
+            for (; i + kPerWord <= n; i += kPerWord) {
+                std::uint64_t w = word;
+                if (invert) {
+                    std::memcpy(&w, p + i * sizeof(Pixel), 8);
+                    w ^= word;
+                }
+                std::memcpy(p + i * sizeof(Pixel), &w, 8);
+            }
+            for (; i < n; ++i)
+                store<Pixel>(p, i, invert ? static_cast<Pixel>(load<Pixel>(p, i) ^ flip) : value);
         }
+        x = end;
     }
 }
 
@@ -548,16 +592,22 @@ void DrawContext::setPixel(int x, int y, std::uint32_t colour) {
 }
 
 void DrawContext::copyFrom(const DrawContext& source, int x, int y, const Rect& from) {
-    blit(source, {x, y, x + from.width(), y + from.height()}, from, std::nullopt);
+    const Rect f = clampRect(from);
+    x = clampCoordinate(x);
+    y = clampCoordinate(y);
+    blit(source, {x, y, x + f.width(), y + f.height()}, f, std::nullopt);
 }
 
 void DrawContext::copyKeyedFrom(const DrawContext& source, int x, int y, const Rect& from, std::uint32_t key) {
-    blit(source, {x, y, x + from.width(), y + from.height()}, from, key);
+    const Rect f = clampRect(from);
+    x = clampCoordinate(x);
+    y = clampCoordinate(y);
+    blit(source, {x, y, x + f.width(), y + f.height()}, f, key);
 }
 
 void DrawContext::stretchFrom(const DrawContext& source, const Rect& to, const Rect& from,
                               std::optional<std::uint32_t> key) {
-    blit(source, to, from, key);
+    blit(source, clampRect(to), clampRect(from), key);
 }
 
 // One routine for every copy: destination pixel (x, y) of `to` reads the source pixel whose span in
