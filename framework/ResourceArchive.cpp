@@ -25,6 +25,13 @@ bool sameName(std::u16string_view a, std::u16string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return foldAscii(x) == foldAscii(y); });
 }
 
+// The library stops at the declared size, so a stored member whose data is longer or shorter than
+// that size is caught here; for deflated members the CRC-32 does the same.
+bool plausibleSizes(const unz_file_info64& info) {
+    return info.uncompressed_size <= kMaxMemberSize &&
+           (info.compression_method != 0 || info.compressed_size == info.uncompressed_size);
+}
+
 // Closes the current member when it goes out of scope, unless its result was taken already.
 class OpenMember {
 public:
@@ -101,7 +108,7 @@ int ResourceArchive::readWhole(std::u16string_view memberName, std::string& byte
     result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (result != UNZ_OK)
         return result;
-    if (info.uncompressed_size > kMaxMemberSize)
+    if (!plausibleSizes(info))
         return kZipRefusedSize;
     std::string data;
     try {
@@ -168,7 +175,7 @@ int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view
     result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (result != UNZ_OK)
         return result;
-    if (info.uncompressed_size > kMaxMemberSize)
+    if (!plausibleSizes(info))
         return kZipRefusedSize;
     result = unzOpenCurrentFile(zip);
     if (result != UNZ_OK)

@@ -19,11 +19,6 @@ bool validView(const PixelView& view) {
     return view.pitch >= rowBytes;
 }
 
-// Widens a 5- or 6-bit channel to 8 bits by repeating its top bits, so that 0 stays 0 and the
-// largest value becomes 0xFF.
-constexpr std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-constexpr std::uint8_t widen6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
-
 std::vector<std::uint8_t> toRgb24(const PixelView& view) {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(view.width) * view.height * 3);
     std::uint8_t* out = rgb.data();
@@ -32,11 +27,12 @@ std::vector<std::uint8_t> toRgb24(const PixelView& view) {
         const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * view.pitch;
         for (int x = 0; x < view.width; ++x) {
             if (view.format == PixelFormat::Rgb565) {
-                std::uint16_t v;
-                std::memcpy(&v, row + x * 2, 2);
-                *out++ = widen5((v >> 11) & 0x1F);
-                *out++ = widen6((v >> 5) & 0x3F);
-                *out++ = widen5(v & 0x1F);
+                std::uint16_t raw;
+                std::memcpy(&raw, row + x * 2, 2);
+                const std::uint32_t v = widenFrom565(raw);
+                *out++ = static_cast<std::uint8_t>(v >> 16);
+                *out++ = static_cast<std::uint8_t>(v >> 8);
+                *out++ = static_cast<std::uint8_t>(v);
             } else {
                 std::uint32_t v;
                 std::memcpy(&v, row + x * 4, 4);

@@ -32,6 +32,7 @@ struct Fixture {
 std::uint32_t colour32(int x, int y) { return static_cast<std::uint32_t>(x * 0x251F03 + y * 0x0B3771) & 0xFFFFFF; }
 std::uint16_t colour565(int x, int y) { return static_cast<std::uint16_t>(x * 0x1235 + y * 0x7C11 + 1); }
 
+// Written out here rather than taken from the library, so that a wrong widening there shows.
 std::uint32_t widen565(std::uint16_t v) {
     const unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
     return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
