@@ -306,3 +306,58 @@ TEST(SceneGraph, ModelCacheClonesAndRenormalises) {
 
 } // namespace
 } // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(SceneGraph, SharedAnimatedTextureStepsOncePerFrame) {
+    std::vector<Image> frames(2);
+    for (Image &frame : frames) {
+        ASSERT_TRUE(frame.create(4, 4, false));
+        frame.frameDelay = 0.1f;
+    }
+    auto texture = Texture::fromFrames(std::move(frames), u"flag.gif", true, false);
+    texture->animated = true;
+    texture->looping = true;
+    Group3D node;
+    node.addMaterial(u"a", std::make_unique<Material>()).setTexture(texture.get());
+    node.addMaterial(u"b", std::make_unique<Material>()).setAlpha(texture.get());
+    node.advanceTextures(0.15f, 1);
+    EXPECT_EQ(texture->currentFrameIndex(), 1);
+    node.advanceTextures(0.15f, 1); // the same frame again: no step
+    EXPECT_EQ(texture->currentFrameIndex(), 1);
+    node.advanceTextures(0.15f, 2);
+    EXPECT_EQ(texture->currentFrameIndex(), 0);
+    EXPECT_EQ(texture->stamp, 2u);
+}
+
+TEST(SceneGraph, BufferedSurfaceAndBackground) {
+    auto scene = Scene3D::create(10, 20, 16, 8, -1, nullptr);
+    Image back;
+    ASSERT_TRUE(back.create(64, 64, false));
+    scene->target = &back;
+    EXPECT_EQ(scene->surface(), &back);
+    scene->bkgColor = 0x00FF00;
+    scene->drawBackground();
+    EXPECT_EQ(back.pixelRgb(10, 20), 0x00FF00u);
+    EXPECT_EQ(back.pixelRgb(25, 27), 0x00FF00u);
+    EXPECT_EQ(back.pixelRgb(26, 20), 0u);
+    EXPECT_EQ(back.pixelRgb(10, 28), 0u);
+
+    scene->buffered = true;
+    scene->bkgColor = -1;
+    scene->transparentColor = 0xFF00FF;
+    Image *own = scene->surface();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &back);
+    EXPECT_EQ(own->width(), 16);
+    EXPECT_EQ(own->transparentColor, 0xFF00FF);
+    EXPECT_EQ(own->pixelRgb(3, 3) & 0xF8FCF8, 0xF800F8u); // filled with the key, in the display's depth
+    EXPECT_EQ(scene->surface(), own); // made once
+    scene->buffered = false;
+    EXPECT_EQ(scene->surface(), &back);
+    EXPECT_EQ(scene->ownImage, nullptr);
+}
+
+} // namespace
+} // namespace quillet
