@@ -361,3 +361,20 @@ TEST(SceneGraph, BufferedSurfaceAndBackground) {
 
 } // namespace
 } // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(SceneGraph, LevelModelNames) {
+    const std::pair<std::u16string, std::vector<std::u16string>> cases[] = {
+        {u" (far.3ds; \tfarther.3ds )\t", {u"far.3ds", u"farther.3ds"}},
+        {u"one.3ds", {u"one.3ds"}},
+        {u"a b.3ds;;c.3ds;", {u"a b.3ds", u"c.3ds"}},
+        {u" ( ) ", {}},
+    };
+    for (const auto &[value, names] : cases)
+        EXPECT_EQ(levelModelNames(value), names);
+}
+
+} // namespace
+} // namespace quillet
