@@ -2,10 +2,13 @@
 // projection.
 #include "render/FixedPoint.h"
 #include "scene/Chip3D.h"
+#include "scene/ImageCache.h"
 #include "scene/ModelCache.h"
 #include "scene/Scene3D.h"
 #include "scene/SceneMessages.h"
 #include "tests/render/Model3dsWriter.h"
+#include "tests/scene/ImageTestSupport.h"
+#include "tests/scene/Peers.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +377,51 @@ TEST(SceneGraph, LevelModelNames) {
     };
     for (const auto &[value, names] : cases)
         EXPECT_EQ(levelModelNames(value), names);
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A model whose material maps a GIF with a transparent colour: the cache loads the picture once,
+// the clone shares it, and the texture keys itself.
+TEST(SceneGraph, ModelTexturesThroughTheImageCache) {
+    using namespace test3ds;
+    const auto dir = testing_support::scratchFolder("model-textures");
+    peers::GifFile gif;
+    gif.width = 4, gif.height = 4;
+    gif.globalPalette = {0x000000, 0xFF00FF};
+    peers::GifFrame frame;
+    frame.width = 4, frame.height = 4;
+    frame.indices.assign(16, 0);
+    frame.indices[5] = 1;
+    frame.control = true;
+    frame.transparentIndex = 1;
+    gif.frames.push_back(frame);
+    testing_support::writeFile(dir / "maps" / "leaf.gif", peers::encodeGif(gif));
+    MeshSpec mesh = gridMesh("tree", 1, 1.0f, "leaf");
+    testing_support::writeFile(dir / "tree.3ds",
+                               write3ds({{"leaf", {}, {}, {}, {}, "leaf.gif", "", "", false, false}}, {mesh}));
+
+    ModelCache models;
+    ImageCache images;
+    const std::u16string folder = testing_support::u16(dir), maps = testing_support::u16(dir / "maps");
+    auto first = Group3D::loadModel(models, folder, u"tree.3ds", 2, &images, {}, maps);
+    ASSERT_NE(first, nullptr);
+    const Material *leaf = first->findMaterial(u"leaf");
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_NE(leaf->texture(), nullptr);
+    EXPECT_EQ(leaf->texture()->width(), 4);
+    EXPECT_TRUE(leaf->keyOn);
+    EXPECT_EQ(leaf->key, 0xFF00FFu);
+    EXPECT_EQ(leaf->alpha(), leaf->texture());
+    EXPECT_EQ(images.size(), 1u);
+    auto second = Group3D::loadModel(models, folder, u"tree.3ds", 2, &images, {}, maps);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->findMaterial(u"leaf")->texture(), leaf->texture());
+    EXPECT_EQ(images.size(), 1u);
 }
 
 } // namespace
