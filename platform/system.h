@@ -13,7 +13,7 @@ namespace quillet::platform {
 
 // Records the arguments the program was started with; main calls it first. Without it the
 // arguments are read from /proc/self/cmdline.
-void setCommandLine(int argc, const char* const* argv);
+void setCommandLine(int argc, const char *const *argv);
 
 // The arguments after the program's name, as given.
 std::vector<std::u16string> commandArguments();
