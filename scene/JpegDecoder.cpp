@@ -1,0 +1,213 @@
+#include "scene/JpegDecoder.h"
+
+#include "scene/ImageServices.h"
+#include "scene/MemoryStream.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace quillet {
+
+namespace {
+
+constexpr size_t kInputWindow = 4096;
+// The library's own working memory (a progressive file keeps every coefficient of the picture).
+constexpr long kMaxLibraryMemory = 256L << 20;
+
+// Everything below is plain C data: the error manager leaves the library with a long jump, which must
+// never pass over an object that has something to release.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    const char16_t* path;
+    size_t pathLength;
+    bool messageShown;
+};
+
+struct SourceManager {
+    jpeg_source_mgr pub;
+    MemoryStream* stream;
+    JOCTET* buffer;
+    boolean startOfFile;
+};
+
+struct Decoder {
+    jpeg_decompress_struct info;
+    ErrorManager error;
+    jpeg_progress_mgr progress;
+};
+
+// One message per file, whatever number of warnings and errors the library reports for it.
+void outputMessage(j_common_ptr info) {
+    auto* error = reinterpret_cast<ErrorManager*>(info->err);
+    if (error->messageShown)
+        return;
+    error->messageShown = true;
+    showImageMessage(formatImageMessage(u"Error happened when loading image:\n%s\n",
+                                        std::u16string_view(error->path, error->pathLength)),
+                     u"Error", MessageIcon::Error);
+}
+
+void emitMessage(j_common_ptr info, int level) {
+    jpeg_error_mgr* error = info->err;
+    if (level < 0) {
+        if (error->num_warnings == 0 || error->trace_level >= 3)
+            error->output_message(info);
+        ++error->num_warnings;
+    } else if (error->trace_level >= level) {
+        error->output_message(info);
+    }
+}
+
+[[noreturn]] void errorExit(j_common_ptr info) {
+    info->err->output_message(info);
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void resetErrorManager(j_common_ptr info) {
+    info->err->num_warnings = 0;
+    info->err->msg_code = 0;
+}
+
+void initSource(j_decompress_ptr info) { reinterpret_cast<SourceManager*>(info->src)->startOfFile = TRUE; }
+
+boolean fillInputBuffer(j_decompress_ptr info) {
+    auto* src = reinterpret_cast<SourceManager*>(info->src);
+    int32_t n = src->stream->read(src->buffer, 1, int32_t(kInputWindow));
+    if (n <= 0) {
+        if (src->startOfFile)
+            ERREXIT(info, JERR_INPUT_EMPTY);
+        // Ends the picture here: the library completes what it could not read.
+        WARNMS(info, JWRN_JPEG_EOF);
+        src->buffer[0] = JOCTET(0xFF);
+        src->buffer[1] = JOCTET(JPEG_EOI);
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = size_t(n);
+    src->startOfFile = FALSE;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count) {
+    if (count <= 0)
+        return;
+    auto* src = info->src;
+    size_t n = size_t(count);
+    while (n > src->bytes_in_buffer) {
+        n -= src->bytes_in_buffer;
+        fillInputBuffer(info);
+    }
+    src->next_input_byte += n;
+    src->bytes_in_buffer -= n;
+}
+
+void termSource(j_decompress_ptr) {}
+
+void watchScans(j_common_ptr info) {
+    if (info->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+        ERREXIT(info, JERR_BAD_SCAN_SCRIPT);
+}
+
+// The 32-bit rows come from the library as B, G, R, 0xFF; our pixels keep the top byte 0.
+void clearTopBytes(uint8_t* row, int32_t width) {
+    int32_t i = 0;
+    for (; i + 2 <= width; i += 2) {
+        uint64_t two;
+        std::memcpy(&two, row + 4 * i, 8);
+        two &= 0x00FFFFFF00FFFFFFull;
+        std::memcpy(row + 4 * i, &two, 8);
+    }
+    if (i < width)
+        row[4 * i + 3] = 0;
+}
+
+// The part that runs the library. It holds no object with a destructor, so the error manager's jump
+// back to it skips nothing that would leak; the image it fills belongs to the caller.
+bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayDepth) {
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.error.jump)) {
+        jpeg_destroy_decompress(&info);
+        image.destroy();
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxLibraryMemory;
+
+    auto* src = static_cast<SourceManager*>(
+        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(SourceManager)));
+    src->buffer = static_cast<JOCTET*>(
+        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kInputWindow));
+    src->stream = &stream;
+    src->startOfFile = TRUE;
+    src->pub.init_source = initSource;
+    src->pub.fill_input_buffer = fillInputBuffer;
+    src->pub.skip_input_data = skipInputData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = termSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    info.src = &src->pub;
+    d.progress.progress_monitor = watchScans;
+    info.progress = &d.progress;
+
+    jpeg_read_header(&info, TRUE);
+    if (int64_t(info.image_width) * info.image_height > kMaxImagePixels)
+        ERREXIT(&info, JERR_IMAGE_TOO_BIG);
+    // The library writes our pixel format itself, so each row goes straight into the image: the same
+    // colours as its RGB output, packed as RGB565 (truncated, no dithering) or as 32-bit words.
+    const bool sixteen = useDisplayDepth && Image::displayDepth() == 16;
+    info.out_color_space = sixteen ? JCS_RGB565 : JCS_EXT_BGRX;
+    info.dither_mode = JDITHER_NONE;
+    jpeg_start_decompress(&info);
+
+    if (!image.create(int32_t(info.output_width), int32_t(info.output_height), useDisplayDepth))
+        ERREXIT(&info, JERR_IMAGE_TOO_BIG);
+    const int32_t width = image.width();
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.row(int32_t(info.output_scanline));
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            break;
+        if (!sixteen)
+            clearTopBytes(row, width);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+bool decodeJpeg(Image& image, std::span<const uint8_t> bytes, std::u16string_view path, bool useDisplayDepth) {
+    image.destroy();
+    MemoryStream stream(bytes.data(), int32_t(std::min<size_t>(bytes.size(), INT32_MAX)));
+    auto d = std::make_unique<Decoder>();
+    std::memset(d.get(), 0, sizeof(Decoder));
+    d->info.err = jpeg_std_error(&d->error.pub);
+    d->error.pub.error_exit = errorExit;
+    d->error.pub.output_message = outputMessage;
+    d->error.pub.emit_message = emitMessage;
+    d->error.pub.reset_error_mgr = resetErrorManager;
+    d->error.pub.trace_level = 0;
+    d->error.path = path.data();
+    d->error.pathLength = path.size();
+    d->error.messageShown = false;
+    return runDecoder(*d, stream, image, useDisplayDepth);
+}
+
+bool decodeJpegFile(Image& image, std::u16string_view path, bool useDisplayDepth) {
+    image.destroy();
+    const auto bytes = readImageFile(path);
+    if (!bytes) {
+        reportMissingImage(path);
+        return false;
+    }
+    return decodeJpeg(image, bytesOf(*bytes), path, useDisplayDepth);
+}
+
+} // namespace quillet

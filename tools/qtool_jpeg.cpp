@@ -1,0 +1,30 @@
+// qtool jpeg FILE [--png OUT] [--bpp 16]: a JPEG as our glue around libjpeg decodes it.
+#include "platform/files.h"
+#include "scene/JpegDecoder.h"
+#include "tools/QtoolCommand.h"
+#include "tools/QtoolImage.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kUsage = "jpeg FILE [--png OUT] [--bpp 16]";
+
+int runJpeg(const std::vector<std::string>& args) {
+    using namespace quillet;
+    qtool::ImageArguments a;
+    if (!qtool::parseImageArguments(args, kUsage, a))
+        return 2;
+    Image::setDisplayDepth(a.sixteen ? 16 : 32);
+    Image image;
+    if (!decodeJpegFile(image, platform::devicePath(a.file), a.sixteen))
+        return 1;
+    std::printf("size %d %d\n", image.width(), image.height());
+    if (!a.png.empty() && !qtool::writeImagePng(image, a.png))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+QTOOL_COMMAND(jpeg, "jpeg FILE [--png OUT] [--bpp 16]  size of a JPEG, and the picture as PNG", runJpeg);
