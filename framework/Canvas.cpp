@@ -355,7 +355,10 @@ bool Canvas::openTemplate(const std::u16string& fileName) {
 }
 
 bool Canvas::saveTemplate() {
-    if (templateTable.save())
+    // A template read out of an archive has no file of its own: archives are never written, and a
+    // loose copy beside them would silently take the archive's place from then on.
+    const std::u16string& file = templateTable.fileName();
+    if (!file.empty() && platform::pathExists(file) && templateTable.save())
         return true;
     const std::u16string text = u"Can not update the template file: " + templateFolder + templateName +
                                 u".\nThe file is read-only or the storage media is not available. All changes "
