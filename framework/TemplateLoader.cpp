@@ -4,7 +4,11 @@
 #include "framework/PropertyTable.h"
 #include "framework/ValueList.h"
 #include "platform/windows.h"
+#include "render/Vec3.h"
 #include "scene/BitmapFont.h"
+#include "scene/Chip3D.h"
+#include "scene/Group3D.h"
+#include "scene/Scene3D.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 #include "scene/Sprite.h"
@@ -109,8 +113,15 @@ public:
             sprite(key, keys);
         else if (t == u"BitmapFont")
             bitmapFont(key, keys);
-        else if (t == u"Scene3D" || t == u"Group3D" || t == u"Chip3D" || t == u"Fog" || t == u"Light" ||
-                 t == u"LOD" || t == u"Sound" || t == u"WaveSound")
+        else if (t == u"Scene3D")
+            scene3D(key, keys);
+        else if (t == u"Group3D" || t == u"Chip3D")
+            node3D(key, keys, t == u"Chip3D");
+        else if (t == u"Fog")
+            fog(keys);
+        else if (t == u"Light")
+            light(key, keys);
+        else if (t == u"LOD" || t == u"Sound" || t == u"WaveSound")
             return; // known kinds this loader does not build yet; never handed on as custom objects
         else
             page.createCustomObject(page.templateTable, key);
@@ -124,26 +135,123 @@ private:
         page.defaultTextSize = keys.integer(u"defaultTextSize", page.defaultTextSize);
     }
 
-    void sceneSprite(const std::u16string &key, const ObjectKeys &keys) {
+    struct Placement {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        Texture *background = nullptr;
+    };
+
+    Placement place(const ObjectKeys &keys) {
+        Placement p;
         const std::u16string *w = keys.text(u"width");
         const std::u16string *h = keys.text(u"height");
-        const int32_t width = w ? templateLength(*w, clientWidth) : clientWidth;
-        const int32_t height = h ? templateLength(*h, clientHeight) : clientHeight;
-        const int32_t x = placement(keys, u"x", u"containerWidth", clientWidth, width);
-        const int32_t y = placement(keys, u"y", u"containerHeight", clientHeight, height);
-        Texture *background = nullptr;
+        p.width = w ? templateLength(*w, clientWidth) : clientWidth;
+        p.height = h ? templateLength(*h, clientHeight) : clientHeight;
+        p.x = placement(keys, u"x", u"containerWidth", clientWidth, p.width);
+        p.y = placement(keys, u"y", u"containerHeight", clientHeight, p.height);
         if (const std::u16string *file = keys.text(u"bkgTexture"))
-            background = page.imageCache->get(page.templateFolder, stripBlanks(*file), false, false);
+            p.background = page.imageCache->get(page.templateFolder, stripBlanks(*file), false, false);
+        return p;
+    }
+
+    void sceneCommon(Scene &scene, const std::u16string &key, const ObjectKeys &keys) {
+        scene.setName(key);
+        scene.visible = keys.boolean(u"visible", true);
+        scene.buffered = keys.boolean(u"buffered", false);
+        scene.transparentColor = uint32_t(keys.colour(u"transparentColor", 0));
+    }
+
+    void scene3D(const std::u16string &key, const ObjectKeys &keys) {
+        const Placement p = place(keys);
+        auto scene = Scene3D::create(p.x, p.y, p.width, p.height, keys.colour(u"bkgColor", -1), p.background);
+        sceneCommon(*scene, key, keys);
+        scene->ambient = uint32_t(keys.colour(u"ambient", int32_t(scene->ambient)));
+        if (const std::u16string *source = keys.text(u"zBufferProviderScene"))
+            scene->depthSource = dynamic_cast<Scene3D *>(page.findScene(stripBlanks(*source)));
+        page.addScene(std::move(scene));
+    }
+
+    Scene3D *scene3DNamed(const ObjectKeys &keys) {
+        const std::u16string *name = keys.text(u"container");
+        return name ? dynamic_cast<Scene3D *>(page.findScene(stripBlanks(*name))) : nullptr;
+    }
+
+    void node3D(const std::u16string &key, const ObjectKeys &keys, bool chip) {
+        const float radius = keys.text(u"radius") ? readFloat(*keys.text(u"radius")) : 1.0f;
+        std::unique_ptr<Group3D> node;
+        if (chip) {
+            Texture *picture = nullptr, *alpha = nullptr;
+            if (const std::u16string *file = keys.text(u"texture"))
+                picture = page.imageCache->get(page.templateFolder, stripBlanks(*file), true, false);
+            if (const std::u16string *file = keys.text(u"alpha"))
+                alpha = page.imageCache->get(page.templateFolder, stripBlanks(*file), true, false);
+            node = Chip3D::create(radius, float(keys.integer(u"width", 1)), float(keys.integer(u"height", 1)),
+                                  keys.integer(u"orientation", 2), picture, alpha, keys.boolean(u"mirror", false));
+        } else {
+            const std::u16string *file = keys.text(u"model");
+            NameFilters filters;
+            if (const std::u16string *v = keys.text(u"wantedObjectsWhenNormalize"))
+                filters.wanted = *v;
+            if (const std::u16string *v = keys.text(u"unwantedObjectsWhenNormalize"))
+                filters.unwanted = *v;
+            if (file != nullptr)
+                node = Group3D::loadModel(*page.modelCache, page.templateFolder, stripBlanks(*file), radius,
+                                          page.imageCache.get(), filters, std::nullopt);
+            if (!node)
+                node = std::make_unique<Group3D>();
+        }
+        node->visible = keys.boolean(u"visible", true);
+        node->setDetailLevel(keys.integer(u"detailLevel", 1));
+        node->setEnvironmentEnabled(keys.boolean(u"environmentEnabled", true));
+        node->billboard = keys.integer(u"billboard", 0);
+        node->cullingPolicy = keys.integer(u"cullingPolicy", 1);
+        Scene3D *container = scene3DNamed(keys);
+        if (container == nullptr)
+            return;
+        const int32_t number = keys.integer(u"number", 0);
+        if (number <= 0) {
+            container->addNode(key, std::move(node));
+            return;
+        }
+        std::vector<std::unique_ptr<Group3D>> copies;
+        for (int32_t i = 1; i < number; ++i)
+            copies.push_back(node->clone());
+        container->addNode(key + u"0", std::move(node));
+        for (int32_t i = 1; i < number; ++i)
+            container->addNode(key + writeInteger(i), std::move(copies[size_t(i - 1)]));
+    }
+
+    void fog(const ObjectKeys &keys) {
+        Scene3D *container = scene3DNamed(keys);
+        if (container == nullptr)
+            return;
+        Fog value;
+        value.front = keys.integer(u"front", 100);
+        value.back = keys.integer(u"back", 200);
+        value.colour = uint32_t(keys.colour(u"color", 0xFFFFFF));
+        container->setFog(value);
+    }
+
+    void light(const std::u16string &key, const ObjectKeys &keys) {
+        Scene3D *container = scene3DNamed(keys);
+        if (container == nullptr)
+            return;
+        Vec3 direction(0, -1, 0);
+        if (const std::u16string *dir = keys.text(u"dir"))
+            direction = parseVec3(*dir).value_or(direction);
+        container->addLight(key, Light::make(direction, uint32_t(keys.colour(u"color", 0xFFFFFF))));
+    }
+
+    void sceneSprite(const std::u16string &key, const ObjectKeys &keys) {
+        const Placement p = place(keys);
+        const int32_t x = p.x, y = p.y, width = p.width, height = p.height;
+        Texture *background = p.background;
         const int32_t offX = keys.length(u"indexOffsetX", 0), offY = keys.length(u"indexOffsetY", 0);
         auto scene = std::make_unique<SceneSprite>(
             x, y, width, height, keys.colour(u"bkgColor", -1), background,
             uint32_t(keys.colour(u"indexTextColor", 0xFFFF00)), std::max(12, keys.length(u"indexTextSize", scaled(14))),
             keys.length(u"indexTextOffsetX", offX), keys.length(u"indexTextOffsetY", offY),
             keys.integer(u"navigationMode", 0));
-        scene->setName(key);
-        scene->visible = keys.boolean(u"visible", true);
-        scene->buffered = keys.boolean(u"buffered", false);
-        scene->transparentColor = uint32_t(keys.colour(u"transparentColor", 0));
+        sceneCommon(*scene, key, keys);
         page.addScene(std::move(scene));
     }
 

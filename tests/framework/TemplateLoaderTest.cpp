@@ -1,6 +1,8 @@
 #include "framework/Canvas.h"
 #include "framework/ResourceFiles.h"
 #include "framework/TemplateLoader.h"
+#include "scene/Chip3D.h"
+#include "scene/Scene3D.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 #include "ResourceFilesFixture.h"
@@ -190,4 +192,35 @@ TEST(TemplateLoader, ArchiveBuildsTheSamePageAsTheFolder) {
     EXPECT_EQ(built.size(), 10u);
     EXPECT_EQ(describe(fromArchive), built);
     closeArchives();
+}
+
+TEST(TemplateLoader, ThreeDimensionalScenesLightsFogAndChips) {
+    ScratchFolder dir;
+    writePage(dir.path() / "GUI", "mainScene=type:Scene3D, height:50%, ambient:(1;2;3)\n"
+                                  "sun=type:Light, container:mainScene, dir:(0;0;-1), color:(255;0;0)\n"
+                                  "haze=type:Fog, container:mainScene, front:50\n"
+                                  "lostFog=type:Fog\n"
+                                  "grpTree=type:Chip3D, container:mainScene, number:2, radius:2.5, width:2\n"
+                                  "grpEmpty=type:Group3D, container:mainScene, visible:0\n"
+                                  "overlay=type:Scene3D, zBufferProviderScene:mainScene\n");
+    CustomPage page;
+    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    auto *scene = dynamic_cast<Scene3D *>(page.findScene(u"mainScene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->height, 160);
+    EXPECT_EQ(scene->ambient, 0x010203u);
+    const Light *sun = scene->findLight(u"sun");
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->diffuse, 0xFF0000u);
+    EXPECT_FLOAT_EQ(sun->direction.z, -1.0f);
+    ASSERT_NE(scene->fog, nullptr);
+    EXPECT_EQ(scene->fog->front, 50);
+    EXPECT_EQ(scene->fog->back, 200);
+    auto *tree = dynamic_cast<Chip3D *>(scene->findNode(u"grpTree0"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_NE(scene->findNode(u"grpTree1"), nullptr);
+    EXPECT_EQ(scene->findNode(u"grpTree2"), nullptr);
+    EXPECT_FLOAT_EQ(tree->quadWidth, 10.0f); // 2 r w
+    EXPECT_FALSE(scene->findNode(u"grpEmpty")->visible);
+    EXPECT_EQ(dynamic_cast<Scene3D *>(page.findScene(u"overlay"))->depthSource, scene);
 }
