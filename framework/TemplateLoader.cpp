@@ -271,8 +271,14 @@ private:
             if (const std::u16string *href = keys.text(u"href"))
                 s.guiString = *href;
         }
-        if (const std::u16string *text = keys.text(u"text"))
-            s.setText(*text, false);
+        if (const std::u16string *text = keys.text(u"text")) {
+            if (s.guiType == 5)
+                editBoxText(s, *text, keys);
+            else
+                s.setText(*text, false);
+        } else if (s.guiType == 5) {
+            editBoxText(s, u"", keys);
+        }
         if (const std::u16string *face = keys.text(u"textFont"))
             s.setFontName(*face);
         s.textSize = std::max(12, keys.length(u"textSize", scaled(page.defaultTextSize)));
@@ -355,6 +361,26 @@ private:
         container->addNode(key + u"0", std::move(made));
         for (int32_t i = 1; i < number; ++i)
             container->addNode(key + writeInteger(i), std::move(copies[size_t(i - 1)]));
+    }
+
+    // "Name (Enter your name)" shows "Name" and prompts with the part in parentheses; without one the
+    // prompt is the title. The box remembers its length limit (negative: no empty entry) and prompt.
+    static void editBoxText(Sprite &s, std::u16string_view text, const ObjectKeys &keys) {
+        std::u16string prompt = keys.text(u"title") ? *keys.text(u"title") : u"";
+        const size_t open = text.find(u'(');
+        if (open != std::u16string_view::npos) {
+            s.setText(stripBlanks(text.substr(0, open)), false);
+            prompt.clear();
+            for (char16_t c : text.substr(open))
+                if (c != u'(' && c != u')')
+                    prompt.push_back(c);
+            prompt = std::u16string(stripBlanks(prompt));
+        } else {
+            s.setText(text, false);
+        }
+        const int32_t maxLength = std::max(1, keys.integer(u"maxLength", 20));
+        const bool allowEmpty = keys.boolean(u"allowEmpty", true);
+        s.guiString = writeInteger(allowEmpty ? maxLength : -maxLength) + u"," + prompt;
     }
 
     void bitmapFont(const std::u16string &key, const ObjectKeys &keys) {

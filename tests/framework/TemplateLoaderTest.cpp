@@ -224,3 +224,30 @@ TEST(TemplateLoader, ThreeDimensionalScenesLightsFogAndChips) {
     EXPECT_FALSE(scene->findNode(u"grpEmpty")->visible);
     EXPECT_EQ(dynamic_cast<Scene3D *>(page.findScene(u"overlay"))->depthSource, scene);
 }
+
+TEST(TemplateLoader, EditBoxTextPromptAndLimit) {
+    ScratchFolder dir;
+    writePage(dir.path() / "GUI", "scene=type:SceneSprite\n"
+                                  "edtName=type:Sprite, container:scene, GUIType:EditBox, text: Name (Your name) , "
+                                  "title:ignored, maxLength:8\n"
+                                  "edtSlot=type:Sprite, container:scene, GUIType:editbox, text:Slot, title:Slot name, "
+                                  "allowEmpty:0, maxLength:0\n"
+                                  "edtBare=type:Sprite, container:scene, GUIType:editbox\n");
+    CustomPage page;
+    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    auto *scene = dynamic_cast<SceneSprite *>(page.findScene(u"scene"));
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        const char16_t *name, *text, *remembered;
+    };
+    const Case cases[] = {{u"edtName", u"Name", u"8,Your name"},
+                          {u"edtSlot", u"Slot", u"-1,Slot name"},
+                          {u"edtBare", u"", u"20,"}};
+    for (const Case &c : cases) {
+        const Sprite *box = scene->findSprite(c.name);
+        ASSERT_NE(box, nullptr) << platform::toUtf8(c.name);
+        EXPECT_EQ(box->guiType, 5);
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(box->guiString, std::u16string(c.remembered));
+    }
+}
