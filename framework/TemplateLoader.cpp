@@ -4,6 +4,7 @@
 #include "framework/PropertyTable.h"
 #include "framework/ValueList.h"
 #include "platform/windows.h"
+#include "devices/SoundCache.h"
 #include "render/Vec3.h"
 #include "scene/BitmapFont.h"
 #include "scene/Chip3D.h"
@@ -121,8 +122,10 @@ public:
             fog(keys);
         else if (t == u"Light")
             light(key, keys);
-        else if (t == u"LOD" || t == u"Sound" || t == u"WaveSound")
-            return; // known kinds this loader does not build yet; never handed on as custom objects
+        else if (t == u"LOD")
+            levels(keys);
+        else if (t == u"Sound" || t == u"WaveSound")
+            sound(key, keys);
         else
             page.createCustomObject(page.templateTable, key);
     }
@@ -188,11 +191,7 @@ private:
                                   keys.integer(u"orientation", 2), picture, alpha, keys.boolean(u"mirror", false));
         } else {
             const std::u16string *file = keys.text(u"model");
-            NameFilters filters;
-            if (const std::u16string *v = keys.text(u"wantedObjectsWhenNormalize"))
-                filters.wanted = *v;
-            if (const std::u16string *v = keys.text(u"unwantedObjectsWhenNormalize"))
-                filters.unwanted = *v;
+            const NameFilters filters = filtersOf(keys);
             if (file != nullptr)
                 node = Group3D::loadModel(*page.modelCache, page.templateFolder, stripBlanks(*file), radius,
                                           page.imageCache.get(), filters, std::nullopt);
@@ -218,6 +217,53 @@ private:
         container->addNode(key + u"0", std::move(node));
         for (int32_t i = 1; i < number; ++i)
             container->addNode(key + writeInteger(i), std::move(copies[size_t(i - 1)]));
+    }
+
+    static NameFilters filtersOf(const ObjectKeys &keys) {
+        NameFilters filters;
+        if (const std::u16string *v = keys.text(u"wantedObjectsWhenNormalize"))
+            filters.wanted = *v;
+        if (const std::u16string *v = keys.text(u"unwantedObjectsWhenNormalize"))
+            filters.unwanted = *v;
+        return filters;
+    }
+
+    void levels(const ObjectKeys &keys) {
+        const std::u16string *target = keys.text(u"container");
+        const std::u16string *files = keys.text(u"model");
+        if (target == nullptr || files == nullptr)
+            return;
+        auto *node = dynamic_cast<Group3D *>(page.findNode(stripBlanks(*target)));
+        if (node == nullptr)
+            return;
+        const float radius = keys.text(u"radius") ? readFloat(*keys.text(u"radius")) : 1.0f;
+        const float segment = keys.text(u"segment") ? readFloat(*keys.text(u"segment")) : 1.0f;
+        const int32_t count = keys.integer(u"levelNum", 1);
+        const NameFilters filters = filtersOf(keys);
+        std::vector<std::unique_ptr<Group3D>> models;
+        for (const std::u16string &file : levelModelNames(*files)) {
+            if (int32_t(models.size()) >= count)
+                break;
+            auto model = Group3D::loadModel(*page.modelCache, page.templateFolder, file, radius,
+                                            page.imageCache.get(), filters, std::nullopt);
+            if (!model)
+                return; // the model loader has told of the file
+            model->setDetailLevel(keys.integer(u"detailLevel", 1));
+            models.push_back(std::move(model));
+        }
+        node->attachLevels(std::move(models), segment);
+    }
+
+    void sound(const std::u16string &key, const ObjectKeys &keys) {
+        const std::u16string *file = keys.text(u"src");
+        if (file == nullptr)
+            return;
+        std::u16string name(stripBlanks(*file));
+        SoundResource *resource = page.soundLoader->loadSound(page.templateFolder, name);
+        if (resource == nullptr)
+            return;
+        // The page's cache owns the sound; the table only names it, so a shared file is one object.
+        page.sounds[key] = std::shared_ptr<SoundResource>(std::shared_ptr<void>(), resource);
     }
 
     void fog(const ObjectKeys &keys) {

@@ -251,3 +251,29 @@ TEST(TemplateLoader, EditBoxTextPromptAndLimit) {
         EXPECT_EQ(box->guiString, std::u16string(c.remembered));
     }
 }
+
+namespace {
+// A short 8000 Hz, 8-bit mono PCM sample.
+std::string waveBytes() {
+    std::string data(64, '\x80');
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) +
+           u32(8000) + u16(1) + u16(8) + "data" + u32(uint32_t(data.size())) + data;
+}
+} // namespace
+
+TEST(TemplateLoader, SoundsOfOneFileAreOneObject) {
+    ScratchFolder dir;
+    writePage(dir.path() / "GUI", "sndHit=type:Sound, src:Hit.WAV\n"
+                                  "sndAgain=type:WaveSound, src:hit.wav\n"
+                                  "sndOther=type:Sound, src:tune.ogg\n");
+    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/hit.wav", waveBytes()));
+    CustomPage page;
+    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    SoundResource *hit = page.findSound(u"sndHit");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(page.findSound(u"sndAgain"), hit);
+    EXPECT_EQ(page.findSound(u"sndOther"), nullptr);
+    EXPECT_TRUE(page.custom.empty());
+}
