@@ -1,10 +1,10 @@
 #include "framework/TemplateLoader.h"
 
+#include "devices/SoundCache.h"
 #include "framework/Canvas.h"
 #include "framework/PropertyTable.h"
 #include "framework/ValueList.h"
 #include "platform/windows.h"
-#include "devices/SoundCache.h"
 #include "render/Vec3.h"
 #include "scene/BitmapFont.h"
 #include "scene/Chip3D.h"
@@ -86,11 +86,20 @@ int32_t placement(const ObjectKeys &keys, std::u16string_view key, std::u16strin
     return at;
 }
 
-struct Defaults {
-    int32_t textSize = 16;
-    uint32_t textColor = 0xFFFFFF;
-    uint32_t textColorBright = 0xFFFFFF;
-};
+// number 0 or less: the node once under its name; n: name0 (the node itself) to name(n-1) (clones).
+template <typename NodeType>
+void addCopies(Scene &container, const std::u16string &key, std::unique_ptr<NodeType> node, int32_t number) {
+    if (number <= 0) {
+        container.addNode(key, std::move(node));
+        return;
+    }
+    std::vector<std::unique_ptr<NodeType>> copies;
+    for (int32_t i = 1; i < number; ++i)
+        copies.push_back(node->clone());
+    container.addNode(key + u"0", std::move(node));
+    for (int32_t i = 1; i < number; ++i)
+        container.addNode(key + writeInteger(i), std::move(copies[size_t(i - 1)]));
+}
 
 class Builder {
 public:
@@ -188,7 +197,8 @@ private:
             if (const std::u16string *file = keys.text(u"alpha"))
                 alpha = page.imageCache->get(page.templateFolder, stripBlanks(*file), true, false);
             node = Chip3D::create(radius, float(keys.integer(u"width", 1)), float(keys.integer(u"height", 1)),
-                                  keys.integer(u"orientation", 2), picture, alpha, keys.boolean(u"mirror", false));
+                                  keys.integer(u"orientation", 2), picture, alpha,
+                                  keys.boolean(u"mirror", false));
         } else {
             const std::u16string *file = keys.text(u"model");
             const NameFilters filters = filtersOf(keys);
@@ -206,17 +216,7 @@ private:
         Scene3D *container = scene3DNamed(keys);
         if (container == nullptr)
             return;
-        const int32_t number = keys.integer(u"number", 0);
-        if (number <= 0) {
-            container->addNode(key, std::move(node));
-            return;
-        }
-        std::vector<std::unique_ptr<Group3D>> copies;
-        for (int32_t i = 1; i < number; ++i)
-            copies.push_back(node->clone());
-        container->addNode(key + u"0", std::move(node));
-        for (int32_t i = 1; i < number; ++i)
-            container->addNode(key + writeInteger(i), std::move(copies[size_t(i - 1)]));
+        addCopies(*container, key, std::move(node), keys.integer(u"number", 0));
     }
 
     static NameFilters filtersOf(const ObjectKeys &keys) {
@@ -294,21 +294,25 @@ private:
         const int32_t offX = keys.length(u"indexOffsetX", 0), offY = keys.length(u"indexOffsetY", 0);
         auto scene = std::make_unique<SceneSprite>(
             x, y, width, height, keys.colour(u"bkgColor", -1), background,
-            uint32_t(keys.colour(u"indexTextColor", 0xFFFF00)), std::max(12, keys.length(u"indexTextSize", scaled(14))),
-            keys.length(u"indexTextOffsetX", offX), keys.length(u"indexTextOffsetY", offY),
-            keys.integer(u"navigationMode", 0));
+            uint32_t(keys.colour(u"indexTextColor", 0xFFFF00)),
+            std::max(12, keys.length(u"indexTextSize", scaled(14))), keys.length(u"indexTextOffsetX", offX),
+            keys.length(u"indexTextOffsetY", offY), keys.integer(u"navigationMode", 0));
         sceneCommon(*scene, key, keys);
         page.addScene(std::move(scene));
     }
 
     void sprite(const std::u16string &key, const ObjectKeys &keys) {
         const bool sized = keys.has(u"width") && keys.has(u"height");
-        auto made = std::make_unique<Sprite>(keys.length(u"x", 0), keys.length(u"y", 0), keys.length(u"width", -1),
-                                             keys.length(u"height", -1));
+        auto made = std::make_unique<Sprite>(keys.length(u"x", 0), keys.length(u"y", 0),
+                                             keys.length(u"width", -1), keys.length(u"height", -1));
         Sprite &s = *made;
         const std::u16string gui = keys.text(u"GUIType") ? lowered(stripBlanks(*keys.text(u"GUIType"))) : u"";
-        s.guiType = gui == u"button" ? 1 : gui == u"checkbox" ? 2 : gui == u"hyperlink" ? 3 : gui == u"tiplink" ? 4
-                    : gui == u"editbox" ? 5 : 0;
+        s.guiType = gui == u"button"      ? 1
+                    : gui == u"checkbox"  ? 2
+                    : gui == u"hyperlink" ? 3
+                    : gui == u"tiplink"   ? 4
+                    : gui == u"editbox"   ? 5
+                                          : 0;
         if (s.guiType == 2) {
             if (const std::u16string *group = keys.text(u"group"))
                 s.guiString = *group;
@@ -396,17 +400,7 @@ private:
             return; // made, but placed nowhere
         if (keys.boolean(u"defaultFocus", false))
             container->focused = &s;
-        const int32_t number = keys.integer(u"number", 0);
-        if (number <= 0) {
-            container->addNode(key, std::move(made));
-            return;
-        }
-        std::vector<std::unique_ptr<Sprite>> copies;
-        for (int32_t i = 1; i < number; ++i)
-            copies.push_back(s.clone());
-        container->addNode(key + u"0", std::move(made));
-        for (int32_t i = 1; i < number; ++i)
-            container->addNode(key + writeInteger(i), std::move(copies[size_t(i - 1)]));
+        addCopies(*container, key, std::move(made), keys.integer(u"number", 0));
     }
 
     // "Name (Enter your name)" shows "Name" and prompts with the part in parentheses; without one the
@@ -439,10 +433,9 @@ private:
         if (path.empty() || path.back() != u'\\')
             path += u'\\';
         path += stripBlanks(*file);
-        std::shared_ptr<BitmapFont> font = BitmapFont::create(path, keys.integer(u"columns", 0),
-                                                              keys.integer(u"rows", 0),
-                                                              keys.integer(u"caseConvertion", 1),
-                                                              keys.integer(u"startCode", 32));
+        std::shared_ptr<BitmapFont> font =
+            BitmapFont::create(path, keys.integer(u"columns", 0), keys.integer(u"rows", 0),
+                               keys.integer(u"caseConvertion", 1), keys.integer(u"startCode", 32));
         page.fonts[key] = std::move(font);
     }
 

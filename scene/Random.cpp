@@ -46,7 +46,9 @@ int32_t randomNumber() {
     return int32_t((state >> 16) & 0x7FFF);
 }
 
-float randomFloat(float a, float b) { return float(randomNumber()) * (1.0f / 32767.0f) * (b - a) + a; }
+float randomFloat(float a, float b) {
+    return float(randomNumber()) * (1.0f / 32767.0f) * (b - a) + a;
+}
 
 int32_t randomInt(int32_t a, int32_t b) {
     const float f = float(randomNumber()) * (1.0f / 32767.0f) * float(b - a) + float(a);

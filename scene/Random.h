@@ -9,10 +9,16 @@
 
 namespace quillet {
 
-template <typename T> constexpr T clampValue(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
+template <typename T> constexpr T clampValue(T v, T lo, T hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 // A value leaving the range enters it again from the other end.
-template <typename T> constexpr T wrapClamp(T v, T lo, T hi) { return v > hi ? lo : (v < lo ? hi : v); }
-template <typename T> constexpr bool inRange(T v, T lo, T hi) { return lo <= v && v < hi; }
+template <typename T> constexpr T wrapClamp(T v, T lo, T hi) {
+    return v > hi ? lo : (v < lo ? hi : v);
+}
+template <typename T> constexpr bool inRange(T v, T lo, T hi) {
+    return lo <= v && v < hi;
+}
 
 void seedRandom(uint32_t seed);
 // Seeds from the value given, or from the millisecond tick count when there is none.

@@ -16,12 +16,18 @@ std::array<std::unique_ptr<Texture>, 5> &icons() {
 
 int32_t iconSlot(char16_t code) {
     switch (code) {
-    case 37: return 0;
-    case 38: return 1;
-    case 39: return 2;
-    case 40: return 3;
-    case 13: return 4;
-    default: return -1;
+    case 37:
+        return 0;
+    case 38:
+        return 1;
+    case 39:
+        return 2;
+    case 40:
+        return 3;
+    case 13:
+        return 4;
+    default:
+        return -1;
     }
 }
 } // namespace
@@ -130,8 +136,10 @@ void SpriteRenderer::drawIndexHints(Image &into, int32_t offX, int32_t offY) {
             ch = char16_t(ch - u'a' + u'A');
         if (ch == 0)
             continue;
-        const int32_t hx = sprite.x + offsetXOf(sprite.indexOffsets) + offsetXOf(scene.indexTextOffsets) + offX;
-        const int32_t hy = sprite.y + offsetYOf(sprite.indexOffsets) + offsetYOf(scene.indexTextOffsets) + offY;
+        const int32_t hx =
+            sprite.x + offsetXOf(sprite.indexOffsets) + offsetXOf(scene.indexTextOffsets) + offX;
+        const int32_t hy =
+            sprite.y + offsetYOf(sprite.indexOffsets) + offsetYOf(scene.indexTextOffsets) + offY;
         if (Texture *icon = indexIcon(ch)) {
             if (advanceIcons && icon->animated)
                 icon->advance(0.1f);
@@ -172,7 +180,8 @@ void SpriteRenderer::drawFocusFrame(Image &into, int32_t offX, int32_t offY, flo
     if (dc == nullptr)
         return;
     const platform::Rect box{focused->x - u + offX, focused->y - u + 1 + offY,
-                             focused->x + focused->width + u + offX, focused->y + focused->height + u + 1 + offY};
+                             focused->x + focused->width + u + offX,
+                             focused->y + focused->height + u + 1 + offY};
     const platform::Pen savedPen = dc->pen();
     const platform::Brush savedBrush = dc->brush();
     dc->setBrush({0, false});

@@ -26,7 +26,11 @@ ScreenScale ScreenScale::forScreen(int32_t screenWidth, int32_t screenHeight) {
     return s;
 }
 
-const ScreenScale &screenScale() { return current(); }
-void setScreenScale(const ScreenScale &value) { current() = value; }
+const ScreenScale &screenScale() {
+    return current();
+}
+void setScreenScale(const ScreenScale &value) {
+    current() = value;
+}
 
 } // namespace quillet

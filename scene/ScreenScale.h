@@ -9,8 +9,8 @@ namespace quillet {
 
 struct ScreenScale {
     int32_t designWidth = 240, designHeight = 320;
-    int32_t orientation = 0;       // 0 portrait, 1 square, 2 landscape
-    int32_t scale = 65536;         // 16.16
+    int32_t orientation = 0; // 0 portrait, 1 square, 2 landscape
+    int32_t scale = 65536;   // 16.16
     int32_t offsetX = 0, offsetY = 0;
     int32_t usedWidth = 240, usedHeight = 320;
 
@@ -23,7 +23,11 @@ struct ScreenScale {
 // The program's screen scale; 1.0 on a 240 x 320 screen until setScreenScale is called.
 const ScreenScale &screenScale();
 void setScreenScale(const ScreenScale &value);
-inline int32_t scaled(int32_t v) { return screenScale().scaled(v); }
-inline int32_t unscaled(int32_t v) { return screenScale().unscaled(v); }
+inline int32_t scaled(int32_t v) {
+    return screenScale().scaled(v);
+}
+inline int32_t unscaled(int32_t v) {
+    return screenScale().unscaled(v);
+}
 
 } // namespace quillet

@@ -70,7 +70,9 @@ constexpr int32_t packOffsets(int32_t dx, int32_t dy) {
     return int32_t((uint32_t(dx + 10000) << 16) | uint32_t((dy + 10000) & 0xFFFF));
 }
 // -1, the value of a sprite that never had offsets, stands for none rather than for (55535, 55535).
-constexpr int32_t offsetXOf(int32_t packed) { return packed == -1 ? 0 : int32_t(uint32_t(packed) >> 16) - 10000; }
+constexpr int32_t offsetXOf(int32_t packed) {
+    return packed == -1 ? 0 : int32_t(uint32_t(packed) >> 16) - 10000;
+}
 constexpr int32_t offsetYOf(int32_t packed) {
     return packed == -1 ? 0 : int32_t(uint32_t(packed) & 0xFFFF) - 10000;
 }

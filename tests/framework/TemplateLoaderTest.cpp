@@ -1,11 +1,11 @@
+#include "framework/TemplateLoader.h"
+#include "ResourceFilesFixture.h"
 #include "framework/Canvas.h"
 #include "framework/ResourceFiles.h"
-#include "framework/TemplateLoader.h"
 #include "scene/Chip3D.h"
 #include "scene/Scene3D.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
-#include "ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +40,22 @@ struct ScaleGuard {
     ~ScaleGuard() { setScreenScale(saved); }
 };
 
-const char *const kPage = "sceneGUI=type:SceneSprite, width:50%, x:CENTER, y:10, containerHeight:300\n"
-                          "sceneBox=type:SceneSprite, x:10, containerWidth:200, width:100, height:40\n"
-                          "sceneNav=type:SceneSprite, navigationMode:1\n"
-                          "txtBefore=type:Sprite, container:sceneGUI, x:5, y:6, width:30, height:8, text:A^cB\n"
-                          "settings=type:PageSetting, defaultTextSize:24, defaultTextColor:(10;20;30)\n"
-                          "txtAfter=type:Sprite, container:sceneGUI, width:30, height:20, textSize:4\n"
-                          "btnSlot=type:Sprite, container:sceneGUI, GUIType:Button, number:3, index:LEFT, "
-                          "index2:q, width:10, height:10, color:(255;0;0)\n"
-                          "btnKey=type:Sprite, container:sceneGUI, index:A, index2:b, indexOffsetX:3, "
-                          "width:1, height:1, defaultFocus:1\n"
-                          "btnNav=type:Sprite, container:sceneNav, index:A, width:1, height:1\n"
-                          "sptLost=type:Sprite, container:sceneNone, width:1, height:1\n"
-                          "wrong=type:sprite, container:sceneGUI\n"
-                          "gauge=type:PowerGauge, speed:3\n"
-                          "groups=selected:0\n";
+const char *const kPage =
+    "sceneGUI=type:SceneSprite, width:50%, x:CENTER, y:10, containerHeight:300\n"
+    "sceneBox=type:SceneSprite, x:10, containerWidth:200, width:100, height:40\n"
+    "sceneNav=type:SceneSprite, navigationMode:1\n"
+    "txtBefore=type:Sprite, container:sceneGUI, x:5, y:6, width:30, height:8, text:A^cB\n"
+    "settings=type:PageSetting, defaultTextSize:24, defaultTextColor:(10;20;30)\n"
+    "txtAfter=type:Sprite, container:sceneGUI, width:30, height:20, textSize:4\n"
+    "btnSlot=type:Sprite, container:sceneGUI, GUIType:Button, number:3, index:LEFT, "
+    "index2:q, width:10, height:10, color:(255;0;0)\n"
+    "btnKey=type:Sprite, container:sceneGUI, index:A, index2:b, indexOffsetX:3, "
+    "width:1, height:1, defaultFocus:1\n"
+    "btnNav=type:Sprite, container:sceneNav, index:A, width:1, height:1\n"
+    "sptLost=type:Sprite, container:sceneNone, width:1, height:1\n"
+    "wrong=type:sprite, container:sceneGUI\n"
+    "gauge=type:PowerGauge, speed:3\n"
+    "groups=selected:0\n";
 
 void writePage(const std::filesystem::path &folder, const std::string &text) {
     std::filesystem::create_directories(folder);
@@ -70,11 +71,11 @@ std::vector<std::string> describe(const Canvas &page) {
                       std::to_string(scene->height));
         for (const auto &node : scene->nodeList()) {
             const auto &s = static_cast<const Sprite &>(*node);
-            out.push_back("  " + platform::toUtf8(s.name) + " " + std::to_string(s.x) + "," + std::to_string(s.y) +
-                          " " + std::to_string(s.width) + "x" + std::to_string(s.height) + " size " +
-                          std::to_string(s.textSize) + " colour " + std::to_string(s.textColor) + " index " +
-                          std::to_string(s.index) + "/" + std::to_string(s.index2) + " text " +
-                          platform::toUtf8(s.text()));
+            out.push_back("  " + platform::toUtf8(s.name) + " " + std::to_string(s.x) + "," +
+                          std::to_string(s.y) + " " + std::to_string(s.width) + "x" +
+                          std::to_string(s.height) + " size " + std::to_string(s.textSize) + " colour " +
+                          std::to_string(s.textColor) + " index " + std::to_string(s.index) + "/" +
+                          std::to_string(s.index2) + " text " + platform::toUtf8(s.text()));
         }
     }
     return out;
@@ -87,8 +88,8 @@ TEST(TemplateLoader, BuildsScenesAndSpritesInFileOrder) {
     writePage(dir.path() / "GUI", kPage);
     CustomPage page;
     RecordingSink sink;
-    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320,
-                                    &sink));
+    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240,
+                                    320, &sink));
     EXPECT_EQ(page.loaded, 1);
     // Unknown types go to the page; a misspelled known type is unknown too, and a line without a type
     // is data.
@@ -112,8 +113,8 @@ TEST(TemplateLoader, BuildsScenesAndSpritesInFileOrder) {
     EXPECT_EQ(before->text(), u"A: B");
     EXPECT_EQ(before->textSize, 16);
     EXPECT_EQ(before->textColor, 0xFFFFFFu);
-    EXPECT_EQ(after->textSize, 12);            // an explicit size below 12 is raised
-    EXPECT_EQ(after->textColor, 0x0A141Eu);   // the page setting reaches later lines only
+    EXPECT_EQ(after->textSize, 12);         // an explicit size below 12 is raised
+    EXPECT_EQ(after->textColor, 0x0A141Eu); // the page setting reaches later lines only
 
     for (const char16_t *name : {u"btnSlot0", u"btnSlot1", u"btnSlot2"}) {
         Sprite *slot = gui->findSprite(name);
@@ -150,7 +151,8 @@ TEST(TemplateLoader, LengthsFollowTheScreenScale) {
     writePage(dir.path() / "GUI", "scene=type:SceneSprite, x:10, containerWidth:200, width:100\n"
                                   "txt=type:Sprite, container:scene, x:3, width:10, height:10\n");
     CustomPage page;
-    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 480, 640));
+    ASSERT_TRUE(
+        loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 480, 640));
     const Scene *scene = page.findScene(u"scene");
     EXPECT_EQ(scene->x, 60); // 20 + (480 - 400) / 2
     EXPECT_EQ(scene->width, 200);
@@ -184,10 +186,10 @@ TEST(TemplateLoader, ArchiveBuildsTheSamePageAsTheFolder) {
     ASSERT_TRUE(quillet::testing::writeZip(dir.path() / "GUI/GUI.zip", {{"page.properties", kPage}}));
     ASSERT_TRUE(addArchive(u"GUI.zip", dir.device("GUI")));
     CustomPage fromFolder, fromArchive;
-    ASSERT_TRUE(loadTemplateObjects(fromFolder, dir.device("loose") + u"\\", u"page.properties", false, true, 240,
-                                    320));
-    ASSERT_TRUE(loadTemplateObjects(fromArchive, dir.device("GUI") + u"\\", u"page.properties", false, true, 240,
-                                    320));
+    ASSERT_TRUE(loadTemplateObjects(fromFolder, dir.device("loose") + u"\\", u"page.properties", false, true,
+                                    240, 320));
+    ASSERT_TRUE(loadTemplateObjects(fromArchive, dir.device("GUI") + u"\\", u"page.properties", false, true,
+                                    240, 320));
     const std::vector<std::string> built = describe(fromFolder);
     EXPECT_EQ(built.size(), 10u);
     EXPECT_EQ(describe(fromArchive), built);
@@ -204,7 +206,8 @@ TEST(TemplateLoader, ThreeDimensionalScenesLightsFogAndChips) {
                                   "grpEmpty=type:Group3D, container:mainScene, visible:0\n"
                                   "overlay=type:Scene3D, zBufferProviderScene:mainScene\n");
     CustomPage page;
-    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    ASSERT_TRUE(
+        loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
     auto *scene = dynamic_cast<Scene3D *>(page.findScene(u"mainScene"));
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->height, 160);
@@ -227,14 +230,16 @@ TEST(TemplateLoader, ThreeDimensionalScenesLightsFogAndChips) {
 
 TEST(TemplateLoader, EditBoxTextPromptAndLimit) {
     ScratchFolder dir;
-    writePage(dir.path() / "GUI", "scene=type:SceneSprite\n"
-                                  "edtName=type:Sprite, container:scene, GUIType:EditBox, text: Name (Your name) , "
-                                  "title:ignored, maxLength:8\n"
-                                  "edtSlot=type:Sprite, container:scene, GUIType:editbox, text:Slot, title:Slot name, "
-                                  "allowEmpty:0, maxLength:0\n"
-                                  "edtBare=type:Sprite, container:scene, GUIType:editbox\n");
+    writePage(dir.path() / "GUI",
+              "scene=type:SceneSprite\n"
+              "edtName=type:Sprite, container:scene, GUIType:EditBox, text: Name (Your name) , "
+              "title:ignored, maxLength:8\n"
+              "edtSlot=type:Sprite, container:scene, GUIType:editbox, text:Slot, title:Slot name, "
+              "allowEmpty:0, maxLength:0\n"
+              "edtBare=type:Sprite, container:scene, GUIType:editbox\n");
     CustomPage page;
-    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    ASSERT_TRUE(
+        loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
     auto *scene = dynamic_cast<SceneSprite *>(page.findScene(u"scene"));
     ASSERT_NE(scene, nullptr);
     struct Case {
@@ -270,7 +275,8 @@ TEST(TemplateLoader, SoundsOfOneFileAreOneObject) {
                                   "sndOther=type:Sound, src:tune.ogg\n");
     ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/hit.wav", waveBytes()));
     CustomPage page;
-    ASSERT_TRUE(loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    ASSERT_TRUE(
+        loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
     SoundResource *hit = page.findSound(u"sndHit");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(page.findSound(u"sndAgain"), hit);

@@ -1,11 +1,11 @@
+#include "ImageTestSupport.h"
+#include "Peers.h"
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
 #include "scene/BitmapFont.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 #include "scene/Texture.h"
-#include "ImageTestSupport.h"
-#include "Peers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,16 @@ TEST(SpriteTemplate, PictureSizesScaleAndFontsAreKeptByName) {
     writePicture(dir / "pic.gif", 20, 10, 0xFF0000);
     writePicture(dir / "fit.gif", 8, 8, 0x00FF00);
     writePicture(dir / "font.gif", 16, 8, 0xFFFFFF);
-    writeText(dir / "page.properties",
-              "sceneGUI=type:SceneSprite\n"
-              "font=type:BitmapFont, bitmap:font.gif, columns:2, rows:1, startCode:65\n"
-              "sptPic=type:Sprite, container:sceneGUI, texture:pic.gif, x:1\n"
-              "sptClip=type:Sprite, container:sceneGUI, texture:pic.gif, y:80, clipX:0, clipY:0, clipW:5, clipH:4\n"
-              "sptFit=type:Sprite, container:sceneGUI, texture:fit.gif, y:20, width:20, height:10, normalizeTexture:1\n"
-              "txtScore=type:Sprite, container:sceneGUI, y:40, width:40, height:20, text:AB, BitmapFontNormal:font\n");
+    writeText(
+        dir / "page.properties",
+        "sceneGUI=type:SceneSprite\n"
+        "font=type:BitmapFont, bitmap:font.gif, columns:2, rows:1, startCode:65\n"
+        "sptPic=type:Sprite, container:sceneGUI, texture:pic.gif, x:1\n"
+        "sptClip=type:Sprite, container:sceneGUI, texture:pic.gif, y:80, clipX:0, clipY:0, clipW:5, clipH:4\n"
+        "sptFit=type:Sprite, container:sceneGUI, texture:fit.gif, y:20, width:20, height:10, "
+        "normalizeTexture:1\n"
+        "txtScore=type:Sprite, container:sceneGUI, y:40, width:40, height:20, text:AB, "
+        "BitmapFontNormal:font\n");
     writeText(dir / "more.properties", "font=type:BitmapFont, bitmap:font.gif, columns:4, rows:1\n");
     Page page;
     const std::u16string folder = testing_support::u16(dir) + u"/";

@@ -1,8 +1,8 @@
+#include "scene/Sprite.h"
 #include "scene/BitmapFont.h"
 #include "scene/Random.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
-#include "scene/Sprite.h"
 #include "scene/Texture.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +50,9 @@ TEST(ScreenScale, FactorAndLetterboxPerScreen) {
         int32_t designW, designH, orientation, scale, offX, offY, scaled121, unscaled182;
     };
     const Case cases[] = {
-        {240, 320, 240, 320, 0, 65536, 0, 0, 121, 182},
-        {480, 640, 240, 320, 0, 131072, 0, 0, 242, 91},
+        {240, 320, 240, 320, 0, 65536, 0, 0, 121, 182},  {480, 640, 240, 320, 0, 131072, 0, 0, 242, 91},
         {360, 480, 240, 320, 0, 98304, 0, 0, 182, 121}, // 1.5: 181.5 rounds up
-        {240, 400, 240, 320, 0, 65536, 0, 40, 121, 182},
-        {400, 240, 320, 240, 2, 65536, 40, 0, 121, 182},
+        {240, 400, 240, 320, 0, 65536, 0, 40, 121, 182}, {400, 240, 320, 240, 2, 65536, 40, 0, 121, 182},
         {480, 480, 240, 240, 1, 131072, 0, 0, 242, 91},
     };
     for (const Case &c : cases) {
@@ -264,7 +262,9 @@ TEST(SceneSprite, IndexHintsPerSet) {
         bool alternate;
         bool drawn;
     };
-    const Case cases[] = {{u'A', u'b', false, true}, {u'A', u'b', true, true}, {u'a', u'q', false, false},
+    const Case cases[] = {{u'A', u'b', false, true},
+                          {u'A', u'b', true, true},
+                          {u'a', u'q', false, false},
                           {u'A', 0, true, false}};
     for (const Case &c : cases) {
         SceneSprite scene(0, 0, 60, 40, 0x000000, nullptr, 0xFFFF00, 20, 0, 0, 0);
@@ -320,10 +320,8 @@ TEST(BitmapFont, BoxBreaks) {
         Lines lines;
     };
     const Case cases[] = {
-        {"HOLE 10", 4, {{0, 5}, {5, 2}}},
-        {"ABCDEFG", 4, {{0, 4}, {4, 3}}},
-        {"ABC", 0, {{0, 1}, {1, 1}, {2, 1}}},
-        {"AB\n\rCD", 8, {{0, 2}, {4, 2}}},
+        {"HOLE 10", 4, {{0, 5}, {5, 2}}},     {"ABCDEFG", 4, {{0, 4}, {4, 3}}},
+        {"ABC", 0, {{0, 1}, {1, 1}, {2, 1}}}, {"AB\n\rCD", 8, {{0, 2}, {4, 2}}},
         {"AB CD EF", 6, {{0, 6}, {6, 2}}},
     };
     for (const Case &c : cases) {
@@ -343,10 +341,10 @@ TEST(BitmapFont, BoxDrawsLinesAlignedAndStopsAtTheBottom) {
     Image target = blankImage(40, 20, 0x0000FF);
     // "!! !!" then "!" in a box 3 glyphs wide: "!! " then "!", right aligned; only two lines fit.
     font->drawBox(target, {0, 0, 12, 8}, u"!! !!\n\r!", 0, 2);
-    EXPECT_EQ(target.pixelRgb(1, 1), 0xFFFFFFu);  // the first line "!! " is 12 wide: starts at 0
-    EXPECT_EQ(target.pixelRgb(9, 1), 0x0000FFu);  // its space is not drawn
-    EXPECT_EQ(target.pixelRgb(1, 5), 0x0000FFu);  // "!!" right aligned from 4
+    EXPECT_EQ(target.pixelRgb(1, 1), 0xFFFFFFu); // the first line "!! " is 12 wide: starts at 0
+    EXPECT_EQ(target.pixelRgb(9, 1), 0x0000FFu); // its space is not drawn
+    EXPECT_EQ(target.pixelRgb(1, 5), 0x0000FFu); // "!!" right aligned from 4
     EXPECT_EQ(target.pixelRgb(5, 5), 0xFFFFFFu);
     EXPECT_EQ(target.pixelRgb(9, 5), 0xFFFFFFu);
-    EXPECT_EQ(target.pixelRgb(9, 9), 0x0000FFu);  // the third line is below the box
+    EXPECT_EQ(target.pixelRgb(9, 9), 0x0000FFu); // the third line is below the box
 }
