@@ -184,7 +184,8 @@ CourseDesign pineRidge()
     style.woodsDark = 0x10301A;
     style.woodsLight = 0x2E5A34;
     style.horizon = Horizon::Mountains;
-    style.trees = {{"fir.gif", TreeKind::Fir}, {"pine.gif", TreeKind::Pine}, {"birch.gif", TreeKind::Birch}};
+    style.trees = {{"fir.gif", TreeKind::Fir}, {"pine.gif", TreeKind::Pine}, {"birch.gif", TreeKind::Birch},
+                   {"juniper.gif", TreeKind::Bush}};
     style.envSound = "ambient_mountain.wav";
     auto& h = course.holes;
 

@@ -87,6 +87,10 @@ std::vector<uint8_t> lzwEncode(const std::vector<uint8_t>& indices, int minCodeS
         current = next;
     }
     writer.put(current, codeSize);
+    // A decoder adds one more entry on reading that last code and may widen its codes for it, so the end
+    // code must already use the wider size.
+    if (lastCode + 1 == (1 << codeSize) && codeSize < 12)
+        ++codeSize;
     writer.put(endCode, codeSize);
     return writer.finish();
 }
