@@ -15,7 +15,9 @@ constexpr int kRingSegments = 128;       // the ring has this many segments, one
 constexpr double kOuterMargin = 14.0;    // units of "outer" land around the woods
 constexpr double kWoodsHeight = 10.0;    // the game rebuilds the wall height itself
 constexpr double kInnerRing = 16.0;      // the game plants trees this far inside the woods
-constexpr double kTargetTriangles = 15500.0;
+constexpr int kBlock = 4;                 // fine cells per side of a block of the terrain grid
+constexpr double kMostTriangles = 22000;  // terrain budget, below the 25,000 a hole may have
+constexpr double kFewestTriangles = 16000;
 
 double units(double yards) { return yards / kYardsPerUnit; }
 double radians(double degrees) { return degrees * kPi / 180.0; }
@@ -440,9 +442,45 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     built.minY = centreY - depth * 0.5;
     built.width = width;
     built.depth = depth;
-    const double cell = std::sqrt(2.0 * width * depth / kTargetTriangles);
-    built.cellsX = std::max(2, static_cast<int>(std::lround(width / cell)));
-    built.cellsY = std::max(2, static_cast<int>(std::lround(depth / cell)));
+    // Fine cells where the game draws and rolls the ball; far out in the hidden "outer" land one pair of
+    // triangles per block of cells is enough (the seams there are never drawn nor walked on).
+    double ringArea = 0;
+    for (size_t i = 0; i + 1 < hole.ring.size(); ++i)
+        ringArea += hole.ring[i].x * hole.ring[i + 1].y - hole.ring[i + 1].x * hole.ring[i].y;
+    ringArea = std::fabs(ringArea) * 0.5;
+    auto blocksFor = [&](double cell, int& blocksX, int& blocksY) {
+        blocksX = std::max(1, static_cast<int>(std::lround(width / (cell * kBlock))));
+        blocksY = std::max(1, static_cast<int>(std::lround(depth / (cell * kBlock))));
+    };
+    auto farOut = [&](int blocksX, int blocksY, int bi, int bj) {
+        const double bw = width / blocksX, bh = depth / blocksY;
+        const Point2 centre{built.minX + (bi + 0.5) * bw, built.minY + (bj + 0.5) * bh};
+        return !insidePolygon(hole.ring, centre) &&
+               distanceToPolyline(hole.ring, centre) > 0.5 * std::hypot(bw, bh) + bw / kBlock;
+    };
+    auto trianglesFor = [&](double cell) {
+        int blocksX, blocksY;
+        blocksFor(cell, blocksX, blocksY);
+        double count = 0;
+        for (int bj = 0; bj < blocksY; ++bj)
+            for (int bi = 0; bi < blocksX; ++bi)
+                count += farOut(blocksX, blocksY, bi, bj) ? 2 : 2 * kBlock * kBlock;
+        return count;
+    };
+    double cell = std::sqrt(2.0 * ringArea / ((kMostTriangles + kFewestTriangles) * 0.5));
+    for (int tries = 0; tries < 80; ++tries) {
+        const double count = trianglesFor(cell);
+        if (count > kMostTriangles)
+            cell *= 1.02;
+        else if (count < kFewestTriangles && cell > 2.0)
+            cell /= 1.02;
+        else
+            break;
+    }
+    int blocksX, blocksY;
+    blocksFor(cell, blocksX, blocksY);
+    built.cellsX = blocksX * kBlock;
+    built.cellsY = blocksY * kBlock;
     const int nx = built.cellsX, ny = built.cellsY;
     auto gridPoint = [&](int i, int j) {
         return Point2{built.minX + width * i / nx, built.minY + depth * j / ny};
@@ -460,40 +498,60 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     std::vector<std::vector<int>> localIndex(kinds, std::vector<int>(built.heights.size(), -1));
     const Point2 play1 = hole.d1;
     built.kinds.resize(static_cast<size_t>(nx) * ny * 2);
-    for (int j = 0; j < ny; ++j) {
-        for (int i = 0; i < nx; ++i) {
-            const int v00 = j * (nx + 1) + i, v10 = v00 + 1, v01 = v00 + nx + 1, v11 = v01 + 1;
-            std::array<std::array<int, 3>, 2> triangles;
-            if ((i + j) % 2 == 0)
-                triangles = {{{v00, v10, v11}, {v00, v11, v01}}};
-            else
-                triangles = {{{v00, v10, v01}, {v10, v11, v01}}};
-            for (int t = 0; t < 2; ++t) {
-                Point2 centroid{0, 0};
-                for (int corner : triangles[static_cast<size_t>(t)])
-                    centroid = centroid + gridPoint(corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
-                const Ground ground = hole.classify(centroid);
-                built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + static_cast<size_t>(t)] = ground;
-                const int kind = static_cast<int>(ground);
-                Object3ds& object = objects[static_cast<size_t>(kind)];
-                const MappingRule mapping = mappingFor(ground);
-                std::array<uint16_t, 3> face{};
-                for (int c = 0; c < 3; ++c) {
-                    const int corner = triangles[static_cast<size_t>(t)][static_cast<size_t>(c)];
-                    int& local = localIndex[static_cast<size_t>(kind)][static_cast<size_t>(corner)];
-                    if (local < 0) {
-                        const Point2 p = gridPoint(corner % (nx + 1), corner / (nx + 1));
-                        const Point2 axisU = mapping.alongPlay ? rightOf(play1) : Point2{1, 0};
-                        const Point2 axisV = mapping.alongPlay ? play1 : Point2{0, 1};
-                        local = static_cast<int>(object.vertices.size());
-                        object.vertices.push_back({static_cast<float>(p.x - centreX), static_cast<float>(p.y - centreY),
-                                                   built.heights[static_cast<size_t>(corner)],
-                                                   static_cast<float>(dot(p, axisU) / mapping.tile),
-                                                   static_cast<float>(dot(p, axisV) / mapping.tile)});
+    auto emit = [&](const std::array<int, 3>& corners, Ground ground) {
+        const int kind = static_cast<int>(ground);
+        Object3ds& object = objects[static_cast<size_t>(kind)];
+        const MappingRule mapping = mappingFor(ground);
+        const Point2 axisU = mapping.alongPlay ? rightOf(play1) : Point2{1, 0};
+        const Point2 axisV = mapping.alongPlay ? play1 : Point2{0, 1};
+        std::array<uint16_t, 3> face{};
+        for (size_t c = 0; c < 3; ++c) {
+            const int corner = corners[c];
+            int& local = localIndex[static_cast<size_t>(kind)][static_cast<size_t>(corner)];
+            if (local < 0) {
+                const Point2 p = gridPoint(corner % (nx + 1), corner / (nx + 1));
+                local = static_cast<int>(object.vertices.size());
+                object.vertices.push_back({static_cast<float>(p.x - centreX), static_cast<float>(p.y - centreY),
+                                           built.heights[static_cast<size_t>(corner)],
+                                           static_cast<float>(dot(p, axisU) / mapping.tile),
+                                           static_cast<float>(dot(p, axisV) / mapping.tile)});
+            }
+            face[c] = static_cast<uint16_t>(local);
+        }
+        object.faces.push_back(face);
+    };
+    for (int bj = 0; bj < blocksY; ++bj) {
+        for (int bi = 0; bi < blocksX; ++bi) {
+            if (farOut(blocksX, blocksY, bi, bj)) {
+                const int i0 = bi * kBlock, j0 = bj * kBlock;
+                const int v00 = j0 * (nx + 1) + i0, v10 = v00 + kBlock, v01 = v00 + kBlock * (nx + 1),
+                          v11 = v01 + kBlock;
+                emit({v00, v10, v11}, Ground::Outer);
+                emit({v00, v11, v01}, Ground::Outer);
+                for (int j = j0; j < j0 + kBlock; ++j)
+                    for (int i = i0; i < i0 + kBlock; ++i)
+                        for (size_t t = 0; t < 2; ++t)
+                            built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = Ground::Outer;
+                continue;
+            }
+            // Two counter-clockwise triangles per cell, the diagonal alternating, each sorted by its centre.
+            for (int j = bj * kBlock; j < (bj + 1) * kBlock; ++j) {
+                for (int i = bi * kBlock; i < (bi + 1) * kBlock; ++i) {
+                    const int v00 = j * (nx + 1) + i, v10 = v00 + 1, v01 = v00 + nx + 1, v11 = v01 + 1;
+                    std::array<std::array<int, 3>, 2> triangles;
+                    if ((i + j) % 2 == 0)
+                        triangles = {{{v00, v10, v11}, {v00, v11, v01}}};
+                    else
+                        triangles = {{{v00, v10, v01}, {v10, v11, v01}}};
+                    for (size_t t = 0; t < 2; ++t) {
+                        Point2 centroid{0, 0};
+                        for (int corner : triangles[t])
+                            centroid = centroid + gridPoint(corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
+                        const Ground ground = hole.classify(centroid);
+                        built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = ground;
+                        emit(triangles[t], ground);
                     }
-                    face[static_cast<size_t>(c)] = static_cast<uint16_t>(local);
                 }
-                object.faces.push_back(face);
             }
         }
     }

@@ -176,7 +176,8 @@ public:
     uint16_t mapTarget = 0;
 };
 
-// LZW data of one GIF image, gathered from its sub-blocks, decoded into `count` indices.
+} // namespace
+
 bool decodeLzw(const std::vector<uint8_t>& data, int minCodeSize, size_t count, std::vector<uint8_t>& out)
 {
     if (minCodeSize < 2 || minCodeSize > 8)
@@ -226,6 +227,8 @@ bool decodeLzw(const std::vector<uint8_t>& data, int minCodeSize, size_t count, 
         previous = code;
     }
 }
+
+namespace {
 
 struct JpegTrap {
     jpeg_error_mgr manager;

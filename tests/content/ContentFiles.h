@@ -46,6 +46,10 @@ struct GifData {
     std::vector<uint32_t> palette;
 };
 
+// Decodes the LZW code stream of one GIF image into exactly `count` indices; false when the stream is
+// malformed, ends before its end code or holds another number of indices.
+bool decodeLzw(const std::vector<uint8_t>& data, int minCodeSize, size_t count, std::vector<uint8_t>& out);
+
 // Decodes every frame, LZW included. Nothing when the file is malformed or a frame's data is short.
 std::optional<GifData> readGif(const std::vector<uint8_t>& bytes);
 
