@@ -138,8 +138,10 @@ public:
             waves.push_back({{std::cos(angle), std::sin(angle)}, 2 * kPi / (style.wavelength * scale),
                              style.undulation * (i == 0 ? 1.0 : i == 1 ? 0.5 : 0.25), rng.range(0, 2 * kPi)});
         }
-        duneWaves = {{direction(rng.range(0, 360)), 2 * kPi / 37.0, 1.0, rng.range(0, 2 * kPi)},
-                     {direction(rng.range(0, 360)), 2 * kPi / 23.0, 0.6, rng.range(0, 2 * kPi)}};
+        // Dunes: ridges from several directions and sizes, so no single wave shows through.
+        for (int i = 0; i < 6; ++i)
+            duneWaves.push_back({direction(rng.range(0, 360)), 2 * kPi / rng.range(26, 75), rng.range(0.3, 0.7),
+                                 rng.range(0, 2 * kPi)});
         const double corridor = units(style.corridor);
         for (int tries = 0; tries < 60 && hills.size() < 5 && style.mounds > 0; ++tries) {
             const Point2 at = tee + d1 * rng.range(-0.1, 1.1) * (a + b) * 0.9 +
@@ -208,7 +210,9 @@ public:
             double ridge = 0;
             for (const Wave& wave : duneWaves)
                 ridge += wave.amplitude * std::fabs(std::sin(dot(p, wave.dir) * wave.frequency + wave.phase));
-            h += style.dunes * away * ridge;
+            // Peaks where several ridges meet stand out; low ground between them stays low.
+            ridge = std::max(0.0, ridge - 1.0);
+            h += style.dunes * away * ridge * ridge * 0.6;
         }
         const Point2 toGreen = green - tee;
         const double t = dot(p - tee, toGreen) / dot(toGreen, toGreen);

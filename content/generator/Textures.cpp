@@ -275,11 +275,16 @@ Picture woodsTexture(const CourseStyle& style)
                 crown(picture, cx, top + 16, rng.range(9, 13), 17, dark, light, rng, true);
         }
     }
-    // Undergrowth: the lowest rows are closed so the wall stands on the ground.
-    for (int y = 48; y < 64; ++y)
-        for (int x = 0; x < 128; ++x)
-            if (picture.at(x, y) == kTransparent || y > 56)
-                picture.at(x, y) = shade(style.woodsDark, rng.range(0.6, 0.9));
+    // Below the first leaves of each column the wall is closed: gaps between crowns are deep shade, and the
+    // lowest rows are undergrowth, so nothing behind the wall shows through it.
+    for (int x = 0; x < 128; ++x) {
+        bool leaves = false;
+        for (int y = 0; y < 64; ++y) {
+            leaves = leaves || picture.at(x, y) != kTransparent;
+            if ((leaves && picture.at(x, y) == kTransparent) || y > 56)
+                picture.at(x, y) = shade(style.woodsDark, rng.range(0.55, 0.85));
+        }
+    }
     return picture;
 }
 
@@ -364,24 +369,26 @@ Picture landscapePicture(const CourseStyle& style)
     Picture picture(512, 64, kTransparent);
     for (int x = 0; x < 512; ++x) {
         const double u = x / 512.0;
+        // Stretch the noise's narrow middle range into a skyline with real peaks and saddles.
+        auto skyline = [](double n) { return std::clamp((n - 0.5) * 2.6 + 0.5, 0.0, 1.0); };
         double farTop, nearTop;
         uint32_t farColour, nearColour;
         switch (style.horizon) {
         case Horizon::Mountains:
-            farTop = 4 + (1 - far.at(u, 0.3)) * 40;
-            nearTop = 30 + (1 - near.at(u, 0.7)) * 22;
+            farTop = 4 + (1 - skyline(far.at(u, 0.3))) * 40;
+            nearTop = 30 + (1 - skyline(near.at(u, 0.7))) * 22;
             farColour = 0x7088A8;
             nearColour = 0x3E5A48;
             break;
         case Horizon::Sea:
             farTop = 46; // the sea's flat line
-            nearTop = 44 + (1 - near.at(u, 0.7)) * 18;
+            nearTop = 44 + (1 - skyline(near.at(u, 0.7))) * 18;
             farColour = 0x4A7EA8;
             nearColour = 0xA89E6A;
             break;
         default:
-            farTop = 22 + (1 - far.at(u, 0.3)) * 24;
-            nearTop = 40 + (1 - near.at(u, 0.7)) * 16;
+            farTop = 22 + (1 - skyline(far.at(u, 0.3))) * 24;
+            nearTop = 40 + (1 - skyline(near.at(u, 0.7))) * 16;
             farColour = 0x6A8EA0;
             nearColour = 0x3E6A34;
             break;
@@ -431,9 +438,8 @@ std::vector<Picture> sandSplashFrames()
         const double t = (f + 1.0) / kFrames;
         for (const Grain& grain : grains) {
             // Thrown up out of the sand and falling back: a parabola, spreading as the frames go on.
-            const double reach = grain.speed * 30.0 * t;
-            const double x = 32 + std::cos(grain.angle) * reach;
-            const double y = 62 - std::sin(grain.angle) * reach * 1.6 + 40.0 * t * t;
+            const double x = 32 + std::cos(grain.angle) * grain.speed * 40.0 * t;
+            const double y = 62 - std::sin(grain.angle) * grain.speed * 95.0 * t + 60.0 * t * t;
             if (y < 63 && (f < kFrames - 2 || grain.speed > 0.75))
                 disc(frame, x, y, grain.size * (1.0 - 0.4 * t), grain.colour, false);
         }

@@ -96,8 +96,9 @@ bool writeCourse(const CourseDesign& course, const fs::path& scenes, const fs::p
         parTotal += hole->par;
         for (const Object3ds& object : hole->model.objects)
             waterHoles += object.name == "water" ? 1 : 0;
-        std::printf("%-12s hole %zu  par %d  %3.0f yards  %5d triangles  heading %5.1f\n", course.name.c_str(), i + 1,
-                    hole->par, hole->yards, hole->triangles, hole->heading);
+        std::printf("%-12s hole %zu  par %d  %3.0f yards  %5d triangles  cells of %.1f yards  heading %5.1f\n",
+                    course.name.c_str(), i + 1, hole->par, hole->yards, hole->triangles,
+                    hole->width / hole->cellsX * kYardsPerUnit, hole->heading);
         ok = ok && writeFile(folder / ("hole" + std::to_string(i + 1) + ".3ds"), write3ds(hole->model));
         ok = ok && writeFile(previews / course.name / ("hole" + std::to_string(i + 1) + "_overhead.jpg"),
                              encodeJpeg(overheadPicture(*hole, style, 400, 400)));
