@@ -26,17 +26,17 @@ struct Spot {
 
 struct HoleDesign {
     int par = 4;
-    double yards = 380;        // straight line from tee to cup, as the game measures it
-    double heading = 90;       // preferred direction of play in degrees (the builder may turn it to fit)
-    double bendAt = 0;         // yards from the tee to the corner of a dogleg, 0 for a straight hole
-    double dogleg = 0;         // degrees the line turns at the corner, positive to the right
-    double fairwayWidth = 34;  // yards
-    double fairwayFrom = 0;    // yards from the tee where the fairway starts, 0 for the usual
-    double greenLength = 30;   // yards along the line of play
-    double greenWidth = 27;    // yards across
-    double greenFall = 0;      // degrees, direction the green falls relative to the line of play
-    double greenSlope = 2.0;   // percent
-    double climb = 0;          // height units from tee to green; negative plays downhill
+    double yards = 380;       // straight line from tee to cup, as the game measures it
+    double heading = 90;      // preferred direction of play in degrees (the builder may turn it to fit)
+    double bendAt = 0;        // yards from the tee to the corner of a dogleg, 0 for a straight hole
+    double dogleg = 0;        // degrees the line turns at the corner, positive to the right
+    double fairwayWidth = 34; // yards
+    double fairwayFrom = 0;   // yards from the tee where the fairway starts, 0 for the usual
+    double greenLength = 30;  // yards along the line of play
+    double greenWidth = 27;   // yards across
+    double greenFall = 0;     // degrees, direction the green falls relative to the line of play
+    double greenSlope = 2.0;  // percent
+    double climb = 0;         // height units from tee to green; negative plays downhill
     std::vector<Spot> bunkers;
     std::vector<Spot> ponds;
 };
@@ -52,12 +52,12 @@ struct TreeImage {
 
 struct CourseStyle {
     uint64_t seed = 1;
-    double corridor = 44;        // yards from the centre line to the woods
-    double undulation = 1.6;     // height units of the gentle waves everywhere
-    double wavelength = 160;     // units
-    double dunes = 0;            // extra height units of dunes in the rough, growing away from the fairway
-    double sideSlope = 0;        // height units per unit across the hole (hillside)
-    double mounds = 0;           // height units of large hills beside the corridor
+    double corridor = 44;    // yards from the centre line to the woods
+    double undulation = 1.6; // height units of the gentle waves everywhere
+    double wavelength = 160; // units
+    double dunes = 0;        // extra height units of dunes in the rough, growing away from the fairway
+    double sideSlope = 0;    // height units per unit across the hole (hillside)
+    double mounds = 0;       // height units of large hills beside the corridor
     uint32_t rough = 0x4E7A2E;
     uint32_t fairway = 0x5E9E36;
     uint32_t green = 0x62B03E;
@@ -73,7 +73,7 @@ struct CourseStyle {
     uint32_t woodsLight = 0x3E6A28;
     Horizon horizon = Horizon::Hills;
     std::vector<TreeImage> trees;
-    std::string envSound;        // ambient sound file in the sounds folder
+    std::string envSound; // ambient sound file in the sounds folder
 };
 
 struct CourseDesign {

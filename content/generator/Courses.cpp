@@ -5,19 +5,16 @@ namespace quillet::content {
 namespace {
 
 // A patch measured from the tee along the line of play.
-Spot atTee(double along, double side, double rx, double ry, double angle = 0)
-{
+Spot atTee(double along, double side, double rx, double ry, double angle = 0) {
     return {along, side, rx, ry, angle, false};
 }
 
 // A patch measured from the green's centre (negative: short of it).
-Spot atGreen(double along, double side, double rx, double ry, double angle = 0)
-{
+Spot atGreen(double along, double side, double rx, double ry, double angle = 0) {
     return {along, side, rx, ry, angle, true};
 }
 
-HoleDesign hole(int par, double yards, double heading, double bendAt = 0, double dogleg = 0)
-{
+HoleDesign hole(int par, double yards, double heading, double bendAt = 0, double dogleg = 0) {
     HoleDesign design;
     design.par = par;
     design.yards = yards;
@@ -28,20 +25,21 @@ HoleDesign hole(int par, double yards, double heading, double bendAt = 0, double
 }
 
 // Parkland: lush and tree-lined, rolling ground, ponds in play on four holes.
-CourseDesign willowPark()
-{
+CourseDesign willowPark() {
     CourseDesign course;
     course.name = "willow_park";
-    CourseStyle& style = course.style;
+    CourseStyle &style = course.style;
     style.seed = 101;
     style.corridor = 46;
     style.undulation = 1.7;
     style.wavelength = 170;
     style.mounds = 2.4;
-    style.trees = {{"oak.gif", TreeKind::Oak}, {"birch.gif", TreeKind::Birch}, {"pine.gif", TreeKind::Pine},
+    style.trees = {{"oak.gif", TreeKind::Oak},
+                   {"birch.gif", TreeKind::Birch},
+                   {"pine.gif", TreeKind::Pine},
                    {"bush.gif", TreeKind::Bush}};
     style.envSound = "ambient_park.wav";
-    auto& h = course.holes;
+    auto &h = course.holes;
 
     h[0] = hole(4, 372, 80);
     h[0].bunkers = {atTee(222, 19, 12, 6, 10), atGreen(-4, -21, 9, 5), atGreen(-19, 9, 5, 8)};
@@ -54,7 +52,8 @@ CourseDesign willowPark()
 
     h[2] = hole(5, 505, 130, 290, -28);
     h[2].fairwayWidth = 36;
-    h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atGreen(-5, 21, 9, 5), atGreen(-4, -21, 9, 5)};
+    h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atGreen(-5, 21, 9, 5),
+                    atGreen(-4, -21, 9, 5)};
     h[2].ponds = {atTee(150, 32, 20, 11, 15)};
 
     h[3] = hole(4, 410, 60, 235, 22);
@@ -74,7 +73,8 @@ CourseDesign willowPark()
     h[6].bunkers = {atTee(228, 20, 12, 6), atGreen(-4, -21, 9, 5)};
 
     h[7] = hole(5, 488, 300, 260, 24);
-    h[7].bunkers = {atTee(232, 21, 12, 6, -15), atTee(370, -21, 12, 6), atGreen(-20, 0, 5, 10), atGreen(2, 21, 8, 5)};
+    h[7].bunkers = {atTee(232, 21, 12, 6, -15), atTee(370, -21, 12, 6), atGreen(-20, 0, 5, 10),
+                    atGreen(2, 21, 8, 5)};
 
     h[8] = hole(4, 402, 15);
     h[8].ponds = {atTee(245, -30, 18, 11, -10)};
@@ -83,11 +83,10 @@ CourseDesign willowPark()
 }
 
 // Links: open, firm and windswept, dunes in the rough and bunkers everywhere.
-CourseDesign northLinks()
-{
+CourseDesign northLinks() {
     CourseDesign course;
     course.name = "north_links";
-    CourseStyle& style = course.style;
+    CourseStyle &style = course.style;
     style.seed = 202;
     style.corridor = 50;
     style.undulation = 1.1;
@@ -107,28 +106,30 @@ CourseDesign northLinks()
     style.woodsDark = 0x3A4A22;
     style.woodsLight = 0x7A8A3A;
     style.horizon = Horizon::Sea;
-    style.trees = {{"gorse.gif", TreeKind::Gorse}, {"bush.gif", TreeKind::Bush}, {"pine.gif", TreeKind::Pine}};
+    style.trees = {
+        {"gorse.gif", TreeKind::Gorse}, {"bush.gif", TreeKind::Bush}, {"pine.gif", TreeKind::Pine}};
     style.envSound = "ambient_links.wav";
-    auto& h = course.holes;
+    auto &h = course.holes;
 
     h[0] = hole(4, 395, 70);
     h[0].fairwayWidth = 42;
-    h[0].bunkers = {atTee(212, -14, 6, 5), atTee(224, 16, 6, 5), atTee(240, -4, 5, 4), atGreen(-20, -6, 5, 5),
-                    atGreen(-2, 21, 7, 5), atGreen(-2, -21, 6, 5)};
+    h[0].bunkers = {atTee(212, -14, 6, 5),  atTee(224, 16, 6, 5),  atTee(240, -4, 5, 4),
+                    atGreen(-20, -6, 5, 5), atGreen(-2, 21, 7, 5), atGreen(-2, -21, 6, 5)};
 
     h[1] = hole(4, 360, 140, 210, 18);
     h[1].fairwayWidth = 40;
-    h[1].bunkers = {atTee(208, 24, 7, 5), atTee(232, -22, 6, 5), atTee(300, 0, 5, 5), atGreen(-19, 8, 5, 5),
-                    atGreen(-19, -8, 5, 5), atGreen(4, 21, 7, 5)};
+    h[1].bunkers = {atTee(208, 24, 7, 5),  atTee(232, -22, 6, 5),  atTee(300, 0, 5, 5),
+                    atGreen(-19, 8, 5, 5), atGreen(-19, -8, 5, 5), atGreen(4, 21, 7, 5)};
     h[1].ponds = {atTee(110, -28, 14, 9)};
 
     h[2] = hole(3, 152, 220);
-    h[2].bunkers = {atGreen(-20, 0, 6, 6), atGreen(-6, 21, 7, 5), atGreen(-6, -21, 7, 5), atGreen(18, 0, 5, 7)};
+    h[2].bunkers = {atGreen(-20, 0, 6, 6), atGreen(-6, 21, 7, 5), atGreen(-6, -21, 7, 5),
+                    atGreen(18, 0, 5, 7)};
 
     h[3] = hole(5, 492, 45, 270, -22);
     h[3].fairwayWidth = 44;
-    h[3].bunkers = {atTee(215, 24, 7, 5), atTee(230, -25, 7, 5), atTee(330, 6, 6, 5), atTee(360, -18, 6, 5),
-                    atGreen(-22, 0, 6, 5), atGreen(0, 21, 7, 5)};
+    h[3].bunkers = {atTee(215, 24, 7, 5),  atTee(230, -25, 7, 5), atTee(330, 6, 6, 5),
+                    atTee(360, -18, 6, 5), atGreen(-22, 0, 6, 5), atGreen(0, 21, 7, 5)};
 
     h[4] = hole(4, 428, 300);
     h[4].fairwayWidth = 44;
@@ -138,7 +139,8 @@ CourseDesign northLinks()
 
     h[5] = hole(3, 205, 100);
     h[5].greenLength = 34;
-    h[5].bunkers = {atGreen(-24, -8, 6, 5), atGreen(-22, 10, 6, 5), atGreen(0, 22, 8, 5), atGreen(0, -22, 8, 5)};
+    h[5].bunkers = {atGreen(-24, -8, 6, 5), atGreen(-22, 10, 6, 5), atGreen(0, 22, 8, 5),
+                    atGreen(0, -22, 8, 5)};
 
     h[6] = hole(4, 338, 190, 200, -24);
     h[6].fairwayWidth = 40;
@@ -153,17 +155,16 @@ CourseDesign northLinks()
 
     h[8] = hole(4, 441, 330);
     h[8].fairwayWidth = 44;
-    h[8].bunkers = {atTee(230, -23, 8, 5), atTee(236, 22, 8, 5), atTee(330, 10, 6, 5), atGreen(-21, 0, 6, 6),
-                    atGreen(-3, 21, 8, 5), atGreen(-3, -21, 8, 5)};
+    h[8].bunkers = {atTee(230, -23, 8, 5), atTee(236, 22, 8, 5),  atTee(330, 10, 6, 5),
+                    atGreen(-21, 0, 6, 6), atGreen(-3, 21, 8, 5), atGreen(-3, -21, 8, 5)};
     return course;
 }
 
 // Mountain: steep slopes, holes that climb and fall, a lake in the valley and conifers all round.
-CourseDesign pineRidge()
-{
+CourseDesign pineRidge() {
     CourseDesign course;
     course.name = "pine_ridge";
-    CourseStyle& style = course.style;
+    CourseStyle &style = course.style;
     style.seed = 303;
     style.corridor = 42;
     style.undulation = 2.6;
@@ -184,10 +185,12 @@ CourseDesign pineRidge()
     style.woodsDark = 0x10301A;
     style.woodsLight = 0x2E5A34;
     style.horizon = Horizon::Mountains;
-    style.trees = {{"fir.gif", TreeKind::Fir}, {"pine.gif", TreeKind::Pine}, {"birch.gif", TreeKind::Birch},
+    style.trees = {{"fir.gif", TreeKind::Fir},
+                   {"pine.gif", TreeKind::Pine},
+                   {"birch.gif", TreeKind::Birch},
                    {"juniper.gif", TreeKind::Bush}};
     style.envSound = "ambient_mountain.wav";
-    auto& h = course.holes;
+    auto &h = course.holes;
 
     h[0] = hole(4, 352, 90);
     h[0].climb = -22;
@@ -239,8 +242,7 @@ CourseDesign pineRidge()
 
 } // namespace
 
-std::vector<CourseDesign> allCourses()
-{
+std::vector<CourseDesign> allCourses() {
     return {willowPark(), northLinks(), pineRidge()};
 }
 

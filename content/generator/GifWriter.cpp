@@ -8,8 +8,7 @@ namespace {
 
 class BitWriter {
 public:
-    void put(int code, int bits)
-    {
+    void put(int code, int bits) {
         accumulator |= static_cast<uint32_t>(code) << count;
         count += bits;
         while (count >= 8) {
@@ -18,8 +17,7 @@ public:
             count -= 8;
         }
     }
-    std::vector<uint8_t> finish()
-    {
+    std::vector<uint8_t> finish() {
         if (count > 0)
             bytes.push_back(static_cast<uint8_t>(accumulator & 0xFF));
         accumulator = 0;
@@ -33,15 +31,13 @@ private:
     int count = 0;
 };
 
-void put16(std::vector<uint8_t>& out, int value)
-{
+void put16(std::vector<uint8_t> &out, int value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
 // Maps a colour onto the 6 x 6 x 6 cube used for pictures with too many colours.
-uint8_t cubeIndex(uint32_t colour)
-{
+uint8_t cubeIndex(uint32_t colour) {
     auto level = [&](int shift) { return (channel(colour, shift) * 5 + 127) / 255; };
     const int index = level(16) * 36 + level(8) * 6 + level(0);
     // The cube's pure magenta would read as the transparent colour: take its bluish neighbour.
@@ -50,8 +46,7 @@ uint8_t cubeIndex(uint32_t colour)
 
 } // namespace
 
-std::vector<uint8_t> lzwEncode(const std::vector<uint8_t>& indices, int minCodeSize)
-{
+std::vector<uint8_t> lzwEncode(const std::vector<uint8_t> &indices, int minCodeSize) {
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
     // The dictionary as child links: code * 256 + next byte -> code, -1 when absent.
@@ -95,15 +90,14 @@ std::vector<uint8_t> lzwEncode(const std::vector<uint8_t>& indices, int minCodeS
     return writer.finish();
 }
 
-std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture>& frames, int delayCs)
-{
+std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture> &frames, int delayCs) {
     if (frames.empty() || frames[0].width <= 0 || frames[0].height <= 0)
         return std::nullopt;
     const int width = frames[0].width;
     const int height = frames[0].height;
     bool hasTransparent = false;
     std::map<uint32_t, int> colours; // ordered, so the palette does not depend on hashing
-    for (const Picture& frame : frames) {
+    for (const Picture &frame : frames) {
         if (frame.width != width || frame.height != height)
             return std::nullopt;
         for (uint32_t pixel : frame.pixels) {
@@ -116,7 +110,7 @@ std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture>& frames
     const bool exact = colours.size() <= 255;
     std::vector<uint32_t> palette;
     if (exact) {
-        for (auto& [colour, index] : colours) {
+        for (auto &[colour, index] : colours) {
             index = static_cast<int>(palette.size());
             palette.push_back(colour);
         }
@@ -146,11 +140,12 @@ std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture>& frames
         out.push_back(static_cast<uint8_t>(channel(colour, 0)));
     }
     if (frames.size() > 1) {
-        const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0, 0, 0};
+        const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S', 'C', 'A', 'P',
+                                'E',  '2',  '.',  '0', 0x03, 0x01, 0,   0,   0};
         out.insert(out.end(), std::begin(loop), std::end(loop));
     }
     const int minCodeSize = std::max(2, tableBits);
-    for (const Picture& frame : frames) {
+    for (const Picture &frame : frames) {
         if (hasTransparent || frames.size() > 1) {
             out.insert(out.end(), {0x21, 0xF9, 0x04});
             // Disposal 2 (restore to background) keeps transparent splash frames from piling up.

@@ -15,29 +15,45 @@ constexpr int kRingSegments = 128;       // the ring has this many segments, one
 constexpr double kOuterMargin = 14.0;    // units of "outer" land around the woods
 constexpr double kWoodsHeight = 10.0;    // the game rebuilds the wall height itself
 constexpr double kInnerRing = 16.0;      // the game plants trees this far inside the woods
-constexpr int kBlock = 4;                 // fine cells per side of a block of the terrain grid
-constexpr double kMostTriangles = 22000;  // terrain budget, below the 25,000 a hole may have
+constexpr int kBlock = 4;                // fine cells per side of a block of the terrain grid
+constexpr double kMostTriangles = 22000; // terrain budget, below the 25,000 a hole may have
 constexpr double kFewestTriangles = 16000;
 
-double units(double yards) { return yards / kYardsPerUnit; }
-double radians(double degrees) { return degrees * kPi / 180.0; }
-double smooth(double t)
-{
+double units(double yards) {
+    return yards / kYardsPerUnit;
+}
+double radians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+double smooth(double t) {
     t = std::clamp(t, 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
 
-Point2 operator+(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
-Point2 operator-(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
-Point2 operator*(Point2 a, double s) { return {a.x * s, a.y * s}; }
-double dot(Point2 a, Point2 b) { return a.x * b.x + a.y * b.y; }
-double length(Point2 a) { return std::sqrt(dot(a, a)); }
-Point2 direction(double degrees) { return {std::cos(radians(degrees)), std::sin(radians(degrees))}; }
+Point2 operator+(Point2 a, Point2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Point2 operator-(Point2 a, Point2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Point2 operator*(Point2 a, double s) {
+    return {a.x * s, a.y * s};
+}
+double dot(Point2 a, Point2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+double length(Point2 a) {
+    return std::sqrt(dot(a, a));
+}
+Point2 direction(double degrees) {
+    return {std::cos(radians(degrees)), std::sin(radians(degrees))};
+}
 // To the right of a direction of play, seen from above.
-Point2 rightOf(Point2 d) { return {d.y, -d.x}; }
+Point2 rightOf(Point2 d) {
+    return {d.y, -d.x};
+}
 
-double segmentDistance(Point2 p, Point2 a, Point2 b, double& t)
-{
+double segmentDistance(Point2 p, Point2 a, Point2 b, double &t) {
     const Point2 ab = b - a;
     const double span = dot(ab, ab);
     t = span > 0 ? std::clamp(dot(p - a, ab) / span, 0.0, 1.0) : 0.0;
@@ -52,8 +68,7 @@ struct Patch {
     bool box = false;
     double wobble = 0, phase = 0;
 
-    double level(Point2 p) const
-    {
+    double level(Point2 p) const {
         const Point2 q = p - centre;
         const double c = std::cos(angle), s = std::sin(angle);
         const double a = (q.x * c + q.y * s) / rx;
@@ -76,8 +91,7 @@ struct Hill {
     double radius, height;
 };
 
-bool insidePolygon(const std::vector<Point2>& polygon, Point2 p)
-{
+bool insidePolygon(const std::vector<Point2> &polygon, Point2 p) {
     bool inside = false;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Point2 a = polygon[i], b = polygon[j];
@@ -87,8 +101,7 @@ bool insidePolygon(const std::vector<Point2>& polygon, Point2 p)
     return inside;
 }
 
-double distanceToPolyline(const std::vector<Point2>& line, Point2 p)
-{
+double distanceToPolyline(const std::vector<Point2> &line, Point2 p) {
     double best = 1e30, t;
     for (size_t i = 0; i + 1 < line.size(); ++i)
         best = std::min(best, segmentDistance(p, line[i], line[i + 1], t));
@@ -98,9 +111,8 @@ double distanceToPolyline(const std::vector<Point2>& line, Point2 p)
 // The whole geometry of one hole in the file's x-y plane, in units.
 class Layout {
 public:
-    Layout(const HoleDesign& design, const CourseStyle& style, double heading, uint64_t seed)
-        : design(design), style(style)
-    {
+    Layout(const HoleDesign &design, const CourseStyle &style, double heading, uint64_t seed)
+        : design(design), style(style) {
         const double total = units(design.yards);
         d1 = direction(heading);
         if (design.bendAt > 0 && design.dogleg != 0) {
@@ -120,12 +132,17 @@ public:
         centreLine = {tee - d1 * behind, corner, green + d2 * beyond};
 
         Rng rng(seed);
-        greenPatch = {green, units(design.greenLength) * 0.5, units(design.greenWidth) * 0.5,
-                      std::atan2(d2.y, d2.x), false, 0.05, rng.range(0, 2 * kPi)};
+        greenPatch = {green,
+                      units(design.greenLength) * 0.5,
+                      units(design.greenWidth) * 0.5,
+                      std::atan2(d2.y, d2.x),
+                      false,
+                      0.05,
+                      rng.range(0, 2 * kPi)};
         teePatch = {tee, units(9), units(6), std::atan2(d1.y, d1.x), true, 0, 0};
-        for (const Spot& spot : design.bunkers)
+        for (const Spot &spot : design.bunkers)
             bunkers.push_back(place(spot, rng, 0.12));
-        for (const Spot& spot : design.ponds)
+        for (const Spot &spot : design.ponds)
             ponds.push_back(place(spot, rng, 0.08));
         fairwayFrom = units(design.fairwayFrom > 0 ? design.fairwayFrom
                             : design.par == 3      ? design.yards - design.greenLength * 0.5 - 42
@@ -135,13 +152,17 @@ public:
         for (int i = 0; i < 3; ++i) {
             const double angle = rng.range(0, 2 * kPi);
             const double scale = i == 0 ? 1.0 : i == 1 ? 0.47 : 0.23;
-            waves.push_back({{std::cos(angle), std::sin(angle)}, 2 * kPi / (style.wavelength * scale),
-                             style.undulation * (i == 0 ? 1.0 : i == 1 ? 0.5 : 0.25), rng.range(0, 2 * kPi)});
+            waves.push_back({{std::cos(angle), std::sin(angle)},
+                             2 * kPi / (style.wavelength * scale),
+                             style.undulation * (i == 0   ? 1.0
+                                                 : i == 1 ? 0.5
+                                                          : 0.25),
+                             rng.range(0, 2 * kPi)});
         }
         // Dunes: ridges from several directions and sizes, so no single wave shows through.
         for (int i = 0; i < 6; ++i)
-            duneWaves.push_back({direction(rng.range(0, 360)), 2 * kPi / rng.range(26, 75), rng.range(0.3, 0.7),
-                                 rng.range(0, 2 * kPi)});
+            duneWaves.push_back({direction(rng.range(0, 360)), 2 * kPi / rng.range(26, 75),
+                                 rng.range(0.3, 0.7), rng.range(0, 2 * kPi)});
         const double corridor = units(style.corridor);
         for (int tries = 0; tries < 60 && hills.size() < 5 && style.mounds > 0; ++tries) {
             const Point2 at = tee + d1 * rng.range(-0.1, 1.1) * (a + b) * 0.9 +
@@ -154,18 +175,21 @@ public:
         buildRing();
     }
 
-    Patch place(const Spot& spot, Rng& rng, double wobble) const
-    {
+    Patch place(const Spot &spot, Rng &rng, double wobble) const {
         const double s = units(spot.along) + (spot.fromGreen ? a + b : 0.0);
         const Point2 dir = s <= a ? d1 : d2;
         const Point2 base = s <= a ? tee + d1 * s : corner + d2 * (s - a);
-        return {base + rightOf(dir) * units(spot.side), units(spot.rx), units(spot.ry),
-                std::atan2(dir.y, dir.x) + radians(spot.angle), false, wobble, rng.range(0, 2 * kPi)};
+        return {base + rightOf(dir) * units(spot.side),
+                units(spot.rx),
+                units(spot.ry),
+                std::atan2(dir.y, dir.x) + radians(spot.angle),
+                false,
+                wobble,
+                rng.range(0, 2 * kPi)};
     }
 
     // Distance from the fairway's centre line, and the arc length where it is nearest.
-    double fairwayDistance(Point2 p, double& along) const
-    {
+    double fairwayDistance(Point2 p, double &along) const {
         double best = 1e30;
         const Point2 legs[2][2] = {{tee, corner}, {corner, green}};
         const double starts[2] = {0, a};
@@ -187,20 +211,19 @@ public:
         return best;
     }
 
-    bool onFairway(Point2 p) const
-    {
+    bool onFairway(Point2 p) const {
         double along = 0;
         const double distance = fairwayDistance(p, along);
-        const double half = units(design.fairwayWidth) * 0.5 * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
+        const double half =
+            units(design.fairwayWidth) * 0.5 * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
         return distance < half;
     }
 
-    double baseHeight(Point2 p) const
-    {
+    double baseHeight(Point2 p) const {
         double h = 0;
-        for (const Wave& wave : waves)
+        for (const Wave &wave : waves)
             h += wave.amplitude * std::sin(dot(p, wave.dir) * wave.frequency + wave.phase);
-        for (const Hill& hill : hills) {
+        for (const Hill &hill : hills) {
             const double r = length(p - hill.centre) / hill.radius;
             h += hill.height * std::exp(-r * r);
         }
@@ -208,7 +231,7 @@ public:
         if (style.dunes > 0) {
             const double away = smooth((fromLine - units(design.fairwayWidth) * 0.5 - units(6)) / units(22));
             double ridge = 0;
-            for (const Wave& wave : duneWaves)
+            for (const Wave &wave : duneWaves)
                 ridge += wave.amplitude * std::fabs(std::sin(dot(p, wave.dir) * wave.frequency + wave.phase));
             // Peaks where several ridges meet stand out; low ground between them stays low.
             ridge = std::max(0.0, ridge - 1.0);
@@ -221,8 +244,7 @@ public:
         return h;
     }
 
-    double height(Point2 p) const
-    {
+    double height(Point2 p) const {
         double h = baseHeight(p);
         // A green is shaped as a tilted plane, a little raised, blended into its surroundings.
         const double greenLevel = greenPatch.level(p);
@@ -238,7 +260,7 @@ public:
             const double weight = 1.0 - smooth((teeLevel - 1.1) / (units(7) / teePatch.smaller()));
             h += (target - h) * weight;
         }
-        for (const Patch& bunker : bunkers) {
+        for (const Patch &bunker : bunkers) {
             const double k = bunker.level(p);
             if (k < 1.0)
                 h -= 1.1 * (1.0 - k * k);
@@ -254,24 +276,23 @@ public:
         return h;
     }
 
-    double bankBand(const Patch& pond) const { return units(4.5) / pond.smaller(); }
+    double bankBand(const Patch &pond) const { return units(4.5) / pond.smaller(); }
 
-    double pondLevel(size_t i) const
-    {
-        const Patch& pond = ponds[i];
+    double pondLevel(size_t i) const {
+        const Patch &pond = ponds[i];
         double lowest = baseHeight(pond.centre);
         for (int k = 0; k < 12; ++k) {
             const double angle = k * kPi / 6;
-            lowest = std::min(lowest, baseHeight(pond.centre + Point2{std::cos(angle) * pond.rx, std::sin(angle) * pond.ry}));
+            lowest = std::min(lowest, baseHeight(pond.centre + Point2{std::cos(angle) * pond.rx,
+                                                                      std::sin(angle) * pond.ry}));
         }
         return lowest - 1.6;
     }
 
-    Ground classify(Point2 p) const
-    {
+    Ground classify(Point2 p) const {
         if (!insidePolygon(ring, p))
             return Ground::Outer;
-        for (const Patch& pond : ponds) {
+        for (const Patch &pond : ponds) {
             const double k = pond.level(p);
             if (k < 1.0)
                 return Ground::Water;
@@ -282,7 +303,7 @@ public:
             return Ground::Tee;
         if (greenPatch.level(p) < 1.0)
             return Ground::Green;
-        for (const Patch& bunker : bunkers)
+        for (const Patch &bunker : bunkers)
             if (bunker.level(p) < 1.0)
                 return Ground::Bunker;
         if (onFairway(p))
@@ -292,8 +313,7 @@ public:
 
     // The woods: a ring around the corridor, star-shaped about the corner of the centre line (each leg's
     // corridor is convex and holds the corner), running clockwise seen from above.
-    void buildRing()
-    {
+    void buildRing() {
         const double corridor = units(style.corridor);
         std::vector<double> radii(kRingSegments);
         for (int i = 0; i < kRingSegments; ++i) {
@@ -303,22 +323,23 @@ public:
             for (double t = 0; t < 1400; t += 1.0)
                 if (distanceToPolyline(centreLine, corner + ray * t) <= corridor)
                     last = t;
-            radii[static_cast<size_t>(i)] =
-                last * (1.0 + 0.035 * std::sin(5 * theta + ringPhase[0]) + 0.02 * std::sin(11 * theta + ringPhase[1]));
+            radii[static_cast<size_t>(i)] = last * (1.0 + 0.035 * std::sin(5 * theta + ringPhase[0]) +
+                                                    0.02 * std::sin(11 * theta + ringPhase[1]));
         }
         ring.clear();
         for (int i = 0; i < kRingSegments; ++i) {
             const double theta = -2 * kPi * i / kRingSegments;
-            const double r = (radii[static_cast<size_t>((i + kRingSegments - 1) % kRingSegments)] +
-                              2 * radii[static_cast<size_t>(i)] + radii[static_cast<size_t>((i + 1) % kRingSegments)]) /
-                             4.0;
+            const double r =
+                (radii[static_cast<size_t>((i + kRingSegments - 1) % kRingSegments)] +
+                 2 * radii[static_cast<size_t>(i)] + radii[static_cast<size_t>((i + 1) % kRingSegments)]) /
+                4.0;
             ring.push_back(corner + Point2{std::cos(theta), std::sin(theta)} * r);
         }
         ring.push_back(ring.front());
     }
 
-    const HoleDesign& design;
-    const CourseStyle& style;
+    const HoleDesign &design;
+    const CourseStyle &style;
     Point2 d1, d2, tee, corner, green;
     double a = 0, b = 0;
     std::vector<Point2> centreLine;
@@ -336,36 +357,41 @@ struct MappingRule {
     bool alongPlay;
 };
 
-MappingRule mappingFor(Ground ground)
-{
+MappingRule mappingFor(Ground ground) {
     switch (ground) {
-    case Ground::Fairway: return {units(16), true};
-    case Ground::Green: return {units(9), true};
-    case Ground::Tee: return {units(8), true};
-    case Ground::Bunker: return {units(7), false};
-    case Ground::Water: return {units(30), false};
-    case Ground::Bank: return {units(10), false};
-    default: return {units(13), false};
+    case Ground::Fairway:
+        return {units(16), true};
+    case Ground::Green:
+        return {units(9), true};
+    case Ground::Tee:
+        return {units(8), true};
+    case Ground::Bunker:
+        return {units(7), false};
+    case Ground::Water:
+        return {units(30), false};
+    case Ground::Bank:
+        return {units(10), false};
+    default:
+        return {units(13), false};
     }
 }
 
-const char* const kMaterialNames[] = {"mtlOuter", "mtlRough", "mtlTee", "mtlFairway", "mtlGreen",
-                                      "mtlSand", "mtlWater", "mtlBank"};
-const char* const kTextureNames[] = {"rough.jpg", "rough.jpg", "tee.jpg", "fairway.jpg", "green.jpg",
-                                     "sand.jpg", "water.jpg", "bank.jpg"};
+const char *const kMaterialNames[] = {"mtlOuter", "mtlRough", "mtlTee",   "mtlFairway",
+                                      "mtlGreen", "mtlSand",  "mtlWater", "mtlBank"};
+const char *const kTextureNames[] = {"rough.jpg", "rough.jpg", "tee.jpg",   "fairway.jpg",
+                                     "green.jpg", "sand.jpg",  "water.jpg", "bank.jpg"};
 
 } // namespace
 
-const char* groundObjectName(Ground ground)
-{
-    static const char* const names[] = {"outer", "rough", "tground", "fairway", "green", "bunker", "water", "waterbank"};
+const char *groundObjectName(Ground ground) {
+    static const char *const names[] = {"outer", "rough",  "tground", "fairway",
+                                        "green", "bunker", "water",   "waterbank"};
     return names[static_cast<int>(ground)];
 }
 
-std::vector<Material3ds> holeMaterials(const CourseStyle& style)
-{
-    const uint32_t colours[] = {style.outer, style.rough, style.tee, style.fairway,
-                                style.green, style.sand, style.water, style.bank};
+std::vector<Material3ds> holeMaterials(const CourseStyle &style) {
+    const uint32_t colours[] = {style.outer, style.rough, style.tee,   style.fairway,
+                                style.green, style.sand,  style.water, style.bank};
     std::vector<Material3ds> materials;
     for (int i = 0; i < static_cast<int>(Ground::Count); ++i) {
         Material3ds material;
@@ -385,29 +411,28 @@ std::vector<Material3ds> holeMaterials(const CourseStyle& style)
     return materials;
 }
 
-Ground BuiltHole::groundAt(Point2 p) const
-{
+Ground BuiltHole::groundAt(Point2 p) const {
     const double fx = (p.x - minX) / width * cellsX, fy = (p.y - minY) / depth * cellsY;
-    const int i = std::clamp(static_cast<int>(fx), 0, cellsX - 1), j = std::clamp(static_cast<int>(fy), 0, cellsY - 1);
+    const int i = std::clamp(static_cast<int>(fx), 0, cellsX - 1),
+              j = std::clamp(static_cast<int>(fy), 0, cellsY - 1);
     const double u = fx - i, v = fy - j;
     // The same diagonal choice as the mesh: alternate cells split the other way.
     const bool second = (i + j) % 2 == 0 ? v > u : u + v > 1.0;
     return kinds[(static_cast<size_t>(j) * cellsX + i) * 2 + (second ? 1 : 0)];
 }
 
-double BuiltHole::heightAt(Point2 p) const
-{
+double BuiltHole::heightAt(Point2 p) const {
     const double fx = std::clamp((p.x - minX) / width * cellsX, 0.0, cellsX - 1e-9);
     const double fy = std::clamp((p.y - minY) / depth * cellsY, 0.0, cellsY - 1e-9);
     const int i = static_cast<int>(fx), j = static_cast<int>(fy);
     const double u = fx - i, v = fy - j;
     auto at = [&](int x, int y) { return heights[static_cast<size_t>(y) * (cellsX + 1) + x]; };
-    return (at(i, j) * (1 - u) + at(i + 1, j) * u) * (1 - v) + (at(i, j + 1) * (1 - u) + at(i + 1, j + 1) * u) * v;
+    return (at(i, j) * (1 - u) + at(i + 1, j) * u) * (1 - v) +
+           (at(i, j + 1) * (1 - u) + at(i + 1, j + 1) * u) * v;
 }
 
-std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& style, int holeNumber,
-                                   std::string& error)
-{
+std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &style, int holeNumber,
+                                   std::string &error) {
     char text[256];
     const uint64_t seed = style.seed * 1000003ull + static_cast<uint64_t>(holeNumber) * 7919ull;
     // Turn the hole until it fits the model's square: the game scales the largest extent to 800 units.
@@ -418,7 +443,7 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
         Layout candidate(design, style, heading, seed);
         minX = minY = 1e30;
         maxX = maxY = -1e30;
-        for (const Point2& p : candidate.ring) {
+        for (const Point2 &p : candidate.ring) {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
@@ -426,11 +451,12 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
             layout.emplace(candidate);
     }
     if (!layout) {
-        std::snprintf(text, sizeof text, "hole %d does not fit the model's square at any heading", holeNumber);
+        std::snprintf(text, sizeof text, "hole %d does not fit the model's square at any heading",
+                      holeNumber);
         error = text;
         return std::nullopt;
     }
-    const Layout& hole = *layout;
+    const Layout &hole = *layout;
 
     BuiltHole built;
     built.par = design.par;
@@ -452,7 +478,7 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     for (size_t i = 0; i + 1 < hole.ring.size(); ++i)
         ringArea += hole.ring[i].x * hole.ring[i + 1].y - hole.ring[i + 1].x * hole.ring[i].y;
     ringArea = std::fabs(ringArea) * 0.5;
-    auto blocksFor = [&](double cell, int& blocksX, int& blocksY) {
+    auto blocksFor = [&](double cell, int &blocksX, int &blocksY) {
         blocksX = std::max(1, static_cast<int>(std::lround(width / (cell * kBlock))));
         blocksY = std::max(1, static_cast<int>(std::lround(depth / (cell * kBlock))));
     };
@@ -492,7 +518,8 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     built.heights.resize(static_cast<size_t>(nx + 1) * (ny + 1));
     for (int j = 0; j <= ny; ++j)
         for (int i = 0; i <= nx; ++i)
-            built.heights[static_cast<size_t>(j) * (nx + 1) + i] = static_cast<float>(hole.height(gridPoint(i, j)));
+            built.heights[static_cast<size_t>(j) * (nx + 1) + i] =
+                static_cast<float>(hole.height(gridPoint(i, j)));
     built.lowest = *std::min_element(built.heights.begin(), built.heights.end());
     built.highest = *std::max_element(built.heights.begin(), built.heights.end());
 
@@ -502,20 +529,21 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     std::vector<std::vector<int>> localIndex(kinds, std::vector<int>(built.heights.size(), -1));
     const Point2 play1 = hole.d1;
     built.kinds.resize(static_cast<size_t>(nx) * ny * 2);
-    auto emit = [&](const std::array<int, 3>& corners, Ground ground) {
+    auto emit = [&](const std::array<int, 3> &corners, Ground ground) {
         const int kind = static_cast<int>(ground);
-        Object3ds& object = objects[static_cast<size_t>(kind)];
+        Object3ds &object = objects[static_cast<size_t>(kind)];
         const MappingRule mapping = mappingFor(ground);
         const Point2 axisU = mapping.alongPlay ? rightOf(play1) : Point2{1, 0};
         const Point2 axisV = mapping.alongPlay ? play1 : Point2{0, 1};
         std::array<uint16_t, 3> face{};
         for (size_t c = 0; c < 3; ++c) {
             const int corner = corners[c];
-            int& local = localIndex[static_cast<size_t>(kind)][static_cast<size_t>(corner)];
+            int &local = localIndex[static_cast<size_t>(kind)][static_cast<size_t>(corner)];
             if (local < 0) {
                 const Point2 p = gridPoint(corner % (nx + 1), corner / (nx + 1));
                 local = static_cast<int>(object.vertices.size());
-                object.vertices.push_back({static_cast<float>(p.x - centreX), static_cast<float>(p.y - centreY),
+                object.vertices.push_back({static_cast<float>(p.x - centreX),
+                                           static_cast<float>(p.y - centreY),
                                            built.heights[static_cast<size_t>(corner)],
                                            static_cast<float>(dot(p, axisU) / mapping.tile),
                                            static_cast<float>(dot(p, axisV) / mapping.tile)});
@@ -550,7 +578,8 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
                     for (size_t t = 0; t < 2; ++t) {
                         Point2 centroid{0, 0};
                         for (int corner : triangles[t])
-                            centroid = centroid + gridPoint(corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
+                            centroid =
+                                centroid + gridPoint(corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
                         const Ground ground = hole.classify(centroid);
                         built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = ground;
                         emit(triangles[t], ground);
@@ -583,10 +612,11 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
 
     built.model.materials = holeMaterials(style);
     for (int kind = 0; kind < kinds; ++kind) {
-        Object3ds& object = objects[static_cast<size_t>(kind)];
+        Object3ds &object = objects[static_cast<size_t>(kind)];
         object.name = groundObjectName(static_cast<Ground>(kind));
         object.material = kMaterialNames[kind];
-        const bool optional = kind == static_cast<int>(Ground::Outer) || kind == static_cast<int>(Ground::Water) ||
+        const bool optional = kind == static_cast<int>(Ground::Outer) ||
+                              kind == static_cast<int>(Ground::Water) ||
                               kind == static_cast<int>(Ground::Bank);
         if (object.faces.empty() && !optional) {
             std::snprintf(text, sizeof text, "hole %d has no \"%s\"", holeNumber, object.name.c_str());
@@ -599,9 +629,9 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     }
     built.triangles += static_cast<int>(woods.faces.size());
     built.model.objects.push_back(std::move(woods));
-    auto present = [&](const char* name) {
+    auto present = [&](const char *name) {
         return std::any_of(built.model.objects.begin(), built.model.objects.end(),
-                           [&](const Object3ds& o) { return o.name == name; });
+                           [&](const Object3ds &o) { return o.name == name; });
     };
     const bool hasWater = present("water"), hasBank = present("waterbank");
     if (hasWater != hasBank || (!design.ponds.empty() && !hasWater)) {
@@ -613,19 +643,19 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     // Measure the hole as the game does: scale from the largest extent, the tee at the centre of the teeing
     // ground's box, the cup at the green vertex nearest the centre of the green's box.
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    auto boxOf = [](const Object3ds& object, float* low, float* high) {
-        for (const Vertex3ds& v : object.vertices) {
+    auto boxOf = [](const Object3ds &object, float *low, float *high) {
+        for (const Vertex3ds &v : object.vertices) {
             const float c[3] = {v.x, v.y, v.z};
             for (int k = 0; k < 3; ++k)
                 low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
         }
     };
-    for (const Object3ds& object : built.model.objects)
+    for (const Object3ds &object : built.model.objects)
         boxOf(object, lo, hi);
     const double scale = 400.0 / (0.5 * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
-    const Object3ds* teeObject = nullptr;
-    const Object3ds* greenObject = nullptr;
-    for (const Object3ds& object : built.model.objects) {
+    const Object3ds *teeObject = nullptr;
+    const Object3ds *greenObject = nullptr;
+    for (const Object3ds &object : built.model.objects) {
         if (object.name == "tground")
             teeObject = &object;
         if (object.name == "green")
@@ -637,8 +667,9 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     boxOf(*greenObject, glo, ghi);
     const double gc[3] = {(glo[0] + ghi[0]) * 0.5, (glo[1] + ghi[1]) * 0.5, (glo[2] + ghi[2]) * 0.5};
     double bestDistance = 1e300;
-    for (const Vertex3ds& v : greenObject->vertices) {
-        const double distance = (v.x - gc[0]) * (v.x - gc[0]) + (v.y - gc[1]) * (v.y - gc[1]) + (v.z - gc[2]) * (v.z - gc[2]);
+    for (const Vertex3ds &v : greenObject->vertices) {
+        const double distance =
+            (v.x - gc[0]) * (v.x - gc[0]) + (v.y - gc[1]) * (v.y - gc[1]) + (v.z - gc[2]) * (v.z - gc[2]);
         if (distance < bestDistance) {
             bestDistance = distance;
             built.cup = {v.x + centreX, v.y + centreY};
@@ -653,7 +684,7 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
     const double highYards = design.par == 3 ? 230 : design.par == 4 ? 450 : 560;
     const double teeInside = distanceToPolyline(hole.ring, built.tee) * scale;
     const double cupInside = distanceToPolyline(hole.ring, built.cup) * scale;
-    const char* problem = nullptr;
+    const char *problem = nullptr;
     if (design.par < 3 || design.par > 5)
         problem = "par must be 3, 4 or 5";
     else if (built.yards < lowYards || built.yards > highYards)
@@ -671,8 +702,8 @@ std::optional<BuiltHole> buildHole(const HoleDesign& design, const CourseStyle& 
              built.groundAt(built.cup - Point2{0.3, 0.2}) != Ground::Green)
         problem = "the ground around its cup is not the green";
     if (problem) {
-        std::snprintf(text, sizeof text, "hole %d (par %d, %.0f yards, %d triangles): %s", holeNumber, design.par,
-                      built.yards, built.triangles, problem);
+        std::snprintf(text, sizeof text, "hole %d (par %d, %.0f yards, %d triangles): %s", holeNumber,
+                      design.par, built.yards, built.triangles, problem);
         error = text;
         return std::nullopt;
     }

@@ -15,23 +15,21 @@ struct ErrorTrap {
     std::jmp_buf jump;
 };
 
-void onError(j_common_ptr info)
-{
-    auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
+void onError(j_common_ptr info) {
+    auto *trap = reinterpret_cast<ErrorTrap *>(info->err);
     std::longjmp(trap->jump, 1);
 }
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> encodeJpeg(const Picture& picture, int quality)
-{
+std::optional<std::vector<uint8_t>> encodeJpeg(const Picture &picture, int quality) {
     if (picture.width <= 0 || picture.height <= 0)
         return std::nullopt;
     jpeg_compress_struct info{};
     ErrorTrap trap{};
     info.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = onError;
-    unsigned char* buffer = nullptr;
+    unsigned char *buffer = nullptr;
     unsigned long size = 0;
     std::vector<JSAMPLE> row(static_cast<size_t>(picture.width) * 3);
     if (setjmp(trap.jump)) {

@@ -8,8 +8,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Material3ds plain(const std::string& name, uint32_t colour, int shine = 0)
-{
+Material3ds plain(const std::string &name, uint32_t colour, int shine = 0) {
     Material3ds material;
     material.name = name;
     material.diffuse = colour;
@@ -20,37 +19,34 @@ Material3ds plain(const std::string& name, uint32_t colour, int shine = 0)
 
 struct MeshBuilder {
     Object3ds object;
-    uint16_t vertex(double x, double y, double z, double u = 0, double v = 0)
-    {
+    uint16_t vertex(double x, double y, double z, double u = 0, double v = 0) {
         object.vertices.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
                                    static_cast<float>(u), static_cast<float>(v)});
         return static_cast<uint16_t>(object.vertices.size() - 1);
     }
     void face(uint16_t a, uint16_t b, uint16_t c) { object.faces.push_back({a, b, c}); }
-    void quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
-    {
+    void quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
         face(a, b, c);
         face(a, c, d);
     }
 };
 
-Object3ds named(MeshBuilder& builder, const char* name, const char* material)
-{
+Object3ds named(MeshBuilder &builder, const char *name, const char *material) {
     builder.object.name = name;
     builder.object.material = material;
     return builder.object;
 }
 
 // A sphere of latitude rings, faces outwards; u runs round, v from the bottom to the top.
-Object3ds sphere(const char* name, const char* material, double radius, int slices, int stacks)
-{
+Object3ds sphere(const char *name, const char *material, double radius, int slices, int stacks) {
     MeshBuilder mesh;
     for (int j = 0; j <= stacks; ++j) {
         const double phi = -kPi / 2 + kPi * j / stacks;
         for (int i = 0; i <= slices; ++i) {
             const double theta = 2 * kPi * i / slices;
             mesh.vertex(radius * std::cos(phi) * std::cos(theta), radius * std::cos(phi) * std::sin(theta),
-                        radius * std::sin(phi), static_cast<double>(i) / slices, static_cast<double>(j) / stacks);
+                        radius * std::sin(phi), static_cast<double>(i) / slices,
+                        static_cast<double>(j) / stacks);
         }
     }
     for (int j = 0; j < stacks; ++j)
@@ -67,19 +63,20 @@ Object3ds sphere(const char* name, const char* material, double radius, int slic
 }
 
 // An upright cylinder (or cone with `topRadius` 0) from z0 to z1 with closed ends.
-Object3ds cylinder(const char* name, const char* material, double radius, double topRadius, double z0, double z1,
-                   int slices, double cx = 0, double cy = 0)
-{
+Object3ds cylinder(const char *name, const char *material, double radius, double topRadius, double z0,
+                   double z1, int slices, double cx = 0, double cy = 0) {
     MeshBuilder mesh;
     for (int i = 0; i <= slices; ++i) {
         const double theta = 2 * kPi * i / slices;
-        mesh.vertex(cx + radius * std::cos(theta), cy + radius * std::sin(theta), z0, static_cast<double>(i) / slices, 0);
+        mesh.vertex(cx + radius * std::cos(theta), cy + radius * std::sin(theta), z0,
+                    static_cast<double>(i) / slices, 0);
         mesh.vertex(cx + topRadius * std::cos(theta), cy + topRadius * std::sin(theta), z1,
                     static_cast<double>(i) / slices, 1);
     }
     for (int i = 0; i < slices; ++i) {
         const auto a = static_cast<uint16_t>(2 * i);
-        mesh.quad(a, static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3), static_cast<uint16_t>(a + 1));
+        mesh.quad(a, static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3),
+                  static_cast<uint16_t>(a + 1));
     }
     const uint16_t bottom = mesh.vertex(cx, cy, z0, 0.5, 0), top = mesh.vertex(cx, cy, z1, 0.5, 1);
     for (int i = 0; i < slices; ++i) {
@@ -92,8 +89,8 @@ Object3ds cylinder(const char* name, const char* material, double radius, double
 }
 
 // A flat arrow lying in the x-y plane at height z, pointing along -y (the way the ball is aimed).
-Object3ds flatArrow(const char* name, const char* material, double from, double to, double halfWidth, double z)
-{
+Object3ds flatArrow(const char *name, const char *material, double from, double to, double halfWidth,
+                    double z) {
     MeshBuilder mesh;
     const double neck = to + (from - to) * 0.35;
     const uint16_t a = mesh.vertex(-halfWidth * 0.45, -from, z), b = mesh.vertex(halfWidth * 0.45, -from, z);
@@ -108,8 +105,7 @@ Object3ds flatArrow(const char* name, const char* material, double from, double 
 
 } // namespace
 
-std::vector<PlayObject> playObjects()
-{
+std::vector<PlayObject> playObjects() {
     std::vector<PlayObject> objects;
 
     // The ball (radius 1 here; the game normalises the ball alone) and the aiming arrow before it.
@@ -132,7 +128,8 @@ std::vector<PlayObject> playObjects()
     }
     for (int i = 0; i < 4; ++i) {
         const auto a = static_cast<uint16_t>(2 * i);
-        cloth.quad(a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 3), static_cast<uint16_t>(a + 2));
+        cloth.quad(a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 3),
+                   static_cast<uint16_t>(a + 2));
     }
     flag.objects.push_back(named(cloth, "flag", "mtlFlag"));
     objects.push_back({"flag.3ds", flag});
@@ -145,7 +142,8 @@ std::vector<PlayObject> playObjects()
         const uint16_t centre = disc.vertex(0, 0, 0, 0.5, 0.5);
         for (int i = 0; i <= 16; ++i) {
             const double theta = 2 * kPi * i / 16;
-            disc.vertex(std::cos(theta), std::sin(theta), 0, 0.5 + 0.5 * std::cos(theta), 0.5 + 0.5 * std::sin(theta));
+            disc.vertex(std::cos(theta), std::sin(theta), 0, 0.5 + 0.5 * std::cos(theta),
+                        0.5 + 0.5 * std::sin(theta));
         }
         for (int i = 0; i < 16; ++i)
             disc.face(centre, static_cast<uint16_t>(1 + i), static_cast<uint16_t>(2 + i));
@@ -175,7 +173,8 @@ std::vector<PlayObject> playObjects()
     }
     objects.push_back({"vane.3ds", vane});
 
-    // The golfer: one upright square facing along the line of aim; the game plays the character's frames on it.
+    // The golfer: one upright square facing along the line of aim; the game plays the character's frames on
+    // it.
     Model3ds golfer;
     golfer.materials = {plain("mtlGolfer", 0xFFFFFF)};
     golfer.materials[0].twoSided = true;

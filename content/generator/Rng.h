@@ -10,8 +10,7 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : state(seed) {}
 
-    uint64_t next()
-    {
+    uint64_t next() {
         state += 0x9E3779B97F4A7C15ull;
         uint64_t z = state;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

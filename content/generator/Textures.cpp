@@ -15,26 +15,25 @@ constexpr double kPi = 3.14159265358979323846;
 // Value noise on a lattice that repeats every `period` cells, so pictures made of it tile.
 class TileNoise {
 public:
-    TileNoise(int periodX, int periodY, Rng& rng) : px(periodX), py(periodY), values(static_cast<size_t>(px) * py)
-    {
-        for (double& value : values)
+    TileNoise(int periodX, int periodY, Rng &rng)
+        : px(periodX), py(periodY), values(static_cast<size_t>(px) * py) {
+        for (double &value : values)
             value = rng.unit();
     }
     // u, v in tile units: one unit is one repeat of the picture.
-    double at(double u, double v) const
-    {
+    double at(double u, double v) const {
         const double x = u * px, y = v * py;
         const double fx = std::floor(x), fy = std::floor(y);
         const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
         const double tx = ease(x - fx), ty = ease(y - fy);
-        const double a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1), d = lattice(ix + 1, iy + 1);
+        const double a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1),
+                     d = lattice(ix + 1, iy + 1);
         return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
     }
 
 private:
     static double ease(double t) { return t * t * (3 - 2 * t); }
-    double lattice(int x, int y) const
-    {
+    double lattice(int x, int y) const {
         x = ((x % px) + px) % px;
         y = ((y % py) + py) % py;
         return values[static_cast<size_t>(y) * px + x];
@@ -46,15 +45,13 @@ private:
 // Several octaves of tileable noise, about 0..1.
 class Fractal {
 public:
-    Fractal(int basePeriod, int octaves, Rng& rng, int aspect = 1)
-    {
+    Fractal(int basePeriod, int octaves, Rng &rng, int aspect = 1) {
         for (int i = 0; i < octaves; ++i)
             layers.emplace_back(basePeriod << i, std::max(1, (basePeriod << i) / aspect), rng);
     }
-    double at(double u, double v) const
-    {
+    double at(double u, double v) const {
         double sum = 0, weight = 0, amplitude = 1;
-        for (const TileNoise& layer : layers) {
+        for (const TileNoise &layer : layers) {
             sum += layer.at(u, v) * amplitude;
             weight += amplitude;
             amplitude *= 0.5;
@@ -66,10 +63,11 @@ private:
     std::vector<TileNoise> layers;
 };
 
-uint64_t seedOf(const CourseStyle& style, uint64_t salt) { return style.seed * 0x100000001B3ull + salt; }
+uint64_t seedOf(const CourseStyle &style, uint64_t salt) {
+    return style.seed * 0x100000001B3ull + salt;
+}
 
-Picture grass(uint32_t base, int size, double variation, uint64_t seed)
-{
+Picture grass(uint32_t base, int size, double variation, uint64_t seed) {
     Rng rng(seed);
     const Fractal patches(4, 4, rng);
     Picture picture(size, size);
@@ -84,8 +82,7 @@ Picture grass(uint32_t base, int size, double variation, uint64_t seed)
 }
 
 // Light and dark bands of mowing across v.
-void mowBands(Picture& picture, int bands, double light, double dark)
-{
+void mowBands(Picture &picture, int bands, double light, double dark) {
     for (int y = 0; y < picture.height; ++y) {
         const double phase = static_cast<double>(y) * bands / picture.height;
         const double t = 0.5 + 0.5 * std::sin(phase * 2 * kPi);
@@ -96,8 +93,7 @@ void mowBands(Picture& picture, int bands, double light, double dark)
     }
 }
 
-void disc(Picture& picture, double cx, double cy, double r, uint32_t colour, bool wrapX)
-{
+void disc(Picture &picture, double cx, double cy, double r, uint32_t colour, bool wrapX) {
     for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y) {
         for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -112,13 +108,13 @@ void disc(Picture& picture, double cx, double cy, double r, uint32_t colour, boo
 }
 
 // A leafy crown: overlapping discs lit from the upper left, with speckles of light and shade.
-void crown(Picture& picture, double cx, double cy, double rx, double ry, uint32_t dark, uint32_t light, Rng& rng,
-           bool wrapX)
-{
+void crown(Picture &picture, double cx, double cy, double rx, double ry, uint32_t dark, uint32_t light,
+           Rng &rng, bool wrapX) {
     const int blobs = 9 + static_cast<int>(rx * ry / 40);
     for (int i = 0; i < blobs; ++i) {
         const double angle = rng.range(0, 2 * kPi), reach = std::sqrt(rng.unit());
-        const double bx = cx + std::cos(angle) * rx * 0.62 * reach, by = cy + std::sin(angle) * ry * 0.62 * reach;
+        const double bx = cx + std::cos(angle) * rx * 0.62 * reach,
+                     by = cy + std::sin(angle) * ry * 0.62 * reach;
         const double r = std::min(rx, ry) * rng.range(0.32, 0.5);
         for (int y = static_cast<int>(by - r) - 1; y <= static_cast<int>(by + r) + 1; ++y) {
             for (int x = static_cast<int>(bx - r) - 1; x <= static_cast<int>(bx + r) + 1; ++x) {
@@ -138,9 +134,8 @@ void crown(Picture& picture, double cx, double cy, double rx, double ry, uint32_
 }
 
 // A conifer: stacked triangles that narrow to the top.
-void conifer(Picture& picture, double cx, double top, double bottom, double halfWidth, uint32_t dark, uint32_t light,
-             Rng& rng, bool wrapX)
-{
+void conifer(Picture &picture, double cx, double top, double bottom, double halfWidth, uint32_t dark,
+             uint32_t light, Rng &rng, bool wrapX) {
     const int tiers = 5;
     const double span = bottom - top;
     for (int tier = 0; tier < tiers; ++tier) {
@@ -152,8 +147,9 @@ void conifer(Picture& picture, double cx, double top, double bottom, double half
             const double half = tierHalf * t;
             for (int x = static_cast<int>(cx - half); x <= static_cast<int>(cx + half); ++x) {
                 const double side = (x - cx) / std::max(1.0, half);
-                const uint32_t colour = shade(mix(light, dark, std::clamp(0.5 + side * 0.5 + t * 0.3, 0.0, 1.0)),
-                                              rng.range(0.85, 1.08));
+                const uint32_t colour =
+                    shade(mix(light, dark, std::clamp(0.5 + side * 0.5 + t * 0.3, 0.0, 1.0)),
+                          rng.range(0.85, 1.08));
                 if (wrapX && y >= 0 && y < picture.height)
                     picture.wrap(x, y) = colour;
                 else if (picture.inside(x, y))
@@ -163,8 +159,7 @@ void conifer(Picture& picture, double cx, double top, double bottom, double half
     }
 }
 
-void trunk(Picture& picture, double cx, double top, double bottom, double halfWidth, uint32_t colour)
-{
+void trunk(Picture &picture, double cx, double top, double bottom, double halfWidth, uint32_t colour) {
     for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y)
         for (int x = static_cast<int>(cx - halfWidth); x <= static_cast<int>(cx + halfWidth); ++x)
             if (picture.inside(x, y))
@@ -173,29 +168,26 @@ void trunk(Picture& picture, double cx, double top, double bottom, double halfWi
 
 } // namespace
 
-Picture fairwayTexture(const CourseStyle& style)
-{
-    Picture picture = grass(style.fairway, 128, 0.12, seedOf(style, 1));
-    mowBands(picture, 2, 1.09, 0.92);
+static Picture mowedGrass(uint32_t base, int size, double variation, uint64_t seed, double light,
+                          double dark) {
+    Picture picture = grass(base, size, variation, seed);
+    mowBands(picture, 2, light, dark);
     return picture;
 }
 
-Picture greenTexture(const CourseStyle& style)
-{
-    Picture picture = grass(style.green, 128, 0.07, seedOf(style, 2));
-    mowBands(picture, 2, 1.05, 0.96);
-    return picture;
+Picture fairwayTexture(const CourseStyle &style) {
+    return mowedGrass(style.fairway, 128, 0.12, seedOf(style, 1), 1.09, 0.92);
 }
 
-Picture teeTexture(const CourseStyle& style)
-{
-    Picture picture = grass(style.tee, 64, 0.09, seedOf(style, 3));
-    mowBands(picture, 2, 1.06, 0.95);
-    return picture;
+Picture greenTexture(const CourseStyle &style) {
+    return mowedGrass(style.green, 128, 0.07, seedOf(style, 2), 1.05, 0.96);
 }
 
-Picture roughTexture(const CourseStyle& style)
-{
+Picture teeTexture(const CourseStyle &style) {
+    return mowedGrass(style.tee, 64, 0.09, seedOf(style, 3), 1.06, 0.95);
+}
+
+Picture roughTexture(const CourseStyle &style) {
     Picture picture = grass(style.rough, 128, 0.22, seedOf(style, 4));
     Rng rng(seedOf(style, 5));
     // Tufts: short upright strokes of lighter and darker blades.
@@ -208,8 +200,7 @@ Picture roughTexture(const CourseStyle& style)
     return picture;
 }
 
-Picture sandTexture(const CourseStyle& style)
-{
+Picture sandTexture(const CourseStyle &style) {
     Rng rng(seedOf(style, 6));
     const Fractal ripples(3, 3, rng);
     Picture picture(64, 64);
@@ -221,8 +212,7 @@ Picture sandTexture(const CourseStyle& style)
     return picture;
 }
 
-Picture waterTexture(const CourseStyle& style)
-{
+Picture waterTexture(const CourseStyle &style) {
     Rng rng(seedOf(style, 7));
     const Fractal depth(2, 3, rng);
     Picture picture(128, 128);
@@ -230,7 +220,8 @@ Picture waterTexture(const CourseStyle& style)
         for (int x = 0; x < 128; ++x) {
             const double u = x / 128.0, v = y / 128.0;
             // Integer frequencies keep the ripples seamless across the tile.
-            const double ripple = std::sin(2 * kPi * (3 * u + 5 * v)) * 0.5 + std::sin(2 * kPi * (7 * u - 2 * v)) * 0.3 +
+            const double ripple = std::sin(2 * kPi * (3 * u + 5 * v)) * 0.5 +
+                                  std::sin(2 * kPi * (7 * u - 2 * v)) * 0.3 +
                                   std::sin(2 * kPi * (11 * v + u)) * 0.2;
             double factor = 0.9 + depth.at(u, v) * 0.2 + ripple * 0.05;
             uint32_t colour = shade(style.water, factor);
@@ -242,8 +233,7 @@ Picture waterTexture(const CourseStyle& style)
     return picture;
 }
 
-Picture bankTexture(const CourseStyle& style)
-{
+Picture bankTexture(const CourseStyle &style) {
     Rng rng(seedOf(style, 8));
     const Fractal mud(4, 3, rng);
     Picture picture = grass(style.bank, 64, 0.18, seedOf(style, 9));
@@ -256,8 +246,7 @@ Picture bankTexture(const CourseStyle& style)
     return picture;
 }
 
-Picture woodsTexture(const CourseStyle& style)
-{
+Picture woodsTexture(const CourseStyle &style) {
     Rng rng(seedOf(style, 10));
     Picture picture(128, 64, kTransparent);
     const bool conifers = style.horizon == Horizon::Mountains;
@@ -288,8 +277,7 @@ Picture woodsTexture(const CourseStyle& style)
     return picture;
 }
 
-Picture treePicture(TreeKind kind, uint64_t seed)
-{
+Picture treePicture(TreeKind kind, uint64_t seed) {
     Rng rng(seed);
     const uint32_t bark = 0x5A4028;
     switch (kind) {
@@ -320,7 +308,8 @@ Picture treePicture(TreeKind kind, uint64_t seed)
         // A little snow on the tiers' upper edges.
         for (int y = 1; y < 60; ++y)
             for (int x = 1; x < 31; ++x)
-                if (picture.at(x, y) != kTransparent && picture.at(x, y - 1) == kTransparent && rng.unit() < 0.5)
+                if (picture.at(x, y) != kTransparent && picture.at(x, y - 1) == kTransparent &&
+                    rng.unit() < 0.5)
                     picture.at(x, y) = 0xE8EEF2;
         return picture;
     }
@@ -343,8 +332,7 @@ Picture treePicture(TreeKind kind, uint64_t seed)
     return Picture(32, 32, kTransparent);
 }
 
-Picture skyPicture(const CourseStyle& style)
-{
+Picture skyPicture(const CourseStyle &style) {
     Rng rng(seedOf(style, 11));
     const Fractal clouds(6, 5, rng, 2);
     Picture picture(512, 160);
@@ -354,7 +342,8 @@ Picture skyPicture(const CourseStyle& style)
         for (int x = 0; x < 512; ++x) {
             // Clouds thicken towards the middle of the sky and thin out near the horizon haze.
             const double n = clouds.at(x / 512.0, y / 320.0);
-            const double amount = std::clamp((n - 0.52) * 3.2, 0.0, 1.0) * std::sin(std::min(1.0, t * 1.3) * kPi);
+            const double amount =
+                std::clamp((n - 0.52) * 3.2, 0.0, 1.0) * std::sin(std::min(1.0, t * 1.3) * kPi);
             const uint32_t cloud = mix(0xFFFFFF, 0xC8CCD8, std::clamp((n - 0.6) * 3.0, 0.0, 1.0));
             picture.at(x, y) = mix(sky, cloud, amount);
         }
@@ -362,8 +351,7 @@ Picture skyPicture(const CourseStyle& style)
     return picture;
 }
 
-Picture landscapePicture(const CourseStyle& style)
-{
+Picture landscapePicture(const CourseStyle &style) {
     Rng rng(seedOf(style, 12));
     const Fractal far(4, 4, rng, 1), near(7, 3, rng, 1);
     Picture picture(512, 64, kTransparent);
@@ -395,7 +383,8 @@ Picture landscapePicture(const CourseStyle& style)
         }
         for (int y = 0; y < 64; ++y) {
             if (y >= nearTop)
-                picture.at(x, y) = shade(nearColour, 0.9 + 0.15 * (y - nearTop) / 64.0 + rng.range(-0.04, 0.04));
+                picture.at(x, y) =
+                    shade(nearColour, 0.9 + 0.15 * (y - nearTop) / 64.0 + rng.range(-0.04, 0.04));
             else if (y >= farTop) {
                 uint32_t colour = farColour;
                 if (style.horizon == Horizon::Mountains && y < farTop + 6 && farTop < 24)
@@ -407,8 +396,7 @@ Picture landscapePicture(const CourseStyle& style)
     return picture;
 }
 
-Picture ballShadowPicture()
-{
+Picture ballShadowPicture() {
     Picture picture(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -420,8 +408,7 @@ Picture ballShadowPicture()
     return picture;
 }
 
-std::vector<Picture> sandSplashFrames()
-{
+std::vector<Picture> sandSplashFrames() {
     constexpr int kFrames = 8;
     Rng rng(77);
     struct Grain {
@@ -436,7 +423,7 @@ std::vector<Picture> sandSplashFrames()
     for (int f = 0; f < kFrames; ++f) {
         Picture frame(64, 64, kTransparent);
         const double t = (f + 1.0) / kFrames;
-        for (const Grain& grain : grains) {
+        for (const Grain &grain : grains) {
             // Thrown up out of the sand and falling back: a parabola, spreading as the frames go on.
             const double x = 32 + std::cos(grain.angle) * grain.speed * 40.0 * t;
             const double y = 62 - std::sin(grain.angle) * grain.speed * 95.0 * t + 60.0 * t * t;
@@ -448,10 +435,15 @@ std::vector<Picture> sandSplashFrames()
     return frames;
 }
 
-Picture overheadPicture(const BuiltHole& hole, const CourseStyle& style, int width, int height)
-{
-    const uint32_t colours[] = {shade(style.woodsDark, 0.8), style.rough, style.tee, style.fairway,
-                                style.green, style.sand, style.water, style.bank};
+Picture overheadPicture(const BuiltHole &hole, const CourseStyle &style, int width, int height) {
+    const uint32_t colours[] = {shade(style.woodsDark, 0.8),
+                                style.rough,
+                                style.tee,
+                                style.fairway,
+                                style.green,
+                                style.sand,
+                                style.water,
+                                style.bank};
     Picture picture(width, height, 0x202020);
     const double scale = std::min(width / hole.width, height / hole.depth);
     const double offsetX = (width - hole.width * scale) * 0.5, offsetY = (height - hole.depth * scale) * 0.5;
@@ -459,8 +451,10 @@ Picture overheadPicture(const BuiltHole& hole, const CourseStyle& style, int wid
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // North (+y in the file) is up in the picture.
-            const Point2 p{hole.minX + (x + 0.5 - offsetX) / scale, hole.minY + (height - y - 0.5 - offsetY) / scale};
-            if (p.x < hole.minX || p.y < hole.minY || p.x > hole.minX + hole.width || p.y > hole.minY + hole.depth)
+            const Point2 p{hole.minX + (x + 0.5 - offsetX) / scale,
+                           hole.minY + (height - y - 0.5 - offsetY) / scale};
+            if (p.x < hole.minX || p.y < hole.minY || p.x > hole.minX + hole.width ||
+                p.y > hole.minY + hole.depth)
                 continue;
             const Ground ground = hole.groundAt(p);
             const double dx = hole.heightAt({p.x + step, p.y}) - hole.heightAt({p.x - step, p.y});

@@ -19,8 +19,8 @@ struct Material3ds {
     int transparency = 0;
     bool twoSided = false;
     bool flat = false;
-    std::string texture;     // colour map file name, empty for none
-    std::string opacityMap;  // opacity map file name, empty for none
+    std::string texture;    // colour map file name, empty for none
+    std::string opacityMap; // opacity map file name, empty for none
 };
 
 struct Vertex3ds {
@@ -47,6 +47,6 @@ constexpr size_t kMaxName3ds = 29;
 // Serialises the model: main chunk, version, editor block with the material blocks first and then
 // one object block per object. Fails (with a message on stderr) on names that are too long, on
 // meshes beyond 32767 vertices or 65535 faces and on face indices beyond the vertex list.
-std::optional<std::vector<uint8_t>> write3ds(const Model3ds& model);
+std::optional<std::vector<uint8_t>> write3ds(const Model3ds &model);
 
 } // namespace quillet::content

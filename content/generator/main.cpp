@@ -22,8 +22,7 @@ using namespace quillet::content;
 
 namespace {
 
-bool writeFile(const fs::path& path, const std::optional<std::vector<uint8_t>>& bytes)
-{
+bool writeFile(const fs::path &path, const std::optional<std::vector<uint8_t>> &bytes) {
     if (!bytes) {
         std::fprintf(stderr, "content: could not encode %s\n", path.string().c_str());
         return false;
@@ -31,7 +30,7 @@ bool writeFile(const fs::path& path, const std::optional<std::vector<uint8_t>>& 
     std::error_code code;
     fs::create_directories(path.parent_path(), code);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.write(reinterpret_cast<const char *>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     if (!out) {
         std::fprintf(stderr, "content: could not write %s\n", path.string().c_str());
         return false;
@@ -39,21 +38,19 @@ bool writeFile(const fs::path& path, const std::optional<std::vector<uint8_t>>& 
     return true;
 }
 
-bool writeText(const fs::path& path, const std::string& text)
-{
+bool writeText(const fs::path &path, const std::string &text) {
     return writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::string colourText(uint32_t colour)
-{
+std::string colourText(uint32_t colour) {
     char text[32];
-    std::snprintf(text, sizeof text, "(%u;%u;%u)", (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+    std::snprintf(text, sizeof text, "(%u;%u;%u)", (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
+                  colour & 0xFF);
     return text;
 }
 
 // The fragment the game merges into its page for this course: course keys, the light and the groups of play.
-std::string courseFragment(const CourseDesign& course)
-{
+std::string courseFragment(const CourseDesign &course) {
     std::ostringstream out;
     out << "# " << course.name << ": merged into the game page when a hole of this course starts.\n"
         << "# Shared objects of play live in ..\\golfball beside the course folders.\n\n";
@@ -66,8 +63,10 @@ std::string courseFragment(const CourseDesign& course)
         out << (i ? ", " : "") << course.style.trees[i].file;
     out << "\n\n# Ambient sound of the course, looped from the start of each hole.\n";
     out << "scene.envSound=type:Sound, src:..\\..\\sounds\\" << course.style.envSound << "\n\n";
-    out << "directionalLight=type:Light, dir:(-0.45;-1.0;-0.35), color:(255;250;235), container:mainScene\n\n";
-    out << "grpBall=type:Group3D, model:..\\golfball\\ball.3ds, radius:0.25, wantedObjectsWhenNormalize:ball, "
+    out << "directionalLight=type:Light, dir:(-0.45;-1.0;-0.35), color:(255;250;235), "
+           "container:mainScene\n\n";
+    out << "grpBall=type:Group3D, model:..\\golfball\\ball.3ds, radius:0.25, "
+           "wantedObjectsWhenNormalize:ball, "
            "detailLevel:3, container:mainScene\n";
     out << "grpFlag=type:Group3D, model:..\\golfball\\flag.3ds, radius:2.5, container:mainScene\n";
     out << "grpCup=type:Group3D, model:..\\golfball\\cup.3ds, radius:0.5, container:mainScene\n";
@@ -79,10 +78,9 @@ std::string courseFragment(const CourseDesign& course)
     return out.str();
 }
 
-bool writeCourse(const CourseDesign& course, const fs::path& scenes, const fs::path& previews)
-{
+bool writeCourse(const CourseDesign &course, const fs::path &scenes, const fs::path &previews) {
     const fs::path folder = scenes / course.name;
-    const CourseStyle& style = course.style;
+    const CourseStyle &style = course.style;
     bool ok = true;
     int parTotal = 0, waterHoles = 0;
     std::vector<BuiltHole> holes;
@@ -94,18 +92,20 @@ bool writeCourse(const CourseDesign& course, const fs::path& scenes, const fs::p
             return false;
         }
         parTotal += hole->par;
-        for (const Object3ds& object : hole->model.objects)
+        for (const Object3ds &object : hole->model.objects)
             waterHoles += object.name == "water" ? 1 : 0;
-        std::printf("%-12s hole %zu  par %d  %3.0f yards  %5d triangles  cells of %.1f yards  heading %5.1f\n",
-                    course.name.c_str(), i + 1, hole->par, hole->yards, hole->triangles,
-                    hole->width / hole->cellsX * kYardsPerUnit, hole->heading);
+        std::printf(
+            "%-12s hole %zu  par %d  %3.0f yards  %5d triangles  cells of %.1f yards  heading %5.1f\n",
+            course.name.c_str(), i + 1, hole->par, hole->yards, hole->triangles,
+            hole->width / hole->cellsX * kYardsPerUnit, hole->heading);
         ok = ok && writeFile(folder / ("hole" + std::to_string(i + 1) + ".3ds"), write3ds(hole->model));
         ok = ok && writeFile(previews / course.name / ("hole" + std::to_string(i + 1) + "_overhead.jpg"),
                              encodeJpeg(overheadPicture(*hole, style, 400, 400)));
         holes.push_back(std::move(*hole));
     }
     if (parTotal < 34 || parTotal > 37 || waterHoles < 3) {
-        std::fprintf(stderr, "content: %s has par %d and water on %d holes (wanted par 34-37, water on 3 or more)\n",
+        std::fprintf(stderr,
+                     "content: %s has par %d and water on %d holes (wanted par 34-37, water on 3 or more)\n",
                      course.name.c_str(), parTotal, waterHoles);
         return false;
     }
@@ -139,11 +139,10 @@ bool writeCourse(const CourseDesign& course, const fs::path& scenes, const fs::p
     return ok;
 }
 
-bool writeObjectsOfPlay(const fs::path& scenes)
-{
+bool writeObjectsOfPlay(const fs::path &scenes) {
     const fs::path folder = scenes / "golfball";
     bool ok = true;
-    for (const PlayObject& object : playObjects())
+    for (const PlayObject &object : playObjects())
         ok = ok && writeFile(folder / object.file, write3ds(object.model));
     ok = ok && writeFile(folder / "ballshadow.jpg", encodeJpeg(ballShadowPicture()));
     ok = ok && writeFile(folder / "SandSplash.gif", encodeGif(sandSplashFrames(), 6));
@@ -152,8 +151,7 @@ bool writeObjectsOfPlay(const fs::path& scenes)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s RESOURCES_FOLDER [PREVIEWS_FOLDER]\n", argv[0]);
         return 2;
@@ -163,7 +161,7 @@ int main(int argc, char** argv)
     const fs::path scenes = resources / "scenes";
     if (!writeObjectsOfPlay(scenes))
         return 1;
-    for (const CourseDesign& course : allCourses())
+    for (const CourseDesign &course : allCourses())
         if (!writeCourse(course, scenes, previews))
             return 1;
     return 0;

@@ -11,17 +11,15 @@
 
 namespace quillet::contentcheck {
 
-std::optional<std::vector<uint8_t>> readBytes(const std::string& path)
-{
+std::optional<std::vector<uint8_t>> readBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-const MeshData* ModelData::find(const std::string& name) const
-{
-    for (const MeshData& mesh : meshes)
+const MeshData *ModelData::find(const std::string &name) const {
+    for (const MeshData &mesh : meshes)
         if (mesh.name == name)
             return &mesh;
     return nullptr;
@@ -31,31 +29,27 @@ namespace {
 
 class Cursor {
 public:
-    Cursor(const std::vector<uint8_t>& bytes, size_t at, size_t end) : bytes(bytes), at(at), end(end) {}
+    Cursor(const std::vector<uint8_t> &bytes, size_t at, size_t end) : bytes(bytes), at(at), end(end) {}
     bool has(size_t count) const { return at + count <= end; }
-    uint16_t u16()
-    {
+    uint16_t u16() {
         const uint16_t value = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
         at += 2;
         return value;
     }
-    uint32_t u32()
-    {
+    uint32_t u32() {
         uint32_t value = 0;
         for (int i = 3; i >= 0; --i)
             value = (value << 8) | bytes[at + static_cast<size_t>(i)];
         at += 4;
         return value;
     }
-    float f32()
-    {
+    float f32() {
         const uint32_t bits = u32();
         float value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
-    std::optional<std::string> name()
-    {
+    std::optional<std::string> name() {
         std::string text;
         while (at < end && bytes[at] != 0)
             text.push_back(static_cast<char>(bytes[at++]));
@@ -64,17 +58,16 @@ public:
         ++at;
         return text;
     }
-    const std::vector<uint8_t>& bytes;
+    const std::vector<uint8_t> &bytes;
     size_t at, end;
 };
 
 class Reader3ds {
 public:
-    explicit Reader3ds(const std::vector<uint8_t>& bytes) : bytes(bytes) {}
+    explicit Reader3ds(const std::vector<uint8_t> &bytes) : bytes(bytes) {}
 
     // Reads the chunks between at and end; every chunk must fit exactly.
-    bool chunks(size_t at, size_t end)
-    {
+    bool chunks(size_t at, size_t end) {
         while (at < end) {
             if (end - at < 6)
                 return false;
@@ -90,8 +83,7 @@ public:
         return true;
     }
 
-    bool chunk(uint16_t id, Cursor body)
-    {
+    bool chunk(uint16_t id, Cursor body) {
         switch (id) {
         case 0x3D3D:
         case 0x4100:
@@ -170,7 +162,7 @@ public:
         }
     }
 
-    const std::vector<uint8_t>& bytes;
+    const std::vector<uint8_t> &bytes;
     ModelData model;
     std::string objectName;
     uint16_t mapTarget = 0;
@@ -178,8 +170,7 @@ public:
 
 } // namespace
 
-bool decodeLzw(const std::vector<uint8_t>& data, int minCodeSize, size_t count, std::vector<uint8_t>& out)
-{
+bool decodeLzw(const std::vector<uint8_t> &data, int minCodeSize, size_t count, std::vector<uint8_t> &out) {
     if (minCodeSize < 2 || minCodeSize > 8)
         return false;
     const int clearCode = 1 << minCodeSize, endCode = clearCode + 1;
@@ -235,15 +226,13 @@ struct JpegTrap {
     std::jmp_buf jump;
 };
 
-void jpegFailed(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegTrap*>(info->err)->jump, 1);
+void jpegFailed(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegTrap *>(info->err)->jump, 1);
 }
 
 } // namespace
 
-std::optional<ModelData> read3ds(const std::vector<uint8_t>& bytes)
-{
+std::optional<ModelData> read3ds(const std::vector<uint8_t> &bytes) {
     if (bytes.size() < 6 || bytes[0] != 0x4D || bytes[1] != 0x4D)
         return std::nullopt;
     Reader3ds reader(bytes);
@@ -253,14 +242,16 @@ std::optional<ModelData> read3ds(const std::vector<uint8_t>& bytes)
     return reader.model;
 }
 
-std::optional<GifData> readGif(const std::vector<uint8_t>& bytes)
-{
+std::optional<GifData> readGif(const std::vector<uint8_t> &bytes) {
     if (bytes.size() < 13 || std::memcmp(bytes.data(), "GIF89a", 6) != 0)
         return std::nullopt;
     GifData gif;
     size_t at = 6;
     auto byte = [&]() -> int { return at < bytes.size() ? bytes[at++] : -1; };
-    auto word = [&]() { const int low = byte(), high = byte(); return low < 0 || high < 0 ? -1 : low | (high << 8); };
+    auto word = [&]() {
+        const int low = byte(), high = byte();
+        return low < 0 || high < 0 ? -1 : low | (high << 8);
+    };
     gif.width = word();
     gif.height = word();
     const int flags = byte();
@@ -326,8 +317,7 @@ std::optional<GifData> readGif(const std::vector<uint8_t>& bytes)
     }
 }
 
-std::optional<JpegData> readJpeg(const std::vector<uint8_t>& bytes)
-{
+std::optional<JpegData> readJpeg(const std::vector<uint8_t> &bytes) {
     jpeg_decompress_struct info{};
     JpegTrap trap{};
     info.err = jpeg_std_error(&trap.manager);

@@ -24,13 +24,14 @@ namespace {
 const fs::path kResources = fs::path(QUILLET_BINARY_DIR) / "resources";
 const fs::path kScenes = kResources / "scenes";
 
-bool powerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+bool powerOfTwo(int value) {
+    return value > 0 && (value & (value - 1)) == 0;
+}
 
 // The course folders: one per preview picture directly in the scenes folder, as the game lists them.
-std::vector<std::string> courseNames()
-{
+std::vector<std::string> courseNames() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kScenes))
+    for (const auto &entry : fs::directory_iterator(kScenes))
         if (entry.is_regular_file() && entry.path().extension() == ".jpg")
             names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
@@ -38,27 +39,23 @@ std::vector<std::string> courseNames()
 }
 
 // Template paths use backslashes relative to the fragment's folder.
-fs::path resolve(const fs::path& folder, const std::u16string& name)
-{
+fs::path resolve(const fs::path &folder, const std::u16string &name) {
     std::string path = toUtf8(name);
     std::replace(path.begin(), path.end(), '\\', '/');
     return (folder / path).lexically_normal();
 }
 
-std::optional<ModelData> loadModel(const fs::path& path)
-{
+std::optional<ModelData> loadModel(const fs::path &path) {
     const auto bytes = readBytes(path.string());
     return bytes ? read3ds(*bytes) : std::nullopt;
 }
 
-std::optional<GifData> loadGif(const fs::path& path)
-{
+std::optional<GifData> loadGif(const fs::path &path) {
     const auto bytes = readBytes(path.string());
     return bytes ? readGif(*bytes) : std::nullopt;
 }
 
-std::optional<JpegData> loadJpeg(const fs::path& path)
-{
+std::optional<JpegData> loadJpeg(const fs::path &path) {
     const auto bytes = readBytes(path.string());
     return bytes ? readJpeg(*bytes) : std::nullopt;
 }
@@ -67,8 +64,7 @@ struct Point {
     double x, y;
 };
 
-double signedArea(const std::vector<Point>& ring)
-{
+double signedArea(const std::vector<Point> &ring) {
     double area = 0;
     for (size_t i = 0; i < ring.size(); ++i) {
         const Point a = ring[i], b = ring[(i + 1) % ring.size()];
@@ -77,8 +73,7 @@ double signedArea(const std::vector<Point>& ring)
     return area * 0.5;
 }
 
-bool inside(const std::vector<Point>& ring, Point p)
-{
+bool inside(const std::vector<Point> &ring, Point p) {
     bool in = false;
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
         if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
@@ -88,17 +83,16 @@ bool inside(const std::vector<Point>& ring, Point p)
 }
 
 // Names of the objects whose triangles hold the point, seen from above; the ground the ball finds there.
-std::vector<std::string> groundUnder(const ModelData& model, Point p)
-{
+std::vector<std::string> groundUnder(const ModelData &model, Point p) {
     std::vector<std::string> found;
-    for (const MeshData& mesh : model.meshes) {
+    for (const MeshData &mesh : model.meshes) {
         if (mesh.name == "outer" || mesh.name == "woods")
             continue;
-        for (const auto& face : mesh.faces) {
-            const auto& a = mesh.vertices[face[0]];
-            const auto& b = mesh.vertices[face[1]];
-            const auto& c = mesh.vertices[face[2]];
-            auto side = [&](const std::array<float, 3>& u, const std::array<float, 3>& v) {
+        for (const auto &face : mesh.faces) {
+            const auto &a = mesh.vertices[face[0]];
+            const auto &b = mesh.vertices[face[1]];
+            const auto &c = mesh.vertices[face[2]];
+            auto side = [&](const std::array<float, 3> &u, const std::array<float, 3> &v) {
                 return (v[0] - u[0]) * (p.y - u[1]) - (v[1] - u[1]) * (p.x - u[0]);
             };
             const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
@@ -114,48 +108,48 @@ std::vector<std::string> groundUnder(const ModelData& model, Point p)
 struct Box {
     double low[3] = {1e30, 1e30, 1e30};
     double high[3] = {-1e30, -1e30, -1e30};
-    void add(const std::array<float, 3>& v)
-    {
+    void add(const std::array<float, 3> &v) {
         for (int k = 0; k < 3; ++k)
-            low[k] = std::min(low[k], static_cast<double>(v[k])), high[k] = std::max(high[k], static_cast<double>(v[k]));
+            low[k] = std::min(low[k], static_cast<double>(v[k])),
+            high[k] = std::max(high[k], static_cast<double>(v[k]));
     }
     double centre(int k) const { return (low[k] + high[k]) * 0.5; }
 };
 
-// Tee and cup as the game derives them, in the file's x-y plane, and the yards between them at the game's scale.
+// Tee and cup as the game derives them, in the file's x-y plane, and the yards between them at the game's
+// scale.
 struct Measure {
     Point tee, cup;
     double yards;
 };
 
-Measure measure(const ModelData& model)
-{
+Measure measure(const ModelData &model) {
     Box all, tee, green;
-    for (const MeshData& mesh : model.meshes)
-        for (const auto& v : mesh.vertices)
+    for (const MeshData &mesh : model.meshes)
+        for (const auto &v : mesh.vertices)
             all.add(v);
-    for (const auto& v : model.find("tground")->vertices)
+    for (const auto &v : model.find("tground")->vertices)
         tee.add(v);
-    const MeshData& greenMesh = *model.find("green");
-    for (const auto& v : greenMesh.vertices)
+    const MeshData &greenMesh = *model.find("green");
+    for (const auto &v : greenMesh.vertices)
         green.add(v);
     double best = 1e300;
     Point cup{0, 0};
-    for (const auto& v : greenMesh.vertices) {
+    for (const auto &v : greenMesh.vertices) {
         double d = 0;
         for (int k = 0; k < 3; ++k)
             d += (v[k] - green.centre(k)) * (v[k] - green.centre(k));
         if (d < best)
             best = d, cup = {v[0], v[1]};
     }
-    const double half = 0.5 * std::max({all.high[0] - all.low[0], all.high[1] - all.low[1], all.high[2] - all.low[2]});
+    const double half =
+        0.5 * std::max({all.high[0] - all.low[0], all.high[1] - all.low[1], all.high[2] - all.low[2]});
     const Point teePoint{tee.centre(0), tee.centre(1)};
     const double units = std::hypot(cup.x - teePoint.x, cup.y - teePoint.y) * 400.0 / half;
     return {teePoint, cup, units * 0.645};
 }
 
-std::optional<std::u16string> value(PropertyTable& table, const char16_t* key, const char16_t* subKey = u"")
-{
+std::optional<std::u16string> value(PropertyTable &table, const char16_t *key, const char16_t *subKey = u"") {
     return table.getValue(key, subKey);
 }
 
@@ -163,11 +157,10 @@ class CourseTest : public ::testing::TestWithParam<std::string> {};
 
 } // namespace
 
-TEST(Content, ThreeCoursesWithGameNames)
-{
+TEST(Content, ThreeCoursesWithGameNames) {
     const std::vector<std::string> names = courseNames();
     ASSERT_GE(names.size(), 3u);
-    for (const std::string& name : names) {
+    for (const std::string &name : names) {
         EXPECT_FALSE(name.empty() || name.front() == '_' || name.back() == '_') << name;
         for (char c : name)
             EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << name;
@@ -178,25 +171,27 @@ TEST(Content, ThreeCoursesWithGameNames)
     }
 }
 
-TEST(Content, ObjectsOfPlay)
-{
+TEST(Content, ObjectsOfPlay) {
     const fs::path folder = kScenes / "golfball";
     const auto shadow = loadJpeg(folder / "ballshadow.jpg");
     ASSERT_TRUE(shadow);
     EXPECT_TRUE(powerOfTwo(shadow->width) && powerOfTwo(shadow->height));
 
-    const std::map<std::string, std::vector<std::string>> wanted = {
-        {"ball.3ds", {"ball", "arrow"}}, {"flag.3ds", {"flag", "flagpole"}}, {"cup.3ds", {}},
-        {"tee.3ds", {}},                 {"vane.3ds", {}},                   {"golfer.3ds", {}}};
-    for (const auto& [file, objects] : wanted) {
+    const std::map<std::string, std::vector<std::string>> wanted = {{"ball.3ds", {"ball", "arrow"}},
+                                                                    {"flag.3ds", {"flag", "flagpole"}},
+                                                                    {"cup.3ds", {}},
+                                                                    {"tee.3ds", {}},
+                                                                    {"vane.3ds", {}},
+                                                                    {"golfer.3ds", {}}};
+    for (const auto &[file, objects] : wanted) {
         const auto model = loadModel(folder / file);
         ASSERT_TRUE(model) << file;
         ASSERT_FALSE(model->meshes.empty()) << file;
-        for (const std::string& object : objects)
+        for (const std::string &object : objects)
             EXPECT_TRUE(model->find(object)) << file << " lacks " << object;
-        for (const MeshData& mesh : model->meshes) {
+        for (const MeshData &mesh : model->meshes) {
             EXPECT_FALSE(mesh.faces.empty()) << file << " " << mesh.name;
-            for (const auto& face : mesh.faces)
+            for (const auto &face : mesh.faces)
                 for (uint16_t index : face)
                     ASSERT_LT(index, mesh.vertices.size()) << file << " " << mesh.name;
         }
@@ -214,8 +209,7 @@ TEST(Content, ObjectsOfPlay)
     EXPECT_TRUE(splash->transparent && splash->transparentUsed);
 }
 
-TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor)
-{
+TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor) {
     const fs::path folder = kScenes / GetParam();
     const auto text = readBytes((folder / "courseGrps.properties").string());
     ASSERT_TRUE(text);
@@ -245,7 +239,7 @@ TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor)
     }
     EXPECT_GE(names.size(), 3u);
     bool wide = false, tall = false;
-    for (const std::u16string& name : names) {
+    for (const std::u16string &name : names) {
         const auto tree = loadGif(resolve(folder, name));
         ASSERT_TRUE(tree) << toUtf8(name);
         EXPECT_TRUE(tree->transparent && tree->transparentUsed) << toUtf8(name);
@@ -259,10 +253,13 @@ TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor)
     EXPECT_EQ(value(table, u"directionalLight", u"type"), u"Light");
     EXPECT_EQ(value(table, u"directionalLight", u"container"), u"mainScene");
 
-    const std::map<std::u16string, std::vector<std::string>> groups = {
-        {u"grpBall", {"ball", "arrow"}}, {u"grpFlag", {"flag", "flagpole"}}, {u"grpCup", {}},
-        {u"grpTee", {}},                 {u"grpVane", {}},                   {u"grpGolfer", {}}};
-    for (const auto& [group, objects] : groups) {
+    const std::map<std::u16string, std::vector<std::string>> groups = {{u"grpBall", {"ball", "arrow"}},
+                                                                       {u"grpFlag", {"flag", "flagpole"}},
+                                                                       {u"grpCup", {}},
+                                                                       {u"grpTee", {}},
+                                                                       {u"grpVane", {}},
+                                                                       {u"grpGolfer", {}}};
+    for (const auto &[group, objects] : groups) {
         EXPECT_EQ(value(table, group.c_str(), u"type"), u"Group3D") << toUtf8(group);
         EXPECT_EQ(value(table, group.c_str(), u"container"), u"mainScene") << toUtf8(group);
         EXPECT_GT(table.getFloat(group, u"radius", 0.0f), 0.0f) << toUtf8(group);
@@ -270,7 +267,7 @@ TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor)
         ASSERT_TRUE(file) << toUtf8(group);
         const auto model = loadModel(resolve(folder, *file));
         ASSERT_TRUE(model) << toUtf8(*file);
-        for (const std::string& object : objects)
+        for (const std::string &object : objects)
             EXPECT_TRUE(model->find(object)) << toUtf8(group) << " lacks " << object;
     }
     // Sizes the game relies on: a ball seen from the aiming camera, a golfer 3.8 units tall.
@@ -288,8 +285,7 @@ TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor)
     EXPECT_GT(splashGif->frames, 1);
 }
 
-TEST_P(CourseTest, SceneryPictures)
-{
+TEST_P(CourseTest, SceneryPictures) {
     const fs::path folder = kScenes / GetParam();
     const auto sky = loadJpeg(folder / "Skydome.jpg");
     ASSERT_TRUE(sky);
@@ -303,8 +299,7 @@ TEST_P(CourseTest, SceneryPictures)
     EXPECT_TRUE(powerOfTwo(woods->width) && powerOfTwo(woods->height));
 }
 
-TEST_P(CourseTest, HolesArePlayable)
-{
+TEST_P(CourseTest, HolesArePlayable) {
     const fs::path folder = kScenes / GetParam();
     const auto text = readBytes((folder / "courseGrps.properties").string());
     ASSERT_TRUE(text);
@@ -322,22 +317,23 @@ TEST_P(CourseTest, HolesArePlayable)
         SCOPED_TRACE(GetParam() + " hole " + std::to_string(hole));
         const auto model = loadModel(folder / ("hole" + std::to_string(hole) + ".3ds"));
         ASSERT_TRUE(model);
-        for (const char* name : {"rough", "tground", "fairway", "green", "bunker", "woods"})
+        for (const char *name : {"rough", "tground", "fairway", "green", "bunker", "woods"})
             ASSERT_TRUE(model->find(name)) << "no " << name;
         ASSERT_EQ(model->find("water") != nullptr, model->find("waterbank") != nullptr);
         waterHoles += model->find("water") ? 1 : 0;
 
         size_t triangles = 0;
-        for (const MeshData& mesh : model->meshes) {
+        for (const MeshData &mesh : model->meshes) {
             triangles += mesh.faces.size();
             EXPECT_EQ(mesh.mappingCount, mesh.vertices.size()) << mesh.name;
             ASSERT_LE(mesh.vertices.size(), 32767u) << mesh.name;
-            for (const auto& face : mesh.faces)
+            for (const auto &face : mesh.faces)
                 for (uint16_t index : face)
                     ASSERT_LT(index, mesh.vertices.size()) << mesh.name;
             // Each mesh's material exists and its picture is beside the model, in power-of-two sizes.
-            const auto material = std::find_if(model->materials.begin(), model->materials.end(),
-                                               [&](const MaterialData& m) { return m.name == mesh.material; });
+            const auto material =
+                std::find_if(model->materials.begin(), model->materials.end(),
+                             [&](const MaterialData &m) { return m.name == mesh.material; });
             ASSERT_NE(material, model->materials.end()) << mesh.name;
             ASSERT_FALSE(material->texture.empty()) << mesh.name;
             const fs::path picture = folder / material->texture;
@@ -355,7 +351,7 @@ TEST_P(CourseTest, HolesArePlayable)
         EXPECT_LE(triangles, 25000u);
 
         // The woods: lower ring then upper ring, the same points in the same order, running clockwise.
-        const MeshData& woods = *model->find("woods");
+        const MeshData &woods = *model->find("woods");
         ASSERT_EQ(woods.vertices.size() % 2, 0u);
         const size_t n = woods.vertices.size() / 2;
         ASSERT_GE(n, 8u);
@@ -377,24 +373,23 @@ TEST_P(CourseTest, HolesArePlayable)
         EXPECT_LE(m.yards, high) << "par " << p;
         EXPECT_EQ(groundUnder(*model, m.tee), std::vector<std::string>{"tground"});
         // The cup is a vertex: every triangle round it is green.
-        for (const auto& near : {Point{m.cup.x + 0.3, m.cup.y + 0.2}, Point{m.cup.x - 0.3, m.cup.y - 0.2}})
+        for (const auto &near : {Point{m.cup.x + 0.3, m.cup.y + 0.2}, Point{m.cup.x - 0.3, m.cup.y - 0.2}})
             EXPECT_EQ(groundUnder(*model, near), std::vector<std::string>{"green"});
     }
     EXPECT_GE(waterHoles, 3);
 }
 
 // Two runs of the generator write the same bytes: the courses depend on their sources only.
-TEST(Content, GeneratorIsDeterministic)
-{
+TEST(Content, GeneratorIsDeterministic) {
     const fs::path generator = fs::path(QUILLET_BINARY_DIR) / "tools" / "content_generator";
     ASSERT_TRUE(fs::exists(generator));
     const fs::path scratch = fs::temp_directory_path() / ("quillet-content-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
-    const std::string command =
-        generator.string() + " " + (scratch / "resources").string() + " " + (scratch / "previews").string() + " >/dev/null";
+    const std::string command = generator.string() + " " + (scratch / "resources").string() + " " +
+                                (scratch / "previews").string() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     size_t compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(scratch / "resources")) {
+    for (const auto &entry : fs::recursive_directory_iterator(scratch / "resources")) {
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), scratch / "resources");
@@ -406,4 +401,4 @@ TEST(Content, GeneratorIsDeterministic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, CourseTest, ::testing::ValuesIn(courseNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto &info) { return info.param; });

@@ -12,26 +12,28 @@
 using namespace quillet::content;
 using namespace quillet::contentcheck;
 
-TEST(GifWriter, LzwRoundTrip)
-{
+TEST(GifWriter, LzwRoundTrip) {
     struct Case {
-        const char* what;
+        const char *what;
         int minCodeSize;
         size_t length;
         int alphabet; // random values below it; 0: one value repeated
     };
     // Long random runs pass the 4096-code limit several times; a repeated value grows strings one longer
     // each time (the code that is not yet in the decoder's table).
-    const Case cases[] = {{"random bytes", 8, 200000, 256}, {"two colours", 2, 50000, 2},
-                          {"one value", 4, 30000, 0},       {"single pixel", 2, 1, 4},
+    const Case cases[] = {{"random bytes", 8, 200000, 256},
+                          {"two colours", 2, 50000, 2},
+                          {"one value", 4, 30000, 0},
+                          {"single pixel", 2, 1, 4},
                           {"sixteen colours", 4, 4096, 16}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Rng rng(c.length);
         std::vector<uint8_t> indices(c.length);
-        for (uint8_t& index : indices)
+        for (uint8_t &index : indices)
             index = static_cast<uint8_t>(c.alphabet ? rng.below(c.alphabet) : 3);
         std::vector<uint8_t> decoded;
-        ASSERT_TRUE(decodeLzw(lzwEncode(indices, c.minCodeSize), c.minCodeSize, indices.size(), decoded)) << c.what;
+        ASSERT_TRUE(decodeLzw(lzwEncode(indices, c.minCodeSize), c.minCodeSize, indices.size(), decoded))
+            << c.what;
         EXPECT_EQ(decoded, indices) << c.what;
     }
     // Every short length: the streams whose last byte is full show whether the end code was written as wide
@@ -39,7 +41,7 @@ TEST(GifWriter, LzwRoundTrip)
     for (size_t length = 1; length <= 300; ++length) {
         Rng rng(length);
         std::vector<uint8_t> indices(length);
-        for (uint8_t& index : indices)
+        for (uint8_t &index : indices)
             index = static_cast<uint8_t>(rng.below(4));
         std::vector<uint8_t> decoded;
         ASSERT_TRUE(decodeLzw(lzwEncode(indices, 2), 2, length, decoded)) << length;
@@ -47,8 +49,7 @@ TEST(GifWriter, LzwRoundTrip)
     }
 }
 
-TEST(GifWriter, FramesPaletteAndTransparency)
-{
+TEST(GifWriter, FramesPaletteAndTransparency) {
     Picture small(8, 4, 0x102030);
     small.at(1, 1) = kTransparent;
     const auto one = encodeGif({small});
@@ -60,7 +61,8 @@ TEST(GifWriter, FramesPaletteAndTransparency)
     EXPECT_EQ(gif->frames, 1);
     EXPECT_TRUE(gif->transparent && gif->transparentUsed);
 
-    // More colours than a palette holds fall back to the colour cube, still without a stray transparent pixel.
+    // More colours than a palette holds fall back to the colour cube, still without a stray transparent
+    // pixel.
     Picture rainbow(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
@@ -76,8 +78,7 @@ TEST(GifWriter, FramesPaletteAndTransparency)
     EXPECT_FALSE(encodeGif({Picture(4, 4), Picture(4, 8)}));
 }
 
-TEST(JpegWriter, DecodesToTheSameSize)
-{
+TEST(JpegWriter, DecodesToTheSameSize) {
     Picture picture(48, 16, 0x336699);
     const auto bytes = encodeJpeg(picture);
     ASSERT_TRUE(bytes);
@@ -89,8 +90,7 @@ TEST(JpegWriter, DecodesToTheSameSize)
     EXPECT_FALSE(encodeJpeg(Picture()));
 }
 
-TEST(Writer3ds, RoundTripAndRefusals)
-{
+TEST(Writer3ds, RoundTripAndRefusals) {
     Model3ds model;
     Material3ds material;
     material.name = "mtlGrass";
