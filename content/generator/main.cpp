@@ -7,6 +7,7 @@
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
 #include "content/generator/PlayObjects.h"
+#include "content/generator/TeeView.h"
 #include "content/generator/Textures.h"
 
 #include <cstdio>
@@ -101,6 +102,8 @@ bool writeCourse(const CourseDesign &course, const fs::path &scenes, const fs::p
         ok = ok && writeFile(folder / ("hole" + std::to_string(i + 1) + ".3ds"), write3ds(hole->model));
         ok = ok && writeFile(previews / course.name / ("hole" + std::to_string(i + 1) + "_overhead.jpg"),
                              encodeJpeg(overheadPicture(*hole, style, 400, 400)));
+        ok = ok && writeFile(previews / course.name / ("hole" + std::to_string(i + 1) + "_tee.jpg"),
+                             encodeJpeg(teeViewPicture(*hole, style, 320, 240)));
         holes.push_back(std::move(*hole));
     }
     if (parTotal < 34 || parTotal > 37 || waterHoles < 3) {
