@@ -350,6 +350,26 @@ TEST_P(CourseTest, HolesArePlayable) {
         EXPECT_GE(triangles, 5000u);
         EXPECT_LE(triangles, 25000u);
 
+        // The game's face normals are 32-bit products of edges shifted to 8 fractional bits: edges longer
+        // than about 181 world units along any axis would overflow them.
+        Box all;
+        for (const MeshData &mesh : model->meshes)
+            for (const auto &v : mesh.vertices)
+                all.add(v);
+        const double toWorld =
+            400.0 /
+            (0.5 * std::max({all.high[0] - all.low[0], all.high[1] - all.low[1], all.high[2] - all.low[2]}));
+        double longest = 0;
+        for (const MeshData &mesh : model->meshes)
+            for (const auto &face : mesh.faces)
+                for (int e = 0; e < 3; ++e)
+                    for (int k = 0; k < 3; ++k)
+                        longest =
+                            std::max(longest, std::fabs(static_cast<double>(
+                                                  mesh.vertices[face[static_cast<size_t>(e)]][k] -
+                                                  mesh.vertices[face[static_cast<size_t>((e + 1) % 3)]][k])));
+        EXPECT_LT(longest * toWorld, 181.0);
+
         // The woods: lower ring then upper ring, the same points in the same order, running clockwise.
         const MeshData &woods = *model->find("woods");
         ASSERT_EQ(woods.vertices.size() % 2, 0u);
