@@ -165,8 +165,10 @@ public:
                                  rng.range(0.3, 0.7), rng.range(0, 2 * kPi)});
         const double corridor = units(style.corridor);
         for (int tries = 0; tries < 60 && hills.size() < 5 && style.mounds > 0; ++tries) {
-            const Point2 at = tee + d1 * rng.range(-0.1, 1.1) * (a + b) * 0.9 +
-                              rightOf(d1) * rng.range(-1.3, 1.3) * corridor;
+            // Separate statements: the order of two draws inside one expression is up to the compiler.
+            const double along = rng.range(-0.1, 1.1);
+            const double across = rng.range(-1.3, 1.3);
+            const Point2 at = tee + d1 * along * (a + b) * 0.9 + rightOf(d1) * across * corridor;
             if (distanceToPolyline(centreLine, at) < units(design.fairwayWidth) * 0.5 + units(24))
                 continue;
             hills.push_back({at, rng.range(35, 70), style.mounds * rng.range(0.5, 1.0)});
