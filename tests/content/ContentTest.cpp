@@ -14,6 +14,10 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
+#include <unistd.h>
+
 using namespace quillet;
 using namespace quillet::contentcheck;
 using quillet::platform::toUtf8;
@@ -31,7 +35,8 @@ bool powerOfTwo(int value) {
 // The course folders: one per preview picture directly in the scenes folder, as the game lists them.
 std::vector<std::string> courseNames() {
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(kScenes))
+    std::error_code missing; // no scenes folder: no courses, which the first test reports
+    for (const auto &entry : fs::directory_iterator(kScenes, missing))
         if (entry.is_regular_file() && entry.path().extension() == ".jpg")
             names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
@@ -153,8 +158,6 @@ std::optional<std::u16string> value(PropertyTable &table, const char16_t *key, c
     return table.getValue(key, subKey);
 }
 
-class CourseTest : public ::testing::TestWithParam<std::string> {};
-
 } // namespace
 
 TEST(Content, ThreeCoursesWithGameNames) {
@@ -209,8 +212,8 @@ TEST(Content, ObjectsOfPlay) {
     EXPECT_TRUE(splash->transparent && splash->transparentUsed);
 }
 
-TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor) {
-    const fs::path folder = kScenes / GetParam();
+void checkFragmentNamesWhatTheGameLooksFor(const std::string &course) {
+    const fs::path folder = kScenes / course;
     const auto text = readBytes((folder / "courseGrps.properties").string());
     ASSERT_TRUE(text);
     PropertyTable table;
@@ -285,8 +288,8 @@ TEST_P(CourseTest, FragmentNamesWhatTheGameLooksFor) {
     EXPECT_GT(splashGif->frames, 1);
 }
 
-TEST_P(CourseTest, SceneryPictures) {
-    const fs::path folder = kScenes / GetParam();
+void checkSceneryPictures(const std::string &course) {
+    const fs::path folder = kScenes / course;
     const auto sky = loadJpeg(folder / "Skydome.jpg");
     ASSERT_TRUE(sky);
     const auto landscape = loadGif(folder / "landscape.gif");
@@ -299,8 +302,8 @@ TEST_P(CourseTest, SceneryPictures) {
     EXPECT_TRUE(powerOfTwo(woods->width) && powerOfTwo(woods->height));
 }
 
-TEST_P(CourseTest, HolesArePlayable) {
-    const fs::path folder = kScenes / GetParam();
+void checkHolesArePlayable(const std::string &course) {
+    const fs::path folder = kScenes / course;
     const auto text = readBytes((folder / "courseGrps.properties").string());
     ASSERT_TRUE(text);
     PropertyTable table;
@@ -314,7 +317,7 @@ TEST_P(CourseTest, HolesArePlayable) {
 
     int waterHoles = 0;
     for (int hole = 1; hole <= 9; ++hole) {
-        SCOPED_TRACE(GetParam() + " hole " + std::to_string(hole));
+        SCOPED_TRACE(course + " hole " + std::to_string(hole));
         const auto model = loadModel(folder / ("hole" + std::to_string(hole) + ".3ds"));
         ASSERT_TRUE(model);
         for (const char *name : {"rough", "tground", "fairway", "green", "bunker", "woods"})
@@ -413,12 +416,28 @@ TEST(Content, GeneratorIsDeterministic) {
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), scratch / "resources");
-        EXPECT_EQ(readBytes(entry.path().string()), readBytes((kResources / relative).string())) << relative;
+        EXPECT_TRUE(readBytes(entry.path().string()) == readBytes((kResources / relative).string()))
+            << relative << " differs";
         ++compared;
     }
     fs::remove_all(scratch);
     EXPECT_GT(compared, 80u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Courses, CourseTest, ::testing::ValuesIn(courseNames()),
-                         [](const auto &info) { return info.param; });
+// One test per concern, each run over every course the scenes folder lists.
+void forEveryCourse(void (*check)(const std::string &)) {
+    for (const std::string &course : courseNames()) {
+        SCOPED_TRACE(course);
+        check(course);
+    }
+}
+
+TEST(Courses, FragmentNamesWhatTheGameLooksFor) {
+    forEveryCourse(checkFragmentNamesWhatTheGameLooksFor);
+}
+TEST(Courses, SceneryPictures) {
+    forEveryCourse(checkSceneryPictures);
+}
+TEST(Courses, HolesArePlayable) {
+    forEveryCourse(checkHolesArePlayable);
+}
