@@ -1,0 +1,190 @@
+#include "render/Mesh.h"
+
+#include "render/FixedPoint.h"
+
+#include <cmath>
+
+namespace quillet {
+
+bool Mesh::addVertex(float x, float y, float z, int32_t u, int32_t v) {
+    if (vertices.size() >= kMaxVertices)
+        return false;
+    Vertex vertex;
+    vertex.x = toFixed(x);
+    vertex.y = toFixed(y);
+    vertex.z = toFixed(z);
+    vertex.u = u;
+    vertex.v = v;
+    vertices.push_back(vertex);
+    return true;
+}
+
+bool Mesh::addFace(int32_t a, int32_t b, int32_t c) {
+    const auto count = static_cast<uint32_t>(vertices.size());
+    if (uint32_t(a) >= count || uint32_t(b) >= count || uint32_t(c) >= count)
+        return false;
+    Face face;
+    face.a = static_cast<int16_t>(a);
+    face.b = static_cast<int16_t>(b);
+    face.c = static_cast<int16_t>(c);
+    face.mesh = this;
+    faces.push_back(face);
+    return true;
+}
+
+std::unique_ptr<Mesh> Mesh::clone() const {
+    auto copy = std::make_unique<Mesh>();
+    copy->owner = owner;
+    copy->vertices = vertices;
+    copy->sortKey = sortKey;
+    copy->faces = faces;
+    for (Face &face : copy->faces)
+        face.mesh = copy.get();
+    copy->material = material;
+    if (ownMaterial && material == ownMaterial.get()) {
+        copy->ownMaterial = ownMaterial->clone();
+        copy->material = copy->ownMaterial.get();
+    }
+    copy->matrix = matrix;
+    copy->visible = visible;
+    copy->radius = radius;
+    copy->centre = centre;
+    copy->size = size;
+    copy->environmentEnabled = environmentEnabled;
+    copy->subdivision = subdivision;
+    copy->depthBias = depthBias;
+    copy->firstFace = firstFace;
+    copy->lastFace = lastFace;
+    copy->name = name;
+    copy->prepared = prepared;
+    return copy;
+}
+
+namespace {
+
+// The cross product of two edges with 8 fractional bits each. The products are formed in 64 bits:
+// edges longer than about 181 units would overflow 32-bit products and give a wrong normal.
+void faceNormal(const Vertex &p0, const Vertex &p1, const Vertex &p2, Face &face) {
+    const int64_t ax = (int64_t(p1.x) - p0.x) >> 8, ay = (int64_t(p1.y) - p0.y) >> 8,
+                  az = (int64_t(p1.z) - p0.z) >> 8;
+    const int64_t bx = (int64_t(p2.x) - p1.x) >> 8, by = (int64_t(p2.y) - p1.y) >> 8,
+                  bz = (int64_t(p2.z) - p1.z) >> 8;
+    double nx = double(ay * bz - az * by) * (1.0 / 65536.0);
+    double ny = double(az * bx - ax * bz) * (1.0 / 65536.0);
+    double nz = double(ax * by - ay * bx) * (1.0 / 65536.0);
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length > 0.0) {
+        nx /= length;
+        ny /= length;
+        nz /= length;
+    }
+    face.nx = truncToInt(nx * 65536.0);
+    face.ny = truncToInt(ny * 65536.0);
+    face.nz = truncToInt(nz * 65536.0);
+}
+
+} // namespace
+
+void prepareMesh(Mesh &mesh, bool computeBounds) {
+    if (mesh.prepared)
+        return;
+    if (mesh.material == nullptr) {
+        mesh.ownMaterial = std::make_unique<Material>();
+        mesh.material = mesh.ownMaterial.get();
+    }
+    std::vector<Vertex> &vertices = mesh.vertices;
+    const auto count = static_cast<int32_t>(vertices.size());
+    // Faces are checked when added, but code may have shrunk the vertex array since.
+    auto valid = [count](const Face &f) {
+        return f.a >= 0 && f.b >= 0 && f.c >= 0 && f.a < count && f.b < count && f.c < count;
+    };
+    const bool smooth = mesh.material->detailLevel > 2 && !mesh.material->flat;
+    // Vertex normal sums in 64 bits, so that no number of faces at a vertex can overflow them; the
+    // buffer is kept between meshes so that large models do not fault in fresh pages for each.
+    static thread_local std::vector<int64_t> sums;
+    if (smooth)
+        sums.assign(vertices.size() * 3, 0);
+    for (size_t i = mesh.faces.size(); i-- > 0;) {
+        Face &face = mesh.faces[i];
+        if (!valid(face))
+            continue;
+        faceNormal(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)], face);
+        if (!smooth)
+            continue;
+        for (const int16_t index : {face.a, face.b, face.c}) {
+            int64_t *sum = &sums[size_t(index) * 3];
+            sum[0] += face.nx;
+            sum[1] += face.ny;
+            sum[2] += face.nz;
+        }
+    }
+
+    if (smooth) {
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            Vertex &vertex = vertices[i];
+            const int64_t a = sums[i * 3] >> 5, b = sums[i * 3 + 1] >> 5, c = sums[i * 3 + 2] >> 5;
+            vertex.nx = vertex.ny = vertex.nz = 0;
+            const int64_t squared = a * a + b * b + c * c;
+            // The floor of a correctly rounded double root is the integer root for every value
+            // below 2^52, so this equals isqrt without its bit loop.
+            const auto d = int64_t(std::sqrt(double(squared)));
+            if (d == 0)
+                continue;
+            // Up to a few dozen faces meet at a vertex, so the shifted sums fit 32-bit division,
+            // which is several times faster than 64-bit.
+            constexpr int64_t kFits = 1 << 15;
+            if (a > -kFits && a < kFits && b > -kFits && b < kFits && c > -kFits && c < kFits) {
+                const auto d32 = int32_t(d);
+                vertex.nx = int32_t(uint32_t(a) << 16) / d32;
+                vertex.ny = int32_t(uint32_t(b) << 16) / d32;
+                vertex.nz = int32_t(uint32_t(c) << 16) / d32;
+            } else {
+                vertex.nx = static_cast<int32_t>((a << 16) / d);
+                vertex.ny = static_cast<int32_t>((b << 16) / d);
+                vertex.nz = static_cast<int32_t>((c << 16) / d);
+            }
+        }
+    }
+
+    if (computeBounds && !vertices.empty()) {
+        int32_t lo[3] = {vertices[0].x, vertices[0].y, vertices[0].z};
+        int32_t hi[3] = {lo[0], lo[1], lo[2]};
+        for (const Vertex &vertex : vertices) {
+            const int32_t p[3] = {vertex.x, vertex.y, vertex.z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = p[k] < lo[k] ? p[k] : lo[k];
+                hi[k] = p[k] > hi[k] ? p[k] : hi[k];
+            }
+        }
+        const Vec3 min = fromFixed(lo[0], lo[1], lo[2]);
+        const Vec3 max = fromFixed(hi[0], hi[1], hi[2]);
+        mesh.size = max - min;
+        const float largest = std::fmax(mesh.size.x, std::fmax(mesh.size.y, mesh.size.z));
+        mesh.radius = 0.5f * largest;
+        mesh.centre = (min + max) * 0.5f;
+    }
+    mesh.prepared = true;
+}
+
+void transformVertices(Mesh &mesh, const Matrix &M, bool resetPrepared) {
+    int64_t r[3][3];
+    int64_t t[3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = truncToInt(double(M.m[i][j]) * 2048.0);
+        t[i] = toFixed(M.m[i][3]);
+    }
+    for (Vertex &vertex : mesh.vertices) {
+        const int64_t p[3] = {vertex.x >> 5, vertex.y >> 5, vertex.z >> 5};
+        int32_t out[3];
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<int32_t>(((r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2]) >> 6) + t[i]);
+        vertex.x = out[0];
+        vertex.y = out[1];
+        vertex.z = out[2];
+    }
+    if (resetPrepared)
+        mesh.prepared = false;
+}
+
+} // namespace quillet
