@@ -67,21 +67,14 @@ int readCount(std::u16string_view pattern, size_t &at) {
     return count;
 }
 
+// "%n" writes through a pointer and "%p" reads one: neither is ever taken from a message.
 char16_t kindOf(char16_t conversion) {
-    switch (conversion) {
-    case u'd': case u'i':
-        return u'd';
-    case u'u': case u'x': case u'X': case u'o':
-        return u'u';
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
-        return u'f';
-    case u'c':
-        return u'c';
-    case u's':
-        return u's';
-    default: // "%n" writes through a pointer and "%p" reads one: never from a message
-        return u'?';
-    }
+    constexpr std::pair<std::u16string_view, char16_t> kinds[] = {
+        {u"di", u'd'}, {u"uxXo", u'u'}, {u"fFeEgGaA", u'f'}, {u"c", u'c'}, {u"s", u's'}};
+    for (const auto &[letters, kind] : kinds)
+        if (letters.find(conversion) != std::u16string_view::npos)
+            return kind;
+    return u'?';
 }
 
 // pattern[begin] is "%".
@@ -93,7 +86,8 @@ Placeholder parsePlaceholder(std::u16string_view pattern, size_t begin) {
         p.end = at + 1;
         return p;
     }
-    while (at < pattern.size() && std::u16string_view(u"-+ #0").find(pattern[at]) != std::u16string_view::npos)
+    while (at < pattern.size() &&
+           std::u16string_view(u"-+ #0").find(pattern[at]) != std::u16string_view::npos)
         p.flags += static_cast<char>(pattern[at++]);
     if (at < pattern.size() && pattern[at] == u'*') {
         p.widthFromArguments = true;

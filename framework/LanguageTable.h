@@ -48,10 +48,8 @@ bool placeholdersMatch(std::u16string_view text, std::u16string_view reference);
 // One value that a message's placeholder shows.
 class MessageArgument {
 public:
-    template <std::integral T>
-    MessageArgument(T number) : value(static_cast<long long>(number)) {}
-    template <std::floating_point T>
-    MessageArgument(T number) : value(static_cast<double>(number)) {}
+    template <std::integral T> MessageArgument(T number) : value(static_cast<long long>(number)) {}
+    template <std::floating_point T> MessageArgument(T number) : value(static_cast<double>(number)) {}
     MessageArgument(std::u16string_view text) : value(text) {}
     MessageArgument(const char16_t *text) : value(std::u16string_view(text)) {}
     MessageArgument(const std::u16string &text) : value(std::u16string_view(text)) {}
@@ -61,8 +59,8 @@ public:
 
 // Fills the placeholders of pattern with the arguments in order. Never reads past the arguments: a
 // placeholder without an argument, with one of the wrong kind (a text for "%d", a number for "%s"),
-// taking its width from the arguments, or not understood is copied as it stands. Widths and
-// precisions above 64 are cut to 64.
+// taking its width from the arguments, or not understood is copied as it stands. Widths, and the
+// precisions of numbers, above 64 are cut to 64.
 std::u16string formatMessage(std::u16string_view pattern, std::initializer_list<MessageArgument> arguments);
 
 // formatMessage of translate(key, defaultText).
