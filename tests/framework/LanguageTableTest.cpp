@@ -88,10 +88,14 @@ TEST_F(LanguageTableTest, ATextThatChangesThePlaceholdersFallsBackToTheDefaultWi
         const char16_t *defaultText;
         bool translated;
     } cases[] = {
-        {u"KIND", u"%3.1f yards", false},     {u"MORE", u"Finished hole %d", false},
-        {u"FEWER", u"Finished hole %d", false}, {u"ORDER", u"%s %d", false},
-        {u"WRITE", u"Hole %d", false},        {u"STAR", u"Hole %d", false},
-        {u"STRAY", u"Full", false},           {u"WIDTH", u"%3.1f yards", true},
+        {u"KIND", u"%3.1f yards", false},
+        {u"MORE", u"Finished hole %d", false},
+        {u"FEWER", u"Finished hole %d", false},
+        {u"ORDER", u"%s %d", false},
+        {u"WRITE", u"Hole %d", false},
+        {u"STAR", u"Hole %d", false},
+        {u"STRAY", u"Full", false},
+        {u"WIDTH", u"%3.1f yards", true},
         {u"PERCENT", u"Hole %d", true},
     };
     ::testing::internal::CaptureStderr();
