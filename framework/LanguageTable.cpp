@@ -1,7 +1,6 @@
 #include "framework/LanguageTable.h"
 
 #include "framework/PropertyTable.h"
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -13,9 +12,6 @@ namespace quillet {
 
 namespace {
 
-// The property table resolves "{name}" on every read, but a message must show braces as written. They
-// are held as this noncharacter, which no text file carries, and given back on the way out.
-constexpr char16_t kBraceStandIn = u'\uFDD0';
 constexpr int kMaxFieldSize = 64;
 
 struct LanguageState {
@@ -32,9 +28,7 @@ std::u16string shownText(std::u16string_view stored) {
     std::u16string text;
     text.reserve(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == kBraceStandIn) {
-            text += u'{';
-        } else if (stored[i] == u'\\' && i + 1 < stored.size() && stored[i + 1] == u'n') {
+        if (stored[i] == u'\\' && i + 1 < stored.size() && stored[i + 1] == u'n') {
             text += u'\n';
             ++i;
         } else {
@@ -220,20 +214,9 @@ bool loadLanguageTable(std::u16string_view folder, std::u16string_view fileName)
         language.table = std::make_unique<PropertyTable>(u'=', u',', u':');
     language.warnedKeys.clear();
 
-    std::optional<std::string> bytes = readWholeFile(collapseParentFolders(joinPath(folder, fileName)));
-    if (!bytes)
+    // A message shows braces as written, so its text is read unresolved (getUnresolved).
+    if (!language.table->load(folder, fileName, false, nullptr, true, true))
         return false;
-    std::u16string text = platform::fromUtf8(*bytes);
-    releaseFile(bytes);
-    // Files written on the device end their lines with a carriage return and a line feed.
-    size_t kept = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        text[kept++] = text[i] == u'{' ? kBraceStandIn : text[i];
-    }
-    text.resize(kept);
-    language.table->loadText(text, nullptr, true, true);
     return true;
 }
 
@@ -246,7 +229,7 @@ std::optional<std::u16string> languageText(std::u16string_view key) {
     PropertyTable *table = state().table.get();
     if (!table)
         return std::nullopt;
-    const std::u16string *stored = table->get(key);
+    const std::u16string *stored = table->getUnresolved(key);
     if (!stored)
         return std::nullopt;
     return shownText(*stored);
