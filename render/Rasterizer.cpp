@@ -78,6 +78,38 @@ struct Corner {
     int32_t a[kAttributes] = {};
 };
 
+// x (16.16) of an edge on successive rows: xTop + floor((xBottom - xTop) * (y - yTop) / rows), kept
+// as a quotient and a remainder so that stepping a row is two additions.
+struct EdgeWalk {
+    int32_t x0, y0, rows;
+    int64_t total;
+    int32_t x = 0, quotient = 0, remainderStep = 0, remainder = 0;
+
+    EdgeWalk(int32_t xTop, int32_t xBottom, int32_t yTop, int32_t yBottom)
+        : x0(xTop), y0(yTop), rows(std::max(yBottom - yTop, 1)), total(int64_t(xBottom) - xTop) {
+        quotient = int32_t(floorDiv(total, rows));
+        remainderStep = int32_t(total - int64_t(quotient) * rows);
+    }
+    static int64_t floorDiv(int64_t a, int64_t b) {
+        const int64_t q = a / b;
+        return (a % b != 0 && a < 0) ? q - 1 : q;
+    }
+    void startAt(int32_t y) {
+        const int64_t along = total * (int64_t(y) - y0);
+        const int64_t q = floorDiv(along, rows);
+        x = int32_t(x0 + q);
+        remainder = int32_t(along - q * rows);
+    }
+    void step() {
+        x += quotient;
+        remainder += remainderStep;
+        if (remainder >= rows) {
+            remainder -= rows;
+            ++x;
+        }
+    }
+};
+
 int32_t shiftLeft(int32_t value, int32_t shift) {
     return shift >= 32 ? 0 : int32_t(uint32_t(value) << shift);
 }
@@ -286,7 +318,6 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     for (int k = 0; k < kAttributes; ++k)
         grad[k] = int32_t((int64_t(r) * ((int64_t(L.a[k]) - M.a[k]) >> 8)) >> 8);
     const Corner &leftEnd = w > 0 ? M : L;
-    const Corner &rightEnd = w > 0 ? L : M;
 
     if (s.lit && s.flat) {
         state.faceIndex = faceLightIndex(faceNormal[0], faceNormal[1], faceNormal[2], faceAxes);
@@ -297,41 +328,47 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
         }
     }
 
-    auto xSlope = [](int32_t g, int32_t from, int32_t to) {
-        return int32_t((int64_t(g >> 2) * ((int64_t(to) - from) >> 10)) >> 4);
-    };
-    // Rows first .. last - 1 between a left and a right edge that start at rows firstRow.
+    // Edge x is stepped exactly, as a function of the edge's two ends only, so that two triangles
+    // sharing an edge put it at the same place on every row: one fills the columns left of it, the
+    // other those from it on.
+    EdgeWalk longEdge(T.x, B.x, top->sy, bot->sy);
+    // Rows firstRow .. endRow - 1 between two edges; the left edge's attributes run from leftFrom
+    // to leftTo over |rows| rows.
     auto part = [&](int32_t firstRow, int32_t endRow, int32_t rows, const Corner &leftFrom, const Corner &leftTo,
-                    int32_t xrFrom, int32_t xrTo) {
+                    EdgeWalk &left, EdgeWalk &right) {
         const int32_t g = 65536 / rows;
-        const int32_t slopeL = xSlope(g, leftFrom.x, leftTo.x), slopeR = xSlope(g, xrFrom, xrTo);
         int32_t slope[kAttributes], value[kAttributes];
         for (int k = 0; k < kAttributes; ++k)
             slope[k] = int32_t((int64_t(g) * ((int64_t(leftTo.a[k]) - leftFrom.a[k]) >> 8)) >> 8);
-        int32_t xl = leftFrom.x, xr = xrFrom;
         for (int k = 0; k < kAttributes; ++k)
             value[k] = leftFrom.a[k];
         int32_t y = firstRow;
         if (y < 0) {
             const int64_t skip = -int64_t(y);
-            xl = int32_t(xl + slopeL * skip);
-            xr = int32_t(xr + slopeR * skip);
             for (int k = 0; k < kAttributes; ++k)
                 value[k] = int32_t(value[k] + slope[k] * skip);
             y = 0;
         }
+        left.startAt(y);
+        right.startAt(y);
         for (; y < endRow; ++y) {
-            row<P>(y, xl, xr, value, grad);
-            xl += slopeL;
-            xr += slopeR;
+            row<P>(y, left.x, right.x, value, grad);
+            left.step();
+            right.step();
             for (int k = 0; k < kAttributes; ++k)
                 value[k] += slope[k];
         }
     };
-    if (mid->sy >= 0 && upperRows > 0)
-        part(top->sy, std::min(mid->sy, target.height), upperRows, T, leftEnd, T.x, rightEnd.x);
-    if (mid->sy < target.height && lowerRows > 0)
-        part(mid->sy, std::min(bot->sy, target.height), lowerRows, leftEnd, B, rightEnd.x, B.x);
+    if (mid->sy >= 0 && upperRows > 0) {
+        EdgeWalk shortEdge(T.x, M.x, top->sy, mid->sy);
+        part(top->sy, std::min(mid->sy, target.height), upperRows, T, leftEnd, w > 0 ? shortEdge : longEdge,
+             w > 0 ? longEdge : shortEdge);
+    }
+    if (mid->sy < target.height && lowerRows > 0) {
+        EdgeWalk shortEdge(M.x, B.x, mid->sy, bot->sy);
+        part(mid->sy, std::min(bot->sy, target.height), lowerRows, leftEnd, B, w > 0 ? shortEdge : longEdge,
+             w > 0 ? longEdge : shortEdge);
+    }
 }
 
 template <typename P>
