@@ -77,6 +77,12 @@ void Terrain(benchmark::State &state) {
     state.counters["pixels_per_s"] =
         benchmark::Counter(double(state.iterations()) * width * height, benchmark::Counter::kIsRate);
     state.counters["triangles"] = bench.pipeline->trianglesDrawn;
+    const Image &image = bench.pipeline->surface();
+    size_t ground = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            ground += image.pixel(x, y) != image.pixel(0, 0);
+    state.counters["ground"] = double(ground) / double(width * height);
 }
 BENCHMARK(Terrain)
     ->Args({240, 320, 16})
