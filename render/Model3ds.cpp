@@ -155,12 +155,16 @@ private:
         const uint16_t count = body.u16();
         if (!body.holds(count, 12))
             return;
-        mesh->vertices.reserve(std::min(mesh->vertices.size() + count, Mesh::kMaxVertices));
-        for (uint16_t i = 0; i < count; ++i) {
+        const size_t first = mesh->vertices.size();
+        const size_t n = std::min<size_t>(count, Mesh::kMaxVertices - first);
+        mesh->vertices.resize(first + n);
+        for (size_t i = 0; i < n; ++i) {
             const float x = body.f32(), y = body.f32(), z = body.f32();
             // The file's Z is up; ours is Y, with X mirrored to keep the winding.
-            if (!mesh->addVertex(-x, z, -y))
-                break;
+            Vertex &vertex = mesh->vertices[first + i];
+            vertex.x = toFixed(-x);
+            vertex.y = toFixed(z);
+            vertex.z = toFixed(-y);
         }
     }
 
@@ -170,13 +174,21 @@ private:
         const uint16_t count = body.u16();
         if (!body.holds(count, 8))
             return;
-        mesh->faces.reserve(mesh->faces.size() + count);
+        const size_t first = mesh->faces.size();
+        mesh->faces.resize(first + count);
+        const auto vertexCount = uint32_t(mesh->vertices.size());
+        size_t kept = first;
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t a = body.u16(), b = body.u16(), c = body.u16();
             body.u16(); // edge flags
             // A corner beyond the vertices is dropped with its face.
-            mesh->addFace(a, b, c);
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+                continue;
+            Face &face = mesh->faces[kept++];
+            face.a = int16_t(a), face.b = int16_t(b), face.c = int16_t(c);
+            face.mesh = mesh;
         }
+        mesh->faces.resize(kept);
         children(body, depth);
     }
 
