@@ -238,5 +238,84 @@ TEST(RenderPipelineTest, ASubdivisionPolicySplitsTrianglesIntoFourPerLevel) {
     }
 }
 
+
+// A square of side 2 facing the camera at depth z (two-sided), in its own mesh and material.
+void addSquare(Group3D &group, const std::u16string &name, float z, uint32_t colour, int32_t transparency) {
+    Mesh &mesh = group.addMesh(name, std::make_unique<Mesh>());
+    Material &material = group.addMaterial(name, std::make_unique<Material>());
+    material.colour = colour;
+    material.twoSided = true;
+    material.detailLevel = 2;
+    material.setTransparency(transparency);
+    mesh.material = &material;
+    mesh.addVertex(-1, -1, z);
+    mesh.addVertex(1, -1, z);
+    mesh.addVertex(1, 1, z);
+    mesh.addVertex(-1, 1, z);
+    mesh.addFace(0, 1, 2);
+    mesh.addFace(0, 2, 3);
+}
+
+TEST(RenderPipelineTest, TransparentMeshesAreDrawnFarthestFirstAfterTheOpaqueOnes) {
+    for (bool nearAddedFirst : {true, false}) {
+        Image::setDisplayDepth(32);
+        auto scene = Scene3D::create(0, 0, 32, 32, 0x000000, nullptr);
+        scene->buffered = true;
+        auto group = std::make_unique<Group3D>();
+        group->cullingPolicy = 0;
+        if (nearAddedFirst)
+            addSquare(*group, u"near", -5, 0xFF0000, 128);
+        addSquare(*group, u"far", 0, 0x0000FF, 128);
+        if (!nearAddedFirst)
+            addSquare(*group, u"near", -5, 0xFF0000, 128);
+        addSquare(*group, u"opaque", 3, 0x00FF00, 0); // behind both, drawn first
+        Group3D &node = static_cast<Group3D &>(scene->addNode(u"node", std::move(group)));
+        ASSERT_TRUE(RenderPipeline::attachWithoutPage(*scene, true));
+        auto &pipeline = static_cast<RenderPipeline &>(*scene->renderer);
+        scene->camera->setEye(Vec3(0, 0, -10));
+        scene->camera->setTarget(Vec3(0, 0, 0));
+        pipeline.render(0.04f);
+        // Green halved by blue, then that halved by red.
+        EXPECT_EQ(pipeline.surface().pixelRgb(16, 16), 0x7F3F3Fu) << nearAddedFirst;
+        EXPECT_EQ(node.findMesh(u"opaque")->sortKey, 65536 - 130);
+        EXPECT_EQ(node.findMesh(u"near")->sortKey, 50);
+        // Transparent meshes of level 2 leave the depth buffer as the opaque mesh left it.
+        EXPECT_EQ(pipeline.depthAt(16, 16), 13);
+    }
+}
+
+TEST(RenderPipelineTest, SphereCullingByNodeAndByMesh) {
+    struct Case {
+        const char *name;
+        int32_t policy;
+        Vec3 centre;
+        float radius;
+        int32_t triangles;
+    };
+    const Case cases[] = {
+        {"mesh sphere in view", 2, Vec3(0, 0, 0), 0.1f, 2},
+        {"mesh sphere left of the view", 2, Vec3(-50, 0, 0), 0.1f, 0},
+        {"mesh sphere behind the camera", 2, Vec3(0, 0, -20), 5.0f, 0},
+        {"mesh sphere beyond the far plane", 2, Vec3(0, 0, 2000), 5.0f, 0},
+        {"large mesh sphere reaching into the view", 2, Vec3(-50, 0, 0), 45.0f, 2},
+        {"no culling", 0, Vec3(-50, 0, 0), 0.1f, 2},
+    };
+    for (const Case &c : cases) {
+        World world(32, 32, buildCube);
+        world.node->cullingPolicy = c.policy;
+        world.mesh->centre = c.centre;
+        world.mesh->radius = c.radius;
+        world.pipeline->render(0.04f);
+        EXPECT_EQ(world.pipeline->trianglesDrawn, c.triangles) << c.name;
+    }
+    // Policy 1 tests the node's own sphere round its origin.
+    World world(32, 32, buildCube);
+    world.node->cullingPolicy = 1;
+    world.node->radius = 1.0f;
+    setTranslation(world.node->matrix, Vec3(0, 0, -12));
+    world.pipeline->render(0.04f);
+    EXPECT_EQ(world.pipeline->trianglesDrawn, 0);
+}
+
 } // namespace
 } // namespace quillet
