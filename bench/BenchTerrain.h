@@ -20,6 +20,11 @@ constexpr uint32_t kSky = 0x8CB4E6;
 constexpr uint32_t kAmbient = 0x404040;
 constexpr float kSun[3] = {-0.4f, -1.0f, 0.5f}; // direction the light travels
 
+// The picture sizes and formats both benchmarks run: width, height, bits per pixel.
+template <typename Benchmark> void addSizes(Benchmark *b) {
+    b->Args({240, 320, 16})->Args({240, 320, 32})->Args({480, 640, 16})->Args({480, 640, 32});
+}
+
 inline float height(float x, float z) {
     return 6.0f * std::sin(x * 0.021f) * std::cos(z * 0.017f) + 3.0f * std::sin((x + z) * 0.05f);
 }

@@ -84,12 +84,7 @@ void Terrain(benchmark::State &state) {
             ground += image.pixel(x, y) != image.pixel(0, 0);
     state.counters["ground"] = double(ground) / double(width * height);
 }
-BENCHMARK(Terrain)
-    ->Args({240, 320, 16})
-    ->Args({240, 320, 32})
-    ->Args({480, 640, 16})
-    ->Args({480, 640, 32})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Terrain)->Apply(benchterrain::addSizes<benchmark::internal::Benchmark>)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

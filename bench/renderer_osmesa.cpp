@@ -159,12 +159,7 @@ void Terrain(benchmark::State &state) {
         benchmark::Counter(double(state.iterations()) * width * height, benchmark::Counter::kIsRate);
     state.counters["ground"] = scene.groundShare();
 }
-BENCHMARK(Terrain)
-    ->Args({240, 320, 16})
-    ->Args({240, 320, 32})
-    ->Args({480, 640, 16})
-    ->Args({480, 640, 32})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Terrain)->Apply(benchterrain::addSizes<benchmark::internal::Benchmark>)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -333,11 +333,15 @@ Vertex RenderPipeline::between(const Vertex &f, const Vertex &b, int32_t t) cons
         out.nz = at(f.nz, b.nz);
     }
     out.cz = nearFixed;
+    finishMadeVertex(out);
+    return out;
+}
+
+void RenderPipeline::finishMadeVertex(Vertex &out) const {
     out.clipFlags = kMadeByClipping;
     project(out);
     if (perVertexLight)
         setVertexLightCoordinates(out, lightAxes);
-    return out;
 }
 
 void RenderPipeline::drawClippedCorner(int32_t mask, Vertex *c[3]) {
@@ -401,10 +405,7 @@ Vertex RenderPipeline::midpoint(const Vertex &a, const Vertex &b) const {
         out.ny = mid(a.ny, b.ny);
         out.nz = mid(a.nz, b.nz);
     }
-    out.clipFlags = kMadeByClipping;
-    project(out);
-    if (perVertexLight)
-        setVertexLightCoordinates(out, lightAxes);
+    finishMadeVertex(out);
     return out;
 }
 

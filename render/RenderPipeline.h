@@ -70,6 +70,9 @@ private:
     void split(const Vertex &a, const Vertex &b, const Vertex &c);
     Vertex between(const Vertex &front, const Vertex &behind, int32_t t) const;
     Vertex midpoint(const Vertex &a, const Vertex &b) const;
+    // A vertex made by clipping or splitting: flagged as such, projected and, when lit, given light
+    // coordinates.
+    void finishMadeVertex(Vertex &out) const;
 
     Scene3D &scene;
     Image *surfaceImage = nullptr;
