@@ -18,6 +18,9 @@ namespace {
 constexpr int32_t kBehind = 16;
 constexpr int32_t kMadeByClipping = 64;
 
+// Every program that links the renderer gets it as the scene's kind-0 renderer.
+[[maybe_unused]] const bool kInstalled = (RenderPipeline::install(), true);
+
 int32_t clampScreen(int64_t value) {
     return int32_t(std::clamp<int64_t>(value, -4096, 4095));
 }

@@ -317,5 +317,29 @@ TEST(RenderPipelineTest, SphereCullingByNodeAndByMesh) {
     EXPECT_EQ(world.pipeline->trianglesDrawn, 0);
 }
 
+TEST(RenderPipelineTest, ADepthSourceSceneHidesWhatLiesBehindItsPixels) {
+    World front(32, 64, buildCube); // its near face covers 23..39 x 24..40 at depth 9
+    front.pipeline->render(0.04f);
+    World back(32, 64, [](Mesh &mesh, Material &material) {
+        material.twoSided = true;
+        material.colour = 0xFFFFFF;
+        mesh.addVertex(-3, -3, 2); // depth 12, larger than the cube on the screen
+        mesh.addVertex(3, -3, 2);
+        mesh.addVertex(3, 3, 2);
+        mesh.addVertex(-3, 3, 2);
+        mesh.addFace(0, 1, 2);
+        mesh.addFace(0, 2, 3);
+    });
+    back.scene->depthSource = front.scene.get();
+    back.pipeline->render(0.04f);
+    EXPECT_EQ(back.image().pixelRgb(32, 32), 0u) << "hidden by the depth source's cube";
+    EXPECT_EQ(back.pipeline->depthAt(32, 32), 9);
+    EXPECT_EQ(back.image().pixelRgb(20, 32), 0xFFFFFFu) << "beside the cube the square shows";
+    EXPECT_EQ(back.pipeline->depthAt(20, 32), 12);
+    back.scene->depthSource = nullptr;
+    back.pipeline->render(0.04f);
+    EXPECT_EQ(back.image().pixelRgb(32, 32), 0xFFFFFFu);
+}
+
 } // namespace
 } // namespace quillet
