@@ -196,9 +196,9 @@ void RenderPipeline::chooseMeshes(float elapsed) {
         const Vec3 p = getTranslation(node->viewModelScratch);
         if (node->cullingPolicy == 1 && sphereOutside(p, node->radius))
             continue;
-        for (Mesh *mesh : node->meshesForDepth(p.z)) {
+        auto consider = [&](Mesh *mesh) {
             if (mesh == nullptr || !mesh->visible || mesh->material == nullptr)
-                continue;
+                return;
             const bool opaque = mesh->material->isOpaque();
             const Matrix M = node->viewModelScratch * mesh->matrix;
             const Vec3 c = transformPoint(M, mesh->centre);
@@ -207,8 +207,17 @@ void RenderPipeline::chooseMeshes(float elapsed) {
                 key = 65536 - key;
             mesh->sortKey = key;
             if (node->cullingPolicy == 2 && sphereOutside(c, mesh->radius))
-                continue;
+                return;
             renderList.push_back({mesh, node});
+        };
+        // Far away a node with detail levels draws one of its level lists instead of its meshes.
+        const int32_t level = node->levelIndexForDepth(p.z);
+        if (level >= 0) {
+            for (Mesh *mesh : node->detailLevels()->lists[size_t(level)])
+                consider(mesh);
+        } else {
+            for (const auto &mesh : node->meshes)
+                consider(mesh.get());
         }
     }
 }

@@ -341,5 +341,32 @@ TEST(RenderPipelineTest, ADepthSourceSceneHidesWhatLiesBehindItsPixels) {
     EXPECT_EQ(back.image().pixelRgb(32, 32), 0xFFFFFFu);
 }
 
+TEST(RenderPipelineTest, DetailLevelsReplaceTheMeshesByCameraDepth) {
+    World world(32, 32, buildCube);
+    std::vector<std::unique_ptr<Group3D>> models;
+    std::vector<Mesh *> levelMeshes;
+    for (int i = 0; i < 2; ++i) {
+        auto model = std::make_unique<Group3D>();
+        addSquare(*model, u"level", 0, 0xFFFFFF, 0);
+        levelMeshes.push_back(model->meshes.front().get());
+        models.push_back(std::move(model));
+    }
+    world.node->attachLevels(std::move(models), 100.0f);
+    world.node->prepareMeshes(true);
+    struct Case {
+        float depth;
+        int chosen; // -1: the node's own mesh
+    };
+    for (const Case &c : {Case{50, -1}, Case{150, 0}, Case{250, 1}, Case{900, 1}}) {
+        world.look(Vec3(0, 0, -c.depth), Vec3(0, 1, 0));
+        Mesh *all[3] = {world.mesh, levelMeshes[0], levelMeshes[1]};
+        for (Mesh *mesh : all)
+            mesh->sortKey = -1;
+        world.pipeline->render(0.04f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(all[i]->sortKey != -1, i == c.chosen + 1) << "depth " << c.depth << " mesh " << i;
+    }
+}
+
 } // namespace
 } // namespace quillet
