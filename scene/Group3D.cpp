@@ -280,6 +280,11 @@ void Group3D::advanceTextures(float elapsed, uint32_t frameStamp) {
         step(material->texture());
         step(material->alpha());
     }
+    if (levels)
+        for (Material *material : levels->adoptedMaterials) {
+            step(material->texture());
+            step(material->alpha());
+        }
 }
 
 } // namespace quillet

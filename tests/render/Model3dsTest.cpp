@@ -364,3 +364,27 @@ TEST(Model3ds, MissingFileIsReported) {
 
 } // namespace
 } // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(Model3ds, AMeshHoldsAt32768Vertices) {
+    const auto bytes = inEditor([](ChunkWriter &w) {
+        object(w, "big", [](ChunkWriter &w) {
+            vertices(w, std::vector<std::array<float, 3>>(40000, {1, 2, 3}));
+            const size_t f = w.begin(0x4120);
+            w.u16(2);
+            for (uint16_t i : {0, 32767, 39999, 0, 0, 1, 32767, 0})
+                w.u16(i);
+            w.end(f);
+        });
+    });
+    auto node = parse(bytes);
+    ASSERT_EQ(node->meshes.size(), 1u);
+    EXPECT_EQ(node->meshes[0]->vertices.size(), Mesh::kMaxVertices);
+    ASSERT_EQ(node->meshes[0]->faces.size(), 1u);
+    EXPECT_EQ(node->meshes[0]->faces[0].c, 32767);
+}
+
+} // namespace
+} // namespace quillet
