@@ -3,6 +3,8 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ioapi.h>
 #include <new>
 #include <unzip.h>
 
@@ -18,18 +20,29 @@ namespace {
 constexpr size_t kMaxNameBytes = 256; // the zip library refuses longer member names
 constexpr size_t kCopyStep = 8192;
 
-char16_t foldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-
-bool sameName(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return foldAscii(x) == foldAscii(y); });
+// Only the letters a to z compare without regard to case; every other character exactly.
+std::u16string folded(std::u16string_view name) {
+    std::u16string result(name);
+    for (char16_t &c : result) {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 32);
+    }
+    return result;
 }
 
+// Deflate never expands data by more than about 1032 to 1 (258 bytes from two one-bit codes).
+constexpr uint64_t kMaxInflateRatio = 1040;
+constexpr uint64_t kInflateSlack = 4096;
+
 // The library stops at the declared size, so a stored member whose data is longer or shorter than
-// that size is caught here; for deflated members the CRC-32 does the same.
-bool plausibleSizes(const unz_file_info64& info) {
-    return info.uncompressed_size <= kMaxMemberSize &&
-           (info.compression_method != 0 || info.compressed_size == info.uncompressed_size);
+// that size is caught here; for deflated members the CRC-32 does the same. A declared size that its
+// compressed data could never fill is refused before anything is allocated for it.
+bool plausibleSizes(const unz_file_info64 &info, uint64_t archiveSize) {
+    if (info.uncompressed_size > kMaxMemberSize || info.compressed_size > archiveSize)
+        return false;
+    if (info.compression_method == 0)
+        return info.compressed_size == info.uncompressed_size;
+    return info.uncompressed_size <= info.compressed_size * kMaxInflateRatio + kInflateSlack;
 }
 
 // Closes the current member when it goes out of scope, unless its result was taken already.
@@ -50,16 +63,111 @@ private:
     unzFile zip;
 };
 
+// The archive file as the zip library reads it: through a block cache over our own stream. The
+// library reads its headers a few bytes at a time and seeks between them; served from the cache,
+// that costs no system call until it leaves the cached block.
+struct CachedFile {
+    static constexpr size_t kBlock = 65536;
+    std::unique_ptr<platform::FileStream> stream;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    uint64_t blockStart = 0;
+    size_t blockLength = 0;
+    bool failed = false;
+    char block[kBlock];
+
+    size_t read(char *out, size_t wanted) {
+        size_t done = 0;
+        while (done < wanted && position < size) {
+            if (position < blockStart || position >= blockStart + blockLength) {
+                blockStart = position - position % kBlock;
+                if (!stream->seek(static_cast<int64_t>(blockStart), platform::SeekOrigin::Begin)) {
+                    failed = true;
+                    break;
+                }
+                blockLength = stream->read(block, kBlock);
+                if (blockLength == 0 || position >= blockStart + blockLength) {
+                    failed = blockLength == 0;
+                    blockLength = 0;
+                    break;
+                }
+            }
+            const size_t offset = static_cast<size_t>(position - blockStart);
+            const size_t step = std::min(wanted - done, blockLength - offset);
+            std::memcpy(out + done, block + offset, step);
+            done += step;
+            position += step;
+        }
+        return done;
+    }
+};
+
+voidpf ZCALLBACK openCached(voidpf, const void *path, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    auto file = std::make_unique<CachedFile>();
+    file->stream = platform::FileStream::open(*static_cast<const std::u16string *>(path), "rb");
+    if (!file->stream)
+        return nullptr;
+    const int64_t size = file->stream->size();
+    if (size < 0)
+        return nullptr;
+    file->size = static_cast<uint64_t>(size);
+    return file.release();
+}
+
+uLong ZCALLBACK readCached(voidpf, voidpf stream, void *buffer, uLong size) {
+    return static_cast<uLong>(static_cast<CachedFile *>(stream)->read(static_cast<char *>(buffer), size));
+}
+
+uLong ZCALLBACK writeCached(voidpf, voidpf, const void *, uLong) {
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellCached(voidpf, voidpf stream) {
+    return static_cast<CachedFile *>(stream)->position;
+}
+
+long ZCALLBACK seekCached(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto *file = static_cast<CachedFile *>(stream);
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = file->size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > file->size || base + offset > file->size)
+        return -1;
+    file->position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK closeCached(voidpf, voidpf stream) {
+    delete static_cast<CachedFile *>(stream); // the library's close hook owns the file
+    return 0;
+}
+
+int ZCALLBACK errorCached(voidpf, voidpf stream) {
+    return static_cast<CachedFile *>(stream)->failed ? 1 : 0;
+}
+
 } // namespace
 
 std::unique_ptr<ResourceArchive> ResourceArchive::open(std::u16string_view zipPath) {
-    const std::string host = platform::hostPath(zipPath);
-    if (host.empty() || host.find('\0') != std::string::npos || platform::isFolder(zipPath))
+    if (zipPath.empty() || platform::isFolder(zipPath))
         return nullptr;
-    unzFile zip = unzOpen64(host.c_str());
+    zlib_filefunc64_def access{openCached, readCached,  writeCached, tellCached,
+                               seekCached, closeCached, errorCached, nullptr};
+    const std::u16string path(zipPath);
+    unzFile zip = unzOpen2_64(&path, &access);
     if (!zip)
         return nullptr;
-    return std::unique_ptr<ResourceArchive>(new ResourceArchive(zip));
+    std::unique_ptr<ResourceArchive> archive(new ResourceArchive(zip));
+    if (auto file = platform::FileStream::open(zipPath, "rb"))
+        archive->archiveSize = static_cast<uint64_t>(std::max<int64_t>(file->size(), 0));
+    archive->indexMembers();
+    return archive;
 }
 
 ResourceArchive::~ResourceArchive() {
@@ -67,40 +175,55 @@ ResourceArchive::~ResourceArchive() {
         unzClose(zip);
 }
 
+// One pass over the central directory at open, so that a lookup costs one hash probe and one seek
+// rather than a walk over every entry.
+void ResourceArchive::indexMembers() {
+    for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
+        char name[kMaxNameBytes + 1];
+        unz_file_info64 info{};
+        unz64_file_pos position{};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(zip, &position) != UNZ_OK)
+            break;
+        Entry entry;
+        if (info.size_filename < kMaxNameBytes) {
+            entry.name = platform::fromUtf8(std::string_view(name, info.size_filename));
+        } else {
+            // Never found by name (the library refuses such long names), but still listed.
+            std::string full(info.size_filename, '\0');
+            if (unzGetCurrentFileInfo64(zip, &info, full.data(), full.size(), nullptr, 0, nullptr, 0) !=
+                UNZ_OK)
+                break;
+            entry.name = platform::fromUtf8(full);
+        }
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.fileNumber = position.num_of_file;
+        if (info.size_filename < kMaxNameBytes)
+            byName.emplace(folded(entry.name), entries.size());
+        entries.push_back(std::move(entry));
+    }
+}
+
 int ResourceArchive::locate(std::u16string_view memberName) {
     if (memberName.empty() || platform::toUtf8(memberName).size() >= kMaxNameBytes)
         return kZipParamError;
-    int result = unzGoToFirstFile(zip);
-    while (result == UNZ_OK) {
-        char name[kMaxNameBytes + 1];
-        unz_file_info64 info{};
-        result = unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        if (result != UNZ_OK)
-            return result;
-        if (info.size_filename < kMaxNameBytes &&
-            sameName(platform::fromUtf8(std::string_view(name, info.size_filename)), memberName))
-            return kZipOk;
-        result = unzGoToNextFile(zip);
-    }
-    return result;
+    const auto found = byName.find(folded(memberName));
+    if (found == byName.end())
+        return kZipEndOfListOfFile;
+    const Entry &entry = entries[found->second];
+    unz64_file_pos position{entry.directoryOffset, entry.fileNumber};
+    return unzGoToFilePos64(zip, &position);
 }
 
 std::vector<std::u16string> ResourceArchive::memberNames() {
     std::vector<std::u16string> names;
-    for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        std::string name(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        names.push_back(platform::fromUtf8(name));
-    }
+    names.reserve(entries.size());
+    for (const auto &entry : entries)
+        names.push_back(entry.name);
     return names;
 }
 
-int ResourceArchive::readWhole(std::u16string_view memberName, std::string& bytes) {
-    bytes.clear();
+int ResourceArchive::openMember(std::u16string_view memberName, uint64_t &size) {
     int result = locate(memberName);
     if (result != kZipOk)
         return result;
@@ -108,18 +231,25 @@ int ResourceArchive::readWhole(std::u16string_view memberName, std::string& byte
     result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (result != UNZ_OK)
         return result;
-    if (!plausibleSizes(info))
+    if (!plausibleSizes(info, archiveSize))
         return kZipRefusedSize;
-    std::string data;
-    try {
-        data.resize(static_cast<size_t>(info.uncompressed_size));
-    } catch (const std::bad_alloc&) {
-        return kZipInternalError;
-    }
-    result = unzOpenCurrentFile(zip);
-    if (result != UNZ_OK)
+    size = info.uncompressed_size;
+    return unzOpenCurrentFile(zip);
+}
+
+int ResourceArchive::readWhole(std::u16string_view memberName, std::string &bytes) {
+    bytes.clear();
+    uint64_t size = 0;
+    int result = openMember(memberName, size);
+    if (result != kZipOk)
         return result;
     OpenMember member(zip);
+    std::string data;
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc &) {
+        return kZipInternalError;
+    }
     size_t total = 0;
     while (total < data.size()) {
         const unsigned step = static_cast<unsigned>(std::min<size_t>(data.size() - total, 1u << 30));
@@ -163,22 +293,14 @@ std::optional<std::u16string> ResourceArchive::extractionName(std::u16string_vie
 }
 
 int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view baseFolder,
-                             std::u16string& outputPath) {
+                             std::u16string &outputPath) {
     outputPath.clear();
     const auto name = extractionName(memberName);
     if (!name)
         return kZipRefusedName;
-    int result = locate(memberName);
+    uint64_t size = 0;
+    int result = openMember(memberName, size);
     if (result != kZipOk)
-        return result;
-    unz_file_info64 info{};
-    result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-    if (result != UNZ_OK)
-        return result;
-    if (!plausibleSizes(info))
-        return kZipRefusedSize;
-    result = unzOpenCurrentFile(zip);
-    if (result != UNZ_OK)
         return result;
     OpenMember member(zip);
 
@@ -203,7 +325,7 @@ int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view
             break;
         }
     }
-    result = got < 0 ? got : total != info.uncompressed_size ? kZipRefusedSize : member.close();
+    result = got < 0 ? got : total != size ? kZipRefusedSize : member.close();
     if (!out->close() && result == kZipOk)
         result = kZipErrno;
     if (result != kZipOk || !platform::renameFile(partial, target)) {

@@ -46,7 +46,9 @@ std::u16string joinPath(std::u16string_view folder, std::u16string_view name) {
 
 namespace {
 
-bool isReadMode(std::string_view mode) { return mode == "r" || mode == "rb" || mode == "rt"; }
+bool isReadMode(std::string_view mode) {
+    return mode == "r" || mode == "rb" || mode == "rt";
+}
 
 bool startsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
@@ -70,8 +72,8 @@ std::optional<int64_t> parseDecimal(std::u16string_view text) {
 }
 
 // Deletes the files of a folder and the folders below it; the folder itself stays.
-void emptyFolder(const std::u16string& folder, int depth = 0) {
-    for (const auto& entry : platform::findFiles(folder + u"*")) {
+void emptyFolder(const std::u16string &folder, int depth = 0) {
+    for (const auto &entry : platform::findFiles(folder + u"*")) {
         const std::u16string path = folder + entry.name;
         if (!entry.isFolder) {
             platform::deleteFile(path);
@@ -86,16 +88,22 @@ void emptyFolder(const std::u16string& folder, int depth = 0) {
 
 ResourceFiles::ResourceFiles() = default;
 
-ResourceFiles::~ResourceFiles() { closeArchives(); }
+ResourceFiles::~ResourceFiles() {
+    closeArchives();
+}
 
-ResourceFiles& ResourceFiles::instance() {
+ResourceFiles &ResourceFiles::instance() {
     static ResourceFiles files;
     return files;
 }
 
-void ResourceFiles::setTemporaryFolder(std::u16string folder) { temporaryFolder = std::move(folder); }
+void ResourceFiles::setTemporaryFolder(std::u16string folder) {
+    temporaryFolder = std::move(folder);
+}
 
-void ResourceFiles::setProgramPath(std::u16string path) { programPath = std::move(path); }
+void ResourceFiles::setProgramPath(std::u16string path) {
+    programPath = std::move(path);
+}
 
 bool ResourceFiles::addArchive(std::u16string_view zipName, std::u16string_view folder) {
     std::u16string prefix = normalisePath(folder);
@@ -108,27 +116,28 @@ bool ResourceFiles::addArchive(std::u16string_view zipName, std::u16string_view 
     archive->prefix = prefix;
     // The most specific folder is asked first; among equals, the newest.
     const auto at = std::find_if(registry.begin(), registry.end(),
-                                 [&](const auto& entry) { return entry->prefix.size() <= prefix.size(); });
+                                 [&](const auto &entry) { return entry->prefix.size() <= prefix.size(); });
     registry.insert(at, std::move(archive));
     return true;
 }
 
-std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path, std::string_view mode) {
+std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path,
+                                                              std::string_view mode) {
     if (auto stream = platform::FileStream::open(path, mode))
         return stream;
     // Writing never goes to an archive.
     if (!isReadMode(mode))
         return nullptr;
     const std::u16string normalised = normalisePath(path);
-    for (const auto& archive : registry) {
+    for (const auto &archive : registry) {
         if (!startsWith(normalised, archive->prefix))
             continue;
         const std::u16string base = extractionFolder();
         if (base.empty())
             return nullptr;
         std::u16string extracted;
-        if (archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), base, extracted) !=
-            kZipOk)
+        if (archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), base,
+                             extracted) != kZipOk)
             continue;
         if (auto stream = platform::FileStream::open(extracted, mode)) {
             stream->deleteOnClose();
@@ -156,27 +165,31 @@ std::optional<std::string> ResourceFiles::readWholeFile(std::u16string_view path
             while ((got = stream->read(buffer, sizeof buffer)) > 0)
                 bytes.append(buffer, got);
             return bytes;
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc &) {
             return std::nullopt;
         }
     }
     const std::u16string normalised = normalisePath(path);
-    for (const auto& archive : registry) {
+    for (const auto &archive : registry) {
         if (!startsWith(normalised, archive->prefix))
             continue;
         // Only the most specific archive is asked.
         std::string bytes;
-        if (archive->readWhole(std::u16string_view(normalised).substr(archive->prefix.size()), bytes) != kZipOk)
+        if (archive->readWhole(std::u16string_view(normalised).substr(archive->prefix.size()), bytes) !=
+            kZipOk)
             return std::nullopt;
         return bytes;
     }
     return std::nullopt;
 }
 
-bool ResourceFiles::fileExists(std::u16string_view path) { return readWholeFile(path).has_value(); }
+bool ResourceFiles::fileExists(std::u16string_view path) {
+    return readWholeFile(path).has_value();
+}
 
-void ResourceFiles::listFiles(std::u16string_view pattern, std::vector<std::u16string>& list, bool ascending) {
-    for (auto& entry : platform::findFiles(pattern)) {
+void ResourceFiles::listFiles(std::u16string_view pattern, std::vector<std::u16string> &list,
+                              bool ascending) {
+    for (auto &entry : platform::findFiles(pattern)) {
         if (entry.isFolder)
             continue;
         const size_t dot = entry.name.find(u'.');
@@ -240,7 +253,7 @@ void ResourceFiles::prepareExtractionFolder() {
     if (shared.empty())
         return;
     const int64_t self = platform::currentProcessId();
-    for (const auto& entry : platform::findFiles(shared + u"*")) {
+    for (const auto &entry : platform::findFiles(shared + u"*")) {
         const auto id = parseDecimal(entry.name);
         if (!entry.isFolder || !id || *id == self || platform::isProcessRunning(*id))
             continue;
@@ -269,21 +282,35 @@ bool addArchive(std::u16string_view zipName, std::u16string_view folder) {
 std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode) {
     return ResourceFiles::instance().openFile(path, mode);
 }
-void closeFile(std::unique_ptr<platform::FileStream> stream) { ResourceFiles::instance().closeFile(std::move(stream)); }
+void closeFile(std::unique_ptr<platform::FileStream> stream) {
+    ResourceFiles::instance().closeFile(std::move(stream));
+}
 std::optional<std::string> readWholeFile(std::u16string_view path) {
     return ResourceFiles::instance().readWholeFile(path);
 }
-void releaseFile(std::optional<std::string>& block) { ResourceFiles::instance().releaseFile(block); }
-bool fileExists(std::u16string_view path) { return ResourceFiles::instance().fileExists(path); }
-void listFiles(std::u16string_view pattern, std::vector<std::u16string>& list, bool ascending) {
+void releaseFile(std::optional<std::string> &block) {
+    ResourceFiles::instance().releaseFile(block);
+}
+bool fileExists(std::u16string_view path) {
+    return ResourceFiles::instance().fileExists(path);
+}
+void listFiles(std::u16string_view pattern, std::vector<std::u16string> &list, bool ascending) {
     ResourceFiles::instance().listFiles(pattern, list, ascending);
 }
 bool openDocument(std::u16string_view folder, std::u16string_view fileName) {
     return ResourceFiles::instance().openDocument(folder, fileName);
 }
-std::u16string programFolder() { return ResourceFiles::instance().programFolder(); }
-std::u16string programFileName() { return ResourceFiles::instance().programFileName(); }
-void prepareExtractionFolder() { ResourceFiles::instance().prepareExtractionFolder(); }
-void closeArchives() { ResourceFiles::instance().closeArchives(); }
+std::u16string programFolder() {
+    return ResourceFiles::instance().programFolder();
+}
+std::u16string programFileName() {
+    return ResourceFiles::instance().programFileName();
+}
+void prepareExtractionFolder() {
+    ResourceFiles::instance().prepareExtractionFolder();
+}
+void closeArchives() {
+    ResourceFiles::instance().closeArchives();
+}
 
 } // namespace quillet

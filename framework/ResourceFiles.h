@@ -31,7 +31,7 @@ public:
     ~ResourceFiles(); // closeArchives
 
     // The process-wide instance the free functions below use.
-    static ResourceFiles& instance();
+    static ResourceFiles &instance();
 
     // Where things are; tests point these at folders of their own. The temporary folder is the one
     // below which the shared "Zarnet.tmp" folder lies (default: the system's); the program path is
@@ -41,7 +41,7 @@ public:
 
     // Registers folder + zipName; false (and nothing registered) when it cannot be opened as a zip.
     bool addArchive(std::u16string_view zipName, std::u16string_view folder);
-    const std::vector<std::unique_ptr<ResourceArchive>>& archives() const { return registry; }
+    const std::vector<std::unique_ptr<ResourceArchive>> &archives() const { return registry; }
 
     // mode is "r", "w", "rb", "wb" (and the other modes of platform::FileStream for disk files).
     std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode);
@@ -50,12 +50,12 @@ public:
     // The whole file; the string's size is the file's size. None when it is found nowhere, or when
     // the archive's member is refused or corrupt.
     std::optional<std::string> readWholeFile(std::u16string_view path);
-    void releaseFile(std::optional<std::string>& block) { block.reset(); }
+    void releaseFile(std::optional<std::string> &block) { block.reset(); }
     bool fileExists(std::u16string_view path);
 
     // Appends the names of the files (not folders) matching pattern (a path with "*"), each cut at
     // its first ".", then sorts the whole list by 16-bit units. Disk only.
-    void listFiles(std::u16string_view pattern, std::vector<std::u16string>& list, bool ascending);
+    void listFiles(std::u16string_view pattern, std::vector<std::u16string> &list, bool ascending);
 
     // Opens folder + fileName with the desktop's associated program. Disk only.
     bool openDocument(std::u16string_view folder, std::u16string_view fileName);
@@ -84,9 +84,9 @@ bool addArchive(std::u16string_view zipName, std::u16string_view folder);
 std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode);
 void closeFile(std::unique_ptr<platform::FileStream> stream);
 std::optional<std::string> readWholeFile(std::u16string_view path);
-void releaseFile(std::optional<std::string>& block);
+void releaseFile(std::optional<std::string> &block);
 bool fileExists(std::u16string_view path);
-void listFiles(std::u16string_view pattern, std::vector<std::u16string>& list, bool ascending);
+void listFiles(std::u16string_view pattern, std::vector<std::u16string> &list, bool ascending);
 bool openDocument(std::u16string_view folder, std::u16string_view fileName);
 std::u16string programFolder();
 std::u16string programFileName();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 namespace quillet::platform {
 
@@ -16,7 +16,7 @@ namespace quillet::platform {
 
 std::string hostPath(std::u16string_view devicePath) {
     std::string path = toUtf8(devicePath);
-    for (char& c : path) {
+    for (char &c : path) {
         if (c == '\\')
             c = '/';
     }
@@ -25,7 +25,7 @@ std::string hostPath(std::u16string_view devicePath) {
 
 std::u16string devicePath(std::string_view hostPath) {
     std::u16string path = fromUtf8(hostPath);
-    for (char16_t& c : path) {
+    for (char16_t &c : path) {
         if (c == u'/')
             c = u'\\';
     }
@@ -37,7 +37,7 @@ std::u16string devicePath(std::string_view hostPath) {
 namespace {
 
 // The host's fopen mode for ours, and whether it is a text mode; false for a mode we do not know.
-bool hostMode(std::string_view mode, std::string& host, bool& text) {
+bool hostMode(std::string_view mode, std::string &host, bool &text) {
     if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a'))
         return false;
     host.assign(1, mode[0]);
@@ -63,7 +63,7 @@ bool hostMode(std::string_view mode, std::string& host, bool& text) {
 
 } // namespace
 
-FileStream::FileStream(std::FILE* file, std::u16string path, bool text)
+FileStream::FileStream(std::FILE *file, std::u16string path, bool text)
     : file(file), filePath(std::move(path)), text(text) {}
 
 std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::string_view mode) {
@@ -74,7 +74,7 @@ std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::stri
     const std::string name = hostPath(path);
     if (name.find('\0') != std::string::npos)
         return nullptr;
-    std::FILE* file = std::fopen(name.c_str(), host.c_str());
+    std::FILE *file = std::fopen(name.c_str(), host.c_str());
     if (!file)
         return nullptr;
     struct stat info {};
@@ -85,7 +85,9 @@ std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::stri
     return std::unique_ptr<FileStream>(new FileStream(file, std::u16string(path), text));
 }
 
-FileStream::~FileStream() { close(); }
+FileStream::~FileStream() {
+    close();
+}
 
 bool FileStream::close() {
     if (!file)
@@ -97,7 +99,7 @@ bool FileStream::close() {
     return ok;
 }
 
-bool FileStream::readLine(std::u16string& line, size_t maxUnits) {
+bool FileStream::readLine(std::u16string &line, size_t maxUnits) {
     line.clear();
     if (maxUnits == 0)
         return false;
@@ -132,13 +134,13 @@ bool FileStream::write(std::u16string_view text) {
     return write(bytes.data(), bytes.size());
 }
 
-size_t FileStream::read(void* buffer, size_t size) {
+size_t FileStream::read(void *buffer, size_t size) {
     if (!file || size == 0)
         return 0;
     return std::fread(buffer, 1, size, file);
 }
 
-bool FileStream::write(const void* data, size_t size) {
+bool FileStream::write(const void *data, size_t size) {
     if (!file)
         return false;
     return size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -147,7 +149,9 @@ bool FileStream::write(const void* data, size_t size) {
 bool FileStream::seek(int64_t offset, SeekOrigin origin) {
     if (!file)
         return false;
-    const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+    const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
+                       : origin == SeekOrigin::Current ? SEEK_CUR
+                                                       : SEEK_END;
     pending.clear();
     return fseeko(file, static_cast<off_t>(offset), whence) == 0;
 }
@@ -169,15 +173,21 @@ int64_t FileStream::size() {
     return static_cast<int64_t>(info.st_size);
 }
 
-bool FileStream::atEnd() const { return !file || (pending.empty() && std::feof(file)); }
+bool FileStream::atEnd() const {
+    return !file || (pending.empty() && std::feof(file));
+}
 
-bool FileStream::flush() { return file && std::fflush(file) == 0; }
+bool FileStream::flush() {
+    return file && std::fflush(file) == 0;
+}
 
 // --- folders and entries ------------------------------------------------------------------------
 
 namespace {
 
-char16_t foldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+char16_t foldAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
 
 bool matches(std::u16string_view pattern, std::u16string_view name) {
     // Iterative "*" matching with one backtrack point: linear for the patterns we meet.
@@ -212,10 +222,10 @@ std::vector<FoundEntry> findFiles(std::u16string_view pattern) {
     if (namePattern == u"*.*")
         namePattern = u"*";
     const std::string hostFolder = hostPath(folder);
-    DIR* dir = opendir(hostFolder.c_str());
+    DIR *dir = opendir(hostFolder.c_str());
     if (!dir)
         return found;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent *entry = readdir(dir)) {
         const std::string_view raw(entry->d_name);
         if (raw == "." || raw == "..")
             continue;
@@ -273,7 +283,9 @@ bool createFolders(std::u16string_view path) {
     return true;
 }
 
-bool removeFolder(std::u16string_view path) { return !path.empty() && rmdir(hostPath(path).c_str()) == 0; }
+bool removeFolder(std::u16string_view path) {
+    return !path.empty() && rmdir(hostPath(path).c_str()) == 0;
+}
 
 namespace {
 
@@ -285,9 +297,10 @@ std::string entryPath(std::u16string_view path) {
     return host;
 }
 
-bool isRealFolder(const std::string& host, bool ownedByUs) {
+bool isRealFolder(const std::string &host, bool ownedByUs) {
     struct stat info {};
-    return lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (!ownedByUs || info.st_uid == getuid());
+    return lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           (!ownedByUs || info.st_uid == getuid());
 }
 
 } // namespace
@@ -315,10 +328,10 @@ bool createSharedFolder(std::u16string_view path) {
 bool openDocument(std::u16string_view path) {
     if (path.empty())
         return false;
-    const char* opener = std::getenv("QUILLET_OPEN_COMMAND");
+    const char *opener = std::getenv("QUILLET_OPEN_COMMAND");
     std::string program = opener && *opener ? opener : "xdg-open";
     std::string file = hostPath(path);
-    char* argv[] = {program.data(), file.data(), nullptr};
+    char *argv[] = {program.data(), file.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;

@@ -47,23 +47,23 @@ public:
     static std::unique_ptr<FileStream> open(std::u16string_view path, std::string_view mode);
 
     ~FileStream(); // closes the file, and deletes it when deleteOnClose was asked
-    FileStream(const FileStream&) = delete;
-    FileStream& operator=(const FileStream&) = delete;
+    FileStream(const FileStream &) = delete;
+    FileStream &operator=(const FileStream &) = delete;
 
     bool isText() const { return text; }
-    const std::u16string& path() const { return filePath; }
+    const std::u16string &path() const { return filePath; }
 
     // Text: reads the next line with its line feed (a last line without one comes as it is). A line
     // longer than maxUnits comes in pieces of maxUnits 16-bit units, the rest with the next calls.
     // False at the end of the file or on a read error, with line empty.
-    bool readLine(std::u16string& line, size_t maxUnits = kWholeLine);
+    bool readLine(std::u16string &line, size_t maxUnits = kWholeLine);
     // Text: writes the text as UTF-8. False when the host did not take all of it.
     bool write(std::u16string_view text);
 
     // Binary (also allowed on text streams, bypassing the conversion): up to size bytes; fewer at the
     // end of the file; 0 at the end or on an error.
-    size_t read(void* buffer, size_t size);
-    bool write(const void* data, size_t size);
+    size_t read(void *buffer, size_t size);
+    bool write(const void *data, size_t size);
     bool seek(int64_t offset, SeekOrigin origin);
     int64_t tell() const; // -1 on an error
     int64_t size();       // the file's length in bytes, -1 on an error; the position is kept
@@ -78,9 +78,9 @@ public:
     void deleteOnClose() { removeWhenClosed = true; }
 
 private:
-    FileStream(std::FILE* file, std::u16string path, bool text);
+    FileStream(std::FILE *file, std::u16string path, bool text);
 
-    std::FILE* file = nullptr;
+    std::FILE *file = nullptr;
     std::u16string filePath;
     bool text = false;
     bool removeWhenClosed = false;
@@ -101,11 +101,11 @@ std::vector<FoundEntry> findFiles(std::u16string_view pattern);
 
 bool pathExists(std::u16string_view path);
 bool isFolder(std::u16string_view path);
-bool deleteFile(std::u16string_view path);     // files only
+bool deleteFile(std::u16string_view path);                         // files only
 bool renameFile(std::u16string_view from, std::u16string_view to); // replaces an existing target
-bool createFolder(std::u16string_view path);   // one level; true when it exists afterwards
-bool createFolders(std::u16string_view path);  // every missing level; true when it exists afterwards
-bool removeFolder(std::u16string_view path);   // only an empty folder
+bool createFolder(std::u16string_view path);  // one level; true when it exists afterwards
+bool createFolders(std::u16string_view path); // every missing level; true when it exists afterwards
+bool removeFolder(std::u16string_view path);  // only an empty folder
 // A folder only this user can enter: true when it exists afterwards as a real folder (not a link)
 // owned by this user.
 bool createPrivateFolder(std::u16string_view path);

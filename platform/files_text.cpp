@@ -6,14 +6,15 @@ namespace {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-void appendCodePoint(std::u16string& out, char32_t cp) {
+char16_t* appendCodePoint(char16_t* dst, char32_t cp) {
     if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
+        *dst++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
+    return dst;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -37,19 +38,21 @@ void appendUtf8(std::string& out, char32_t cp) {
 } // namespace
 
 std::u16string fromUtf8(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
+    // Every byte gives at most one 16-bit unit (a 4-byte sequence gives two), so the result never
+    // needs more room than the input; plain ASCII, the bulk of every template, is copied in runs.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* dst = out.data();
     size_t i = 0;
     while (i < bytes.size()) {
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+            *dst++ = static_cast<unsigned char>(bytes[i++]);
+        if (i == bytes.size())
+            break;
         const auto c = static_cast<unsigned char>(bytes[i]);
         int length = 0;
         char32_t cp = 0;
         char32_t minimum = 0;
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
+        if ((c & 0xE0) == 0xC0) {
             length = 2, cp = c & 0x1F, minimum = 0x80;
         } else if ((c & 0xF0) == 0xE0) {
             length = 3, cp = c & 0x0F, minimum = 0x800;
@@ -64,13 +67,14 @@ std::u16string fromUtf8(std::string_view bytes) {
         }
         valid = valid && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (valid) {
-            appendCodePoint(out, cp);
+            dst = appendCodePoint(dst, cp);
             i += length;
         } else {
-            out.push_back(c); // Latin-1
+            *dst++ = c; // Latin-1
             ++i;
         }
     }
+    out.resize(static_cast<size_t>(dst - out.data()));
     return out;
 }
 

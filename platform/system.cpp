@@ -17,7 +17,7 @@ namespace quillet::platform {
 
 namespace {
 
-std::optional<std::vector<std::u16string>>& recordedArguments() {
+std::optional<std::vector<std::u16string>> &recordedArguments() {
     static std::optional<std::vector<std::u16string>> arguments;
     return arguments;
 }
@@ -28,8 +28,8 @@ std::u16string withoutTrailingSeparators(std::u16string folder) {
     return folder;
 }
 
-std::u16string folderFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
+std::u16string folderFromEnvironment(const char *name) {
+    const char *value = std::getenv(name);
     if (!value || !*value)
         return {};
     const std::u16string folder = withoutTrailingSeparators(devicePath(value));
@@ -38,7 +38,7 @@ std::u16string folderFromEnvironment(const char* name) {
 
 } // namespace
 
-void setCommandLine(int argc, const char* const* argv) {
+void setCommandLine(int argc, const char *const *argv) {
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(fromUtf8(argv[i]));
@@ -67,7 +67,7 @@ std::vector<std::u16string> commandArguments() {
 
 std::u16string commandLine() {
     std::u16string line;
-    for (const auto& argument : commandArguments()) {
+    for (const auto &argument : commandArguments()) {
         if (!line.empty())
             line += u' ';
         line += argument;
@@ -115,7 +115,9 @@ std::optional<uint64_t> availableMemory() {
     return std::nullopt;
 }
 
-int64_t currentProcessId() { return static_cast<int64_t>(getpid()); }
+int64_t currentProcessId() {
+    return static_cast<int64_t>(getpid());
+}
 
 bool isProcessRunning(int64_t id) {
     if (id <= 0 || id > static_cast<int64_t>(INT_MAX))

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* describe(int result) {
+const char *describe(int result) {
     switch (result) {
     case quillet::kZipEndOfListOfFile:
         return "no such member";
@@ -25,7 +25,7 @@ const char* describe(int result) {
     }
 }
 
-int zipCommand(const std::vector<std::string>& args) {
+int zipCommand(const std::vector<std::string> &args) {
     if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "usage: qtool zip ARCHIVE [MEMBER]\n");
         return 2;
@@ -36,15 +36,15 @@ int zipCommand(const std::vector<std::string>& args) {
         return 1;
     }
     if (args.size() == 1) {
-        for (const auto& name : archive->memberNames())
+        for (const auto &name : archive->memberNames())
             std::printf("%s\n", quillet::platform::toUtf8(name).c_str());
         return 0;
     }
     std::string bytes;
     const int result = archive->readWhole(quillet::platform::fromUtf8(args[1]), bytes);
     if (result != quillet::kZipOk) {
-        std::fprintf(stderr, "qtool zip: %s: %s: %s (%d)\n", args[0].c_str(), args[1].c_str(), describe(result),
-                     result);
+        std::fprintf(stderr, "qtool zip: %s: %s: %s (%d)\n", args[0].c_str(), args[1].c_str(),
+                     describe(result), result);
         return 1;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {

@@ -6,6 +6,8 @@ set -euo pipefail
 build=$1
 seconds=$2
 status=0
+passed=0
+failed=0
 for target in "$build"/bin/fuzz_*; do
     [ -x "$target" ] || continue
     name=${target##*/fuzz_}
@@ -16,13 +18,16 @@ for target in "$build"/bin/fuzz_*; do
         [ -d "$d" ] && seeds+=("$d")
     done
     log="$build/fuzz-$name.log"
-    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if "$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -artifact_prefix="$build/fuzz-$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        passed=$((passed + 1))
         echo "fuzz $name: clean for ${seconds}s ($(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}') runs)"
     else
         echo "fuzz $name: FAILED, see $log" >&2
         tail -40 "$log" >&2
         status=1
+        failed=$((failed + 1))
     fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status

@@ -13,8 +13,10 @@ using testing::writeZip;
 
 TEST(ResourceArchive, LocatesNamesWithAsciiLettersFoldedOnly) {
     ScratchFolder dir;
-    ASSERT_TRUE(writeZip(dir.path() / "a.zip", {{"Icons/Caf\xC3\xA9.gif", "utf8"}, {"latin\xE9.txt", "latin1"},
-                                                 {"x.txt", "first"}, {"X.TXT", "second"}}));
+    ASSERT_TRUE(writeZip(dir.path() / "a.zip", {{"Icons/Caf\xC3\xA9.gif", "utf8"},
+                                                {"latin\xE9.txt", "latin1"},
+                                                {"x.txt", "first"},
+                                                {"X.TXT", "second"}}));
     auto archive = ResourceArchive::open(dir.device("a.zip"));
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->memberNames(),
@@ -28,14 +30,14 @@ TEST(ResourceArchive, LocatesNamesWithAsciiLettersFoldedOnly) {
         {u"icons/CAF\u00E9.GIF", kZipOk, "utf8"},
         {u"icons/caf\u00C9.gif", kZipEndOfListOfFile, ""}, // only a to z fold
         {u"LATIN\u00E9.txt", kZipOk, "latin1"},
-        {u"x.TXT", kZipOk, "first"},                        // the first match wins
+        {u"x.TXT", kZipOk, "first"}, // the first match wins
         {u"icons\\cafe.gif", kZipEndOfListOfFile, ""},
         {std::u16string(255, u'a'), kZipEndOfListOfFile, ""},
         {std::u16string(256, u'a'), kZipParamError, ""},
         {std::u16string(128, u'\u00E9'), kZipParamError, ""}, // 256 bytes as UTF-8
         {u"", kZipParamError, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.name));
         std::string bytes = "stale";
         EXPECT_EQ(archive->readWhole(c.name, bytes), c.result);
@@ -47,10 +49,10 @@ TEST(ResourceArchive, WholeReadsCheckSizeAndCrc) {
     ScratchFolder dir;
     const std::string marker = "MARKER-abcdefghijklmnop-MARKER";
     ASSERT_TRUE(writeZip(dir.path() / "a.zip", {{"empty", ""},
-                                                 {"crc", marker, false},
-                                                 {"short", "12345", false, true, 9, 0xCBF43926},
-                                                 {"long", "123456789", false, true, 4, 0x9BE3E0A3},
-                                                 {"ok", std::string(100000, 'z')}}));
+                                                {"crc", marker, false},
+                                                {"short", "12345", false, true, 9, 0xCBF43926},
+                                                {"long", "123456789", false, true, 4, 0x9BE3E0A3},
+                                                {"ok", std::string(100000, 'z')}}));
     std::string bytes = readHostFile(dir.path() / "a.zip");
     bytes[bytes.find(marker) + 3] ^= 1;
     ASSERT_TRUE(writeHostFile(dir.path() / "a.zip", bytes));
@@ -83,7 +85,8 @@ TEST(ResourceArchive, MembersAboveTheSizeLimitAreNeverReadWhole) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_TRUE(zip);
     zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zip, "zeros", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1), ZIP_OK);
+    ASSERT_EQ(zipOpenNewFileInZip(zip, "zeros", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1),
+              ZIP_OK);
     const std::string chunk(1 << 20, '\0');
     for (uint64_t written = 0; written <= kMaxMemberSize; written += chunk.size())
         ASSERT_EQ(zipWriteInFileInZip(zip, chunk.data(), static_cast<unsigned>(chunk.size())), ZIP_OK);

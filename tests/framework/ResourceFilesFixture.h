@@ -24,12 +24,12 @@ struct ZipMember {
 };
 
 // Writes an archive with minizip's zip writer; false when it could not.
-inline bool writeZip(const std::filesystem::path& path, const std::vector<ZipMember>& members) {
+inline bool writeZip(const std::filesystem::path &path, const std::vector<ZipMember> &members) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;
     bool ok = true;
-    for (const auto& m : members) {
+    for (const auto &m : members) {
         zip_fileinfo info{};
         const int method = m.forgeHeader || !m.deflate ? 0 : Z_DEFLATED;
         ok = ok && zipOpenNewFileInZip2(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
@@ -55,9 +55,9 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
-    const std::filesystem::path& path() const { return root; }
+    const std::filesystem::path &path() const { return root; }
     // The folder (or a path inside it) in the device's form.
-    std::u16string device(const std::string& relative = "") const {
+    std::u16string device(const std::string &relative = "") const {
         return platform::devicePath(relative.empty() ? root.string() : (root / relative).string());
     }
 
@@ -65,9 +65,9 @@ private:
     std::filesystem::path root;
 };
 
-inline std::string readHostFile(const std::filesystem::path& path) {
+inline std::string readHostFile(const std::filesystem::path &path) {
     std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
         char buffer[4096];
         size_t got;
         while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
@@ -77,8 +77,8 @@ inline std::string readHostFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-inline bool writeHostFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+inline bool writeHostFile(const std::filesystem::path &path, const std::string &bytes) {
+    std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

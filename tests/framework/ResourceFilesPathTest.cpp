@@ -13,15 +13,15 @@ TEST(ResourcePaths, NormaliseCollapsesParentsAndDoubledSeparators) {
         {u"\\Program Files\\Game\\bin\\..\\resources\\GUI\\cover.properties",
          u"/Program Files/Game/resources/GUI/cover.properties"},
         {u"\\a\\b\\..\\..\\c", u"/c"},
-        {u"a\\..\\c", u"/c"},          // at the start the whole front goes
+        {u"a\\..\\c", u"/c"}, // at the start the whole front goes
         {u"\\..\\c", u"/c"},
         {u"\\a\\\\b\\\\\\c", u"/a/b/c"},
-        {u"\\a\\b\\..", u"/a/b/.."},   // only "\..\" with a separator after it
+        {u"\\a\\b\\..", u"/a/b/.."}, // only "\..\" with a separator after it
         {u"\\a\\b..\\c\\...\\d", u"/a/b../c/.../d"},
         {u"icons/a.gif", u"icons/a.gif"},
         {u"", u""},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(normalisePath(c.in), c.out) << std::string(c.in.begin(), c.in.end());
     EXPECT_EQ(collapseParentFolders(u"\\x\\bin\\..\\resources\\GUI"), u"\\x\\resources\\GUI");
 }

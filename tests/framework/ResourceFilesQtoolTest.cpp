@@ -14,10 +14,11 @@ struct QtoolRun {
 };
 
 // Runs qtool with its standard error sent to errPath.
-QtoolRun qtool(const std::string& args, const std::filesystem::path& errPath) {
-    const std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + args + " 2>'" + errPath.string() + "'";
+QtoolRun qtool(const std::string &args, const std::filesystem::path &errPath) {
+    const std::string command =
+        std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + args + " 2>'" + errPath.string() + "'";
     QtoolRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
     char buffer[4096];
@@ -33,8 +34,9 @@ TEST(QtoolZip, ListsMembersAndWritesOneMembersBytes) {
     ScratchFolder dir;
     const std::string binary("\0\x01\xFF\r\n", 5);
     const std::string marker = "MARKER-qtool-MARKER";
-    ASSERT_TRUE(testing::writeZip(dir.path() / "GUI.zip", {{"icons/a.gif", binary}, {"cover.properties", "a=1\n"},
-                                                            {"bad.txt", marker, false}}));
+    ASSERT_TRUE(testing::writeZip(
+        dir.path() / "GUI.zip",
+        {{"icons/a.gif", binary}, {"cover.properties", "a=1\n"}, {"bad.txt", marker, false}}));
     std::string bytes = testing::readHostFile(dir.path() / "GUI.zip");
     bytes[bytes.find(marker) + 2] ^= 1;
     ASSERT_TRUE(testing::writeHostFile(dir.path() / "GUI.zip", bytes));
@@ -60,12 +62,13 @@ TEST(QtoolZip, ListsMembersAndWritesOneMembersBytes) {
         {"zip '" + (dir.path() / "text.zip").string() + "'", "cannot open"},
         {"zip '" + (dir.path() / "none.zip").string() + "' a", "cannot open"},
     };
-    for (const auto& f : failures) {
+    for (const auto &f : failures) {
         SCOPED_TRACE(f.args);
         run = qtool(f.args, err);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(testing::readHostFile(err).find(f.message), std::string::npos) << testing::readHostFile(err);
+        EXPECT_NE(testing::readHostFile(err).find(f.message), std::string::npos)
+            << testing::readHostFile(err);
     }
 }
 

@@ -27,14 +27,16 @@ protected:
     }
 
     std::u16string guiFolder() { return files.programFolder() + u"..\\resources\\GUI"; }
-    std::u16string inGui(const std::u16string& name) { return guiFolder() + u"\\" + name; }
+    std::u16string inGui(const std::u16string &name) { return guiFolder() + u"\\" + name; }
 
-    bool addGui(const std::vector<ZipMember>& members) {
-        return writeZip(dir.path() / "Game/resources/GUI/GUI.zip", members) && files.addArchive(u"GUI.zip", guiFolder());
+    bool addGui(const std::vector<ZipMember> &members) {
+        return writeZip(dir.path() / "Game/resources/GUI/GUI.zip", members) &&
+               files.addArchive(u"GUI.zip", guiFolder());
     }
 
     std::u16string ownExtractionFolder() {
-        return normalisePath(dir.device("tmp")) + u"/Zarnet.tmp/" + platform::fromUtf8(std::to_string(getpid())) + u"/";
+        return normalisePath(dir.device("tmp")) + u"/Zarnet.tmp/" +
+               platform::fromUtf8(std::to_string(getpid())) + u"/";
     }
 
     ScratchFolder dir;
@@ -50,7 +52,8 @@ TEST_F(ResourceFilesTest, ProgramFolderAndFileName) {
 }
 
 TEST_F(ResourceFilesTest, ReadsFromDiskFirstThenFromTheArchiveOfTheFolder) {
-    ASSERT_TRUE(addGui({{"cover.properties", "from zip"}, {"Menus/Main.properties", std::string(5000, 'm')},
+    ASSERT_TRUE(addGui({{"cover.properties", "from zip"},
+                        {"Menus/Main.properties", std::string(5000, 'm')},
                         {"stored.txt", "plain", false}}));
     ASSERT_TRUE(writeHostFile(dir.path() / "Game/resources/GUI/cover.properties", "from disk"));
     struct Case {
@@ -62,12 +65,12 @@ TEST_F(ResourceFilesTest, ReadsFromDiskFirstThenFromTheArchiveOfTheFolder) {
         {inGui(u"menus\\MAIN.properties"), std::string(5000, 'm')}, // letter case differs
         {inGui(u"menus/main.properties"), std::string(5000, 'm')},
         {inGui(u"stored.txt"), "plain"},
-        {inGui(u"\\stored.txt"), "plain"},                          // doubled separator
+        {inGui(u"\\stored.txt"), "plain"}, // doubled separator
         {inGui(u"missing.gif"), std::nullopt},
         {dir.device("Game/resources/gui/stored.txt"), std::nullopt}, // the folder compares exactly
         {dir.device("Game/resources/stored.txt"), std::nullopt},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.path));
         EXPECT_EQ(files.readWholeFile(c.path), c.bytes);
         EXPECT_EQ(files.fileExists(c.path), c.bytes.has_value());
@@ -83,10 +86,11 @@ TEST_F(ResourceFilesTest, RegistryKeepsTheMostSpecificFolderFirstAndTheNewestAmo
     ASSERT_TRUE(files.addArchive(u"second.zip", guiFolder() + u"\\"));
     ASSERT_TRUE(files.addArchive(u"a.zip", dir.device() + u"\\"));
     std::vector<std::u16string> order;
-    for (const auto& archive : files.archives())
+    for (const auto &archive : files.archives())
         order.push_back(archive->zipName + u"@" + archive->prefix.substr(dir.device().size()));
     const std::u16string gui = u"/Game/resources/GUI/";
-    EXPECT_EQ(order, (std::vector<std::u16string>{u"second.zip@" + gui, u"GUI.zip@" + gui, u"a.zip@/", u"a.zip@/"}));
+    EXPECT_EQ(order,
+              (std::vector<std::u16string>{u"second.zip@" + gui, u"GUI.zip@" + gui, u"a.zip@/", u"a.zip@/"}));
     EXPECT_EQ(files.readWholeFile(inGui(u"y.txt")), "newer");
     // Only the most specific archive is asked for a whole read, even when it lacks the member.
     EXPECT_EQ(files.readWholeFile(inGui(u"x.txt")), std::nullopt);
@@ -101,7 +105,8 @@ TEST_F(ResourceFilesTest, BrokenArchivesAreNotRegistered) {
     ASSERT_TRUE(writeHostFile(dir.path() / "empty.zip", ""));
     ASSERT_TRUE(writeHostFile(dir.path() / "tail-only.zip", good.substr(good.size() - 22)));
     fs::create_directory(dir.path() / "folder.zip");
-    for (const char16_t* name : {u"truncated.zip", u"text.zip", u"empty.zip", u"tail-only.zip", u"folder.zip", u"missing.zip"}) {
+    for (const char16_t *name :
+         {u"truncated.zip", u"text.zip", u"empty.zip", u"tail-only.zip", u"folder.zip", u"missing.zip"}) {
         SCOPED_TRACE(platform::toUtf8(name));
         EXPECT_FALSE(files.addArchive(name, dir.device()));
     }
@@ -127,7 +132,7 @@ TEST_F(ResourceFilesTest, CorruptOrMisdeclaredMembersNeverReachTheCaller) {
     ASSERT_TRUE(files.addArchive(u"GUI.zip", guiFolder()));
 
     EXPECT_EQ(files.readWholeFile(inGui(u"good.txt")), "fine");
-    for (const char16_t* name : {u"corrupt.txt", u"short.txt", u"long.txt", u"huge.bin"}) {
+    for (const char16_t *name : {u"corrupt.txt", u"short.txt", u"long.txt", u"huge.bin"}) {
         SCOPED_TRACE(platform::toUtf8(name));
         EXPECT_EQ(files.readWholeFile(inGui(name)), std::nullopt);
         EXPECT_FALSE(files.fileExists(inGui(name)));
@@ -159,7 +164,7 @@ TEST_F(ResourceFilesTest, StreamsFromAnArchiveAreExtractedAndDeletedOnClose) {
 
 TEST_F(ResourceFilesTest, WritingNeverGoesToAnArchive) {
     ASSERT_TRUE(addGui({{"templates/cover.properties", "a=1\n"}}));
-    for (const char* mode : {"w", "wb", "a", "r+"}) {
+    for (const char *mode : {"w", "wb", "a", "r+"}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(files.openFile(inGui(u"templates\\cover.properties"), mode));
     }
@@ -173,15 +178,16 @@ TEST_F(ResourceFilesTest, WritingNeverGoesToAnArchive) {
 }
 
 TEST_F(ResourceFilesTest, MemberNamesThatWouldEscapeAreRefused) {
-    ASSERT_TRUE(addGui({{"../evil.txt", "evil"}, {"/abs.txt", "abs"}, {"ok/../x.txt", "dots"}, {".", "dot"}}));
-    for (const char16_t* name : {u"../evil.txt", u"/abs.txt", u"ok/../x.txt", u"."}) {
+    ASSERT_TRUE(
+        addGui({{"../evil.txt", "evil"}, {"/abs.txt", "abs"}, {"ok/../x.txt", "dots"}, {".", "dot"}}));
+    for (const char16_t *name : {u"../evil.txt", u"/abs.txt", u"ok/../x.txt", u"."}) {
         SCOPED_TRACE(platform::toUtf8(name));
         EXPECT_FALSE(files.openFile(guiFolder() + u"\\" + name, "rb"));
     }
     std::vector<std::string> everything;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    for (const auto &entry : fs::recursive_directory_iterator(dir.path()))
         everything.push_back(fs::relative(entry.path(), dir.path()).string());
-    for (const auto& name : everything)
+    for (const auto &name : everything)
         EXPECT_EQ(name.find("evil"), std::string::npos) << name;
     EXPECT_TRUE(fs::is_empty(platform::hostPath(ownExtractionFolder())));
 
@@ -190,12 +196,12 @@ TEST_F(ResourceFilesTest, MemberNamesThatWouldEscapeAreRefused) {
         std::optional<std::u16string> extracted;
     };
     const Case cases[] = {
-        {u"icons/a.gif", u"icons_a.gif"}, {u"a\\b", u"a_b"},  {u"...", u"..."},      {u"a..b/c", u"a..b_c"},
-        {u"", std::nullopt},              {u"/x", std::nullopt}, {u"\\x", std::nullopt}, {u"..", std::nullopt},
-        {u"a/..", std::nullopt},          {u"..\\a", std::nullopt}, {u".", std::nullopt},
-        {std::u16string(u"a\0b", 3), std::nullopt},
+        {u"icons/a.gif", u"icons_a.gif"}, {u"a\\b", u"a_b"},     {u"...", u"..."},
+        {u"a..b/c", u"a..b_c"},           {u"", std::nullopt},   {u"/x", std::nullopt},
+        {u"\\x", std::nullopt},           {u"..", std::nullopt}, {u"a/..", std::nullopt},
+        {u"..\\a", std::nullopt},         {u".", std::nullopt},  {std::u16string(u"a\0b", 3), std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ResourceArchive::extractionName(c.name), c.extracted) << platform::toUtf8(c.name);
 }
 
@@ -205,9 +211,10 @@ TEST_F(ResourceFilesTest, EachProcessHasItsOwnExtractionFolderAndCleansUpAfterTh
     EXPECT_EQ(files.extractionFolder(), ownExtractionFolder());
     const std::string dead = "99999999"; // above any process id the kernel hands out
     const std::string alive = std::to_string(getppid());
-    for (const std::string& name : {dead, alive, std::string("notes")})
+    for (const std::string &name : {dead, alive, std::string("notes")})
         fs::create_directories(shared / name / "sub");
-    for (const std::string& name : {dead + "/f", dead + "/sub/g", alive + "/f", std::string("notes/f"), std::string("loose.txt")})
+    for (const std::string &name :
+         {dead + "/f", dead + "/sub/g", alive + "/f", std::string("notes/f"), std::string("loose.txt")})
         ASSERT_TRUE(writeHostFile(shared / name, "x"));
     ASSERT_TRUE(writeHostFile(own / "left-over.gif", "x"));
 
@@ -244,13 +251,41 @@ TEST_F(ResourceFilesTest, AnExtractionFolderThatIsALinkIsNeverWrittenThrough) {
 TEST_F(ResourceFilesTest, ListFilesCutsNamesAtTheFirstDotAndSortsTheWholeList) {
     const fs::path saves = dir.path() / "saves";
     fs::create_directories(saves / "zzz.properties");
-    for (const char* name : {"beta.properties", "Alpha.properties", "gamma.v2.properties", "other.txt"})
+    for (const char *name : {"beta.properties", "Alpha.properties", "gamma.v2.properties", "other.txt"})
         ASSERT_TRUE(writeHostFile(saves / name, "x"));
     std::vector<std::u16string> list{u"delta"};
     files.listFiles(dir.device("saves") + u"\\*.properties", list, true);
     EXPECT_EQ(list, (std::vector<std::u16string>{u"Alpha", u"beta", u"delta", u"gamma"}));
     files.listFiles(dir.device("saves") + u"\\*.txt", list, false);
     EXPECT_EQ(list, (std::vector<std::u16string>{u"other", u"gamma", u"delta", u"beta", u"Alpha"}));
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(ResourceFilesProcessWide, TheFreeFunctionsServeFromTheSharedRegistry) {
+    testing::ScratchFolder dir;
+    fs::create_directories(dir.path() / "res");
+    ASSERT_TRUE(testing::writeZip(dir.path() / "res/GUI.zip", {{"a/b.txt", "shared"}}));
+    ResourceFiles::instance().setTemporaryFolder(dir.device());
+    prepareExtractionFolder();
+    ASSERT_TRUE(addArchive(u"GUI.zip", dir.device("res")));
+    const std::u16string path = dir.device("res") + u"\\a\\B.txt";
+    auto block = readWholeFile(path);
+    EXPECT_EQ(block, "shared");
+    releaseFile(block);
+    EXPECT_FALSE(block);
+    EXPECT_TRUE(fileExists(path));
+    auto stream = openFile(path, "rb");
+    ASSERT_TRUE(stream);
+    closeFile(std::move(stream));
+    EXPECT_FALSE(openFile(path, "wb"));
+    closeArchives();
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(fs::exists(dir.path() / "Zarnet.tmp" / std::to_string(getpid())));
 }
 
 } // namespace

@@ -10,9 +10,9 @@ namespace {
 using testing::ScratchFolder;
 using testing::writeHostFile;
 
-std::vector<std::u16string> names(const std::vector<FoundEntry>& entries, bool folders) {
+std::vector<std::u16string> names(const std::vector<FoundEntry> &entries, bool folders) {
     std::vector<std::u16string> result;
-    for (const auto& e : entries) {
+    for (const auto &e : entries) {
         if (e.isFolder == folders)
             result.push_back(e.name);
     }
@@ -22,11 +22,11 @@ std::vector<std::u16string> names(const std::vector<FoundEntry>& entries, bool f
 
 TEST(FileSearch, PatternsMatchNamesInTheFolder) {
     ScratchFolder dir;
-    for (const char* name : {"save1.properties", "SAVE2.Properties", "save10.txt", "readme", "a.b.c"})
+    for (const char *name : {"save1.properties", "SAVE2.Properties", "save10.txt", "readme", "a.b.c"})
         ASSERT_TRUE(writeHostFile(dir.path() / name, "x"));
     std::filesystem::create_directory(dir.path() / "saves.d");
     struct Case {
-        const char* pattern;
+        const char *pattern;
         std::vector<std::u16string> files;
     };
     const Case cases[] = {
@@ -39,7 +39,7 @@ TEST(FileSearch, PatternsMatchNamesInTheFolder) {
         {"readme", {u"readme"}},
         {"nothing*", {}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.pattern);
         const auto found = findFiles(dir.device() + u"\\" + fromUtf8(c.pattern));
         EXPECT_EQ(names(found, false), c.files);
@@ -58,7 +58,7 @@ TEST(FileFolders, CreateRemoveAndDelete) {
     EXPECT_TRUE(createFolder(dir.device() + u"\\a"));
     ASSERT_TRUE(writeHostFile(dir.path() / "a/b/c/f.txt", "x"));
     EXPECT_FALSE(removeFolder(dir.device() + u"\\a\\b\\c")); // not empty
-    EXPECT_FALSE(deleteFile(dir.device() + u"\\a\\b\\c"));    // a folder
+    EXPECT_FALSE(deleteFile(dir.device() + u"\\a\\b\\c"));   // a folder
     EXPECT_TRUE(pathExists(dir.device() + u"\\a\\b\\c\\f.txt"));
     EXPECT_TRUE(deleteFile(dir.device() + u"\\a\\b\\c\\f.txt"));
     EXPECT_FALSE(deleteFile(dir.device() + u"\\a\\b\\c\\f.txt"));
@@ -92,7 +92,8 @@ TEST(FileDocuments, OpensWithTheConfiguredProgramAndNoShell) {
     ScratchFolder dir;
     // The file name holds characters a shell would act on; they must arrive as they are.
     const std::filesystem::path script = dir.path() / "opener";
-    ASSERT_TRUE(writeHostFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n"));
+    ASSERT_TRUE(writeHostFile(
+        script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n"));
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     setenv("QUILLET_OPEN_COMMAND", script.c_str(), 1);
     const std::u16string document = dir.device() + u"\\manual $(x) `y`;\u00E9.htm";

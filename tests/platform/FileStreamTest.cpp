@@ -10,7 +10,7 @@ using testing::readHostFile;
 using testing::ScratchFolder;
 using testing::writeHostFile;
 
-std::vector<std::u16string> readLines(FileStream& stream, size_t maxUnits = FileStream::kWholeLine) {
+std::vector<std::u16string> readLines(FileStream &stream, size_t maxUnits = FileStream::kWholeLine) {
     std::vector<std::u16string> lines;
     std::u16string line;
     while (stream.readLine(line, maxUnits))
@@ -21,7 +21,7 @@ std::vector<std::u16string> readLines(FileStream& stream, size_t maxUnits = File
 
 TEST(FileStream, TextReadingWidensAndDropsCarriageReturnsBeforeLineFeeds) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string bytes;
         std::vector<std::u16string> lines;
     };
@@ -29,13 +29,15 @@ TEST(FileStream, TextReadingWidensAndDropsCarriageReturnsBeforeLineFeeds) {
         {"crlf", "a=1\r\nb=2\r\n", {u"a=1\n", u"b=2\n"}},
         {"lone cr kept", "a\rb\n\r\r\n", {u"a\rb\n", u"\r\n"}},
         {"last line unterminated", "x\ny", {u"x\n", u"y"}},
-        {"utf8 and latin1", "caf\xC3\xA9 \xE2\x82\xAC\n\xE9t\xE9\n", {u"caf\u00E9 \u20AC\n", u"\u00E9t\u00E9\n"}},
+        {"utf8 and latin1",
+         "caf\xC3\xA9 \xE2\x82\xAC\n\xE9t\xE9\n",
+         {u"caf\u00E9 \u20AC\n", u"\u00E9t\u00E9\n"}},
         {"beyond the basic plane", "\xF0\x9F\x98\x80\n", {u"\U0001F600\n"}},
         {"empty file", "", {}},
         {"blank lines", "\n\n", {u"\n", u"\n"}},
     };
     ScratchFolder dir;
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeHostFile(dir.path() / "t.txt", c.bytes));
         auto stream = FileStream::open(dir.device("t.txt"), "r");
@@ -102,11 +104,11 @@ TEST(FileStream, BinaryStreamsMoveBytesUnchangedAndSeek) {
 TEST(FileStream, RefusesUnknownModesFoldersAndMissingFiles) {
     ScratchFolder dir;
     ASSERT_TRUE(writeHostFile(dir.path() / "f.txt", "x"));
-    for (const char* mode : {"", "x", "rw", "rbb", "rbt", "b", "r++", "wz"}) {
+    for (const char *mode : {"", "x", "rw", "rbb", "rbt", "b", "r++", "wz"}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(FileStream::open(dir.device("f.txt"), mode));
     }
-    for (const char* mode : {"r", "rb", "r+", "r+b", "rb+", "a", "ab"}) {
+    for (const char *mode : {"r", "rb", "r+", "r+b", "rb+", "a", "ab"}) {
         SCOPED_TRACE(mode);
         EXPECT_TRUE(FileStream::open(dir.device("f.txt"), mode));
     }

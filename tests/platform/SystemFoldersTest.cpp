@@ -10,9 +10,10 @@ namespace quillet::platform {
 namespace {
 
 TEST(SystemServices, CommandLineJoinsTheArgumentsAfterTheProgram) {
-    const char* argv[] = {"quillet", "ARG:cover.properties", "two words", "caf\xC3\xA9"};
+    const char *argv[] = {"quillet", "ARG:cover.properties", "two words", "caf\xC3\xA9"};
     setCommandLine(4, argv);
-    EXPECT_EQ(commandArguments(), (std::vector<std::u16string>{u"ARG:cover.properties", u"two words", u"caf\u00E9"}));
+    EXPECT_EQ(commandArguments(),
+              (std::vector<std::u16string>{u"ARG:cover.properties", u"two words", u"caf\u00E9"}));
     EXPECT_EQ(commandLine(), u"ARG:cover.properties two words caf\u00E9");
     setCommandLine(1, argv);
     EXPECT_EQ(commandLine(), u"");
@@ -29,7 +30,7 @@ TEST(SystemServices, ProgramPathIsTheRunningFileInDeviceForm) {
 
 TEST(SystemServices, TemporaryFolderFollowsTmpdirWhenItIsAFolder) {
     testing::ScratchFolder dir;
-    const char* saved = std::getenv("TMPDIR");
+    const char *saved = std::getenv("TMPDIR");
     const std::string keep = saved ? saved : "";
     setenv("TMPDIR", (dir.path().string() + "/").c_str(), 1);
     EXPECT_EQ(temporaryFolder(), dir.device());

@@ -1,0 +1,89 @@
+// readWholeFile of a 1 MB deflated archive member. The archive is made here, or taken from
+// QUILLET_BENCH_ZIP (member QUILLET_BENCH_MEMBER) so that a comparison script can hand the same file
+// to a peer.
+#include "framework/ResourceFiles.h"
+#include "platform/files.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <zip.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillet;
+
+// Text that deflates about as well as the game's templates and models do.
+std::string sampleBytes(size_t size) {
+    std::mt19937 random(7);
+    std::string bytes;
+    while (bytes.size() < size) {
+        bytes += "btnItem" + std::to_string(random() % 1000) +
+                 "=GUIType:button, x:" + std::to_string(random() % 240) +
+                 ", y:" + std::to_string(random() % 320) + ", texture:icons\\item" +
+                 std::to_string(random() % 50) + ".gif\r\n";
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+bool writeSample(const fs::path &path, const std::string &member, const std::string &bytes) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    zip_fileinfo info{};
+    bool ok = zipOpenNewFileInZip(zip, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+              zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
+              zipCloseFileInZip(zip) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+void readWholeFileDeflated(benchmark::State &state) {
+    fs::path zip;
+    std::string member = "member.bin";
+    fs::path scratch = fs::temp_directory_path() / ("quillet-bench-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    if (const char *given = std::getenv("QUILLET_BENCH_ZIP")) {
+        zip = fs::absolute(given);
+        if (const char *name = std::getenv("QUILLET_BENCH_MEMBER"))
+            member = name;
+    } else {
+        zip = scratch / "sample.zip";
+        if (!writeSample(zip, member, sampleBytes(1 << 20))) {
+            state.SkipWithError("cannot write the sample archive");
+            return;
+        }
+    }
+    ResourceFiles files;
+    files.setTemporaryFolder(platform::devicePath(scratch.string()));
+    const std::u16string folder = platform::devicePath(zip.parent_path().string());
+    if (!files.addArchive(platform::devicePath(zip.filename().string()), folder)) {
+        state.SkipWithError("cannot open the archive");
+        return;
+    }
+    const std::u16string path = folder + u"\\" + platform::fromUtf8(member);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto block = files.readWholeFile(path);
+        if (!block) {
+            state.SkipWithError("cannot read the member");
+            break;
+        }
+        bytes += block->size();
+        benchmark::DoNotOptimize(block->data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    files.closeArchives();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+}
+
+BENCHMARK(readWholeFileDeflated)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,223 @@
+// Choosing and starting a backend, and the system services that go through it.
+#include "platform/Backend.h"
+#include "platform/system.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace quillet::platform {
+
+void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight); // windows.cpp
+
+namespace {
+
+std::unique_ptr<Backend> gBackend;
+PlatformOptions gOptions;
+
+bool readInt(const std::string& text, std::int64_t& value) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0')
+        return false;
+    value = v;
+    return true;
+}
+
+// Stands in for a backend before the platform starts, so that the clock works in every program.
+class HostClock {
+public:
+    static std::uint32_t ticks() {
+        static const auto start = std::chrono::steady_clock::now();
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+};
+
+} // namespace
+
+const char* platformUsage() {
+    return "platform options:\n"
+           "  --headless            no display: virtual clock, scripted input, PNG frames\n"
+           "  --device NAME         pocketpc (default), landscape, square, vga, keyboard, keypad\n"
+           "  --zoom N              window zoom 1-3 (default: the largest that fits)\n"
+           "  --script FILE         headless input: 'at MS tap X Y', 'at MS down|move|up X Y',\n"
+           "                        'at MS key down|up CODE', 'at MS shot FILE.png', 'at MS quit',\n"
+           "                        'at MS rotate 0|1|2|4',\n"
+           "                        'at MS deactivate|activate', 'answer yes|no',\n"
+           "                        'process N' (the lines below it are for the N-th process of a run)\n"
+           "  --frames N            close the window after N presented frames (a headless run without\n"
+           "                        it or a scripted quit goes on until it is stopped)\n"
+           "  --shot-at MS FILE     headless: write the screen at MS milliseconds to FILE (PNG)\n"
+           "  --seed N              headless: seed of the random generator (default 1)\n"
+           "  --free-memory MB      headless: free memory the device reports\n"
+           "keys: arrows = direction pad, Return = Enter (13), Space (32), Delete, End, Home, Page Up,\n"
+           "  Page Down, Insert, Tab, letters and digits by their codes; Right Ctrl = Action (134);\n"
+           "  F1, F2, F3, F4 = application buttons A, B, C, Start; left mouse button = stylus\n";
+}
+
+bool isPlatformOption(const std::string& option) {
+    static const char* const known[] = {"--headless", "--device", "--zoom",          "--script",
+                                        "--seed",     "--frames", "--shot-at",       "--process-index",
+                                        "--free-memory", "--free-memory-kb"};
+    for (const char* k : known)
+        if (option == k)
+            return true;
+    return false;
+}
+
+bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOptions& options, std::string& error) {
+    options = PlatformOptions();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        auto number = [&](std::int64_t& out, std::int64_t lo, std::int64_t hi) {
+            std::string text;
+            if (!value(text))
+                return false;
+            if (!readInt(text, out) || out < lo || out > hi) {
+                error = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+                        text + "'";
+                return false;
+            }
+            return true;
+        };
+        std::int64_t n = 0;
+        if (a == "--headless")
+            options.headless = true;
+        else if (a == "--device") {
+            if (!value(options.device))
+                return false;
+            if (!findDeviceProfile(options.device)) {
+                error = "unknown device '" + options.device + "' (pocketpc, landscape, square, vga, keyboard, keypad)";
+                return false;
+            }
+        } else if (a == "--zoom") {
+            if (!number(n, 1, 3))
+                return false;
+            options.zoom = static_cast<int>(n);
+        } else if (a == "--script") {
+            if (!value(options.script))
+                return false;
+        } else if (a == "--seed") {
+            if (!number(n, 0, 0xFFFFFFFFll))
+                return false;
+            options.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--frames") {
+            if (!number(n, 0, 1ll << 40))
+                return false;
+            options.frames = n;
+        } else if (a == "--shot-at") {
+            std::string file;
+            if (!number(n, 0, 0xFFFFFFFFll) || !value(file))
+                return false;
+            options.shots.emplace_back(static_cast<std::uint32_t>(n), file);
+        } else if (a == "--process-index") {
+            if (!number(n, 1, 1000000))
+                return false;
+            options.processIndex = static_cast<int>(n);
+        } else if (a == "--free-memory") {
+            if (!number(n, 0, 1ll << 20))
+                return false;
+            options.freeMemory = n * 1048576;
+        } else if (a == "--free-memory-kb") {
+            if (!number(n, 0, 1ll << 30))
+                return false;
+            options.freeMemory = n * 1024;
+        } else
+            options.rest.push_back(a);
+    }
+    return true;
+}
+
+bool startPlatform(const PlatformOptions& options, std::string& error) {
+    stopPlatform();
+    const auto profile = findDeviceProfile(options.device);
+    if (!profile) {
+        error = "unknown device '" + options.device + "'";
+        return false;
+    }
+    gOptions = options;
+    gBackend = options.headless ? makeHeadlessBackend(options, *profile, error)
+                                : makeSdlBackend(options, *profile, error);
+    if (!gBackend)
+        return false;
+    resetWindowSystem(profile->screenWidth, profile->screenHeight, profile->frameBufferWidth,
+                      profile->frameBufferHeight);
+    std::srand(options.seed);
+    return true;
+}
+
+void stopPlatform() {
+    resetWindowSystem(240, 320, 240, 320);
+    gBackend.reset();
+}
+
+bool platformStarted() { return gBackend != nullptr; }
+Backend& backend() { return *gBackend; }
+const PlatformOptions& platformOptions() { return gOptions; }
+
+// --- system services --------------------------------------------------------------------------------
+std::uint32_t tickCount() { return gBackend ? gBackend->tickCount() : HostClock::ticks(); }
+
+void sleepMilliseconds(std::uint32_t milliseconds) {
+    if (gBackend)
+        gBackend->sleep(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void resetIdleTimer() {
+    // A desktop does not dim a window that has the keyboard; nothing to do on the host.
+}
+
+std::string ownExecutable() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+int spawnProcess(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return -1;
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return static_cast<int>(pid);
+}
+
+int startOwnProcess(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{ownExecutable()};
+    if (gBackend)
+        for (auto& a : gBackend->inheritedArguments())
+            all.push_back(a);
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return spawnProcess(all);
+}
+
+std::uint64_t availablePhysicalMemory() { return gBackend ? gBackend->availableMemory() : hostAvailableMemory(); }
+
+std::uint64_t hostAvailableMemory() { return availableMemory().value_or(0); }
+
+} // namespace quillet::platform

@@ -1,0 +1,194 @@
+// No display: a virtual millisecond clock that moves by every sleep and by a fixed cost per presented
+// frame, input from a script, and the screen written to PNG files at given times. The same build,
+// script and seed give the same frames.
+#include "platform/Backend.h"
+#include "platform/files.h"
+#include "platform/headless/Script.h"
+#include "platform/png.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace quillet::platform {
+
+namespace {
+
+// What presenting a frame costs on the virtual clock: a frame of an empty page on the handheld.
+constexpr std::uint32_t kFrameCost = 4;
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(const PlatformOptions& options, const DeviceProfile& profile, Script script)
+        : options(options), script(std::move(script)),
+          glass(static_cast<std::size_t>(profile.screenWidth) * static_cast<std::size_t>(profile.screenHeight), 0),
+          width(profile.screenWidth), height(profile.screenHeight) {
+        for (const auto& [time, file] : options.shots)
+            this->script.events.push_back({ScriptEvent::Kind::Shot, time, 0, 0, file});
+        std::stable_sort(this->script.events.begin(), this->script.events.end(),
+                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    }
+
+    ~HeadlessBackend() override {
+        // A shot whose time the run never reached shows the last picture, so that a short run still
+        // leaves the files it was asked for.
+        for (std::size_t i = next; i < script.events.size(); ++i) {
+            if (script.events[i].kind == ScriptEvent::Kind::Shot) {
+                std::fprintf(stderr, "quillet: the run ended at %u ms, before the shot at %u ms; writing %s\n", now,
+                             script.events[i].time, script.events[i].file.c_str());
+                shoot(script.events[i].file);
+            }
+        }
+    }
+
+    const char* name() const override { return "headless"; }
+    std::uint32_t tickCount() override { return now; }
+
+    void sleep(std::uint32_t milliseconds) override { advance(milliseconds); }
+
+    void pollInput(InputSink& sink) override {
+        while (next < script.events.size() && script.events[next].time <= now) {
+            const ScriptEvent& e = script.events[next++];
+            switch (e.kind) {
+            case ScriptEvent::Kind::Down:
+                sink.stylus(MessageType::LeftDown, e.x, e.y);
+                break;
+            case ScriptEvent::Kind::Move:
+                sink.stylus(MessageType::MouseMove, e.x, e.y);
+                break;
+            case ScriptEvent::Kind::Up:
+                sink.stylus(MessageType::LeftUp, e.x, e.y);
+                break;
+            case ScriptEvent::Kind::KeyDown:
+            case ScriptEvent::Kind::KeyUp:
+                sink.key(e.kind == ScriptEvent::Kind::KeyDown, e.x);
+                break;
+            case ScriptEvent::Kind::Shot:
+                shoot(e.file);
+                break;
+            case ScriptEvent::Kind::Quit:
+                sink.closeRequest();
+                break;
+            case ScriptEvent::Kind::Rotate:
+                sink.rotate(e.x);
+                break;
+            case ScriptEvent::Kind::Activate:
+                sink.activation(e.x != 0);
+                break;
+            }
+        }
+    }
+
+    void showScreen(const PixelBlock& screen) override {
+        for (int y = 0; y < height && y < screen.height; ++y)
+            std::memcpy(glass.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                        static_cast<const char*>(screen.pixels) + y * screen.pitch,
+                        static_cast<std::size_t>(std::min(width, screen.width)) * 4);
+        advance(kFrameCost);
+    }
+
+    void screenResized(int w, int h) override {
+        width = w;
+        height = h;
+        glass.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    }
+
+    MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+                                MessageBoxButtons buttons) override {
+        std::fprintf(stderr, "[%s] %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
+        if (buttons == MessageBoxButtons::Ok)
+            return MessageBoxAnswer::Ok;
+        bool yes = true;
+        if (answered < script.answers.size())
+            yes = script.answers[answered++];
+        std::fprintf(stderr, "[%s] answered %s\n", toUtf8(caption).c_str(), yes ? "Yes" : "No");
+        return yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
+    }
+
+    void raise() override {}
+    void setTitle(const std::u16string&) override {}
+
+    std::uint64_t availableMemory() override {
+        if (options.freeMemory >= 0)
+            return static_cast<std::uint64_t>(options.freeMemory);
+        return hostAvailableMemory();
+    }
+
+    std::vector<std::string> inheritedArguments() const override {
+        std::vector<std::string> a{"--headless", "--device", options.device, "--seed", std::to_string(options.seed),
+                                   "--process-index", std::to_string(options.processIndex + 1)};
+        if (!options.script.empty()) {
+            a.push_back("--script");
+            a.push_back(absolute(options.script));
+        }
+        if (options.frames >= 0) {
+            a.push_back("--frames");
+            a.push_back(std::to_string(options.frames));
+        }
+        if (options.freeMemory >= 0) {
+            a.push_back("--free-memory-kb");
+            a.push_back(std::to_string(options.freeMemory / 1024));
+        }
+        return a;
+    }
+
+private:
+    void advance(std::uint32_t milliseconds) {
+        now += milliseconds;
+        // Shots are taken as the clock passes their time, of the picture on the glass at that moment.
+        while (next < script.events.size() && script.events[next].time <= now &&
+               script.events[next].kind == ScriptEvent::Kind::Shot)
+            shoot(script.events[next++].file);
+    }
+
+    void shoot(const std::string& file) {
+        if (!writePngFile(file, {glass.data(), width, height, width * 4, PixelFormat::Xrgb8888}))
+            std::fprintf(stderr, "quillet: cannot write the screenshot %s\n", file.c_str());
+    }
+
+    static std::string absolute(const std::string& path) {
+        if (!path.empty() && path[0] == '/')
+            return path;
+        char cwd[PATH_MAX];
+        return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+    }
+
+    PlatformOptions options;
+    Script script;
+    std::size_t next = 0;
+    std::size_t answered = 0;
+    std::vector<std::uint32_t> glass;
+    int width, height;
+    std::uint32_t now = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions& options, const DeviceProfile& profile,
+                                             std::string& error) {
+    Script script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) {
+            error = "cannot read the script " + options.script;
+            return nullptr;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = parseScript(text.str(), options.processIndex, error);
+        if (!parsed) {
+            error = options.script + ": " + error;
+            return nullptr;
+        }
+        script = std::move(*parsed);
+    }
+    return std::make_unique<HeadlessBackend>(options, profile, std::move(script));
+}
+
+} // namespace quillet::platform

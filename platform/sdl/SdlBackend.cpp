@@ -1,0 +1,197 @@
+// A desktop window showing the handheld's screen at an integer zoom; the left mouse button is the
+// stylus and the keyboard stands in for the direction pad, the Action key and the application buttons.
+#include "platform/Backend.h"
+#include "platform/files.h"
+#include "platform/sdl/SdlKeys.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace quillet::platform {
+
+namespace {
+
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool open(const PlatformOptions& options, const DeviceProfile& profile, std::string& error) {
+        this->options = options;
+        width = profile.screenWidth;
+        height = profile.screenHeight;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot open a display (") + SDL_GetError() +
+                    "); run with --headless to play without one";
+            return false;
+        }
+        zoom = options.zoom;
+        if (zoom == 0) {
+            SDL_Rect usable{0, 0, 0, 0};
+            zoom = 1;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+                for (int z = 3; z >= 1; --z)
+                    if (width * z <= usable.w && height * z + 40 <= usable.h) {
+                        zoom = z;
+                        break;
+                    }
+        }
+        window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom, height * zoom,
+                                  SDL_WINDOW_SHOWN);
+        renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                               height)
+                           : nullptr;
+        if (!texture) {
+            error = std::string("cannot open the window (") + SDL_GetError() +
+                    "); run with --headless to play without a display";
+            return false;
+        }
+        return true;
+    }
+
+    const char* name() const override { return "sdl"; }
+    std::uint32_t tickCount() override { return SDL_GetTicks(); }
+    void sleep(std::uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+
+    void pollInput(InputSink& sink) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                sink.closeRequest();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    penDown = e.type == SDL_MOUSEBUTTONDOWN;
+                    sink.stylus(penDown ? MessageType::LeftDown : MessageType::LeftUp, e.button.x / zoom,
+                                e.button.y / zoom);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                // A stylus only moves while it touches the screen.
+                if (penDown)
+                    sink.stylus(MessageType::MouseMove, e.motion.x / zoom, e.motion.y / zoom);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat == 0)
+                    if (const int code = handheldKeyCode(e.key.keysym.sym))
+                        sink.key(e.type == SDL_KEYDOWN, code);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    sink.activation(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    sink.activation(false);
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    redraw();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void showScreen(const PixelBlock& screen) override {
+        SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
+        redraw();
+    }
+
+    void screenResized(int w, int h) override {
+        width = w;
+        height = h;
+        SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_SetWindowSize(window, w * zoom, h * zoom);
+    }
+
+    MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+                                MessageBoxButtons buttons) override {
+        const std::string t = toUtf8(text), c = toUtf8(caption);
+        const SDL_MessageBoxButtonData yesNo[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        };
+        const SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
+        SDL_MessageBoxData data{};
+        data.flags = SDL_MESSAGEBOX_WARNING;
+        data.window = window;
+        data.title = c.c_str();
+        data.message = t.c_str();
+        data.numbuttons = buttons == MessageBoxButtons::YesNo ? 2 : 1;
+        data.buttons = buttons == MessageBoxButtons::YesNo ? yesNo : ok;
+        int pressed = 1;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0)
+            pressed = 1; // no box could be shown: go on as if accepted
+        if (buttons == MessageBoxButtons::Ok)
+            return MessageBoxAnswer::Ok;
+        return pressed == 1 ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
+    }
+
+    void raise() override {
+        SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+    }
+
+    void setTitle(const std::u16string& title) override {
+        SDL_SetWindowTitle(window, title.empty() ? "Quillet" : toUtf8(title).c_str());
+    }
+
+    std::uint64_t availableMemory() override {
+        return hostAvailableMemory();
+    }
+
+    std::vector<std::string> inheritedArguments() const override {
+        std::vector<std::string> a{"--device", options.device, "--zoom", std::to_string(zoom)};
+        if (options.frames >= 0) {
+            a.push_back("--frames");
+            a.push_back(std::to_string(options.frames));
+        }
+        return a;
+    }
+
+private:
+    void redraw() {
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    PlatformOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 240, height = 320, zoom = 1;
+    bool penDown = false;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const PlatformOptions& options, const DeviceProfile& profile,
+                                        std::string& error) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless to play "
+                "without one";
+        return nullptr;
+    }
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->open(options, profile, error))
+        return nullptr;
+    return backend;
+}
+
+} // namespace quillet::platform

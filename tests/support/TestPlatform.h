@@ -1,0 +1,85 @@
+#pragma once
+// Helpers of the framework tests: a headless platform started for one test, and real processes of
+// the program with their exit codes and error output.
+
+#include "platform/Backend.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace quillet::testing {
+
+// A folder of its own for each test, so that windows of parallel tests never meet.
+inline std::string freshFolder(const std::string& name) {
+    const std::string path = std::string(QUILLET_BINARY_DIR) + "/test-runtime/" + name + "-" + std::to_string(::getpid());
+    std::string command = "rm -rf '" + path + "' && mkdir -p '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return path;
+}
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts the headless platform with the given options (after --headless).
+inline bool startHeadless(std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), "--headless");
+    platform::PlatformOptions options;
+    std::string error;
+    return platform::parsePlatformOptions(arguments, options, error) && platform::startPlatform(options, error);
+}
+
+inline std::string quilletPath() { return std::string(QUILLET_BINARY_DIR) + "/bin/quillet"; }
+
+// Starts a program with its error output going to a file; returns its process id or -1.
+inline int spawnLogged(const std::vector<std::string>& arguments, const std::string& errorFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int r = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return r == 0 ? pid : -1;
+}
+
+// The exit code of a process, or -1 when it has not ended within the timeout (it is then killed).
+inline int waitExit(int pid, int timeoutMilliseconds = 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+} // namespace quillet::testing
