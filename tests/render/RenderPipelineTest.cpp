@@ -368,5 +368,21 @@ TEST(RenderPipelineTest, DetailLevelsReplaceTheMeshesByCameraDepth) {
     }
 }
 
+TEST(RenderPipelineTest, ASceneOnAPageGetsThePipelineThroughItsHook) {
+    RenderPipeline::install();
+    Image::setDisplayDepth(16);
+    auto scene = Scene3D::create(0, 0, 24, 16, 0x00FF00, nullptr);
+    alignas(8) static unsigned char page[8]; // only compared with none by the scene
+    scene->owner = reinterpret_cast<Canvas *>(page);
+    scene->createPipeline(0, true);
+    auto *pipeline = dynamic_cast<RenderPipeline *>(scene->renderer.get());
+    ASSERT_NE(pipeline, nullptr);
+    // Without a surface it draws into an image of its own, in the display's format.
+    EXPECT_EQ(pipeline->bitsPerPixel(), 16);
+    scene->render(0.04f);
+    EXPECT_EQ(pipeline->surface().pixelRgb(3, 3), 0x00FF00u);
+    EXPECT_EQ(pipeline->frameCounter, 1);
+}
+
 } // namespace
 } // namespace quillet
