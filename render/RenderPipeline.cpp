@@ -21,6 +21,23 @@ constexpr int32_t kMadeByClipping = 64;
 // Every program that links the renderer gets it as the scene's kind-0 renderer.
 [[maybe_unused]] const bool kInstalled = (RenderPipeline::install(), true);
 
+// A vertex between two others: camera position, texture coordinates and, when lit per vertex, the
+// normal, each from the pair's values by |mix|.
+template <typename Mix> Vertex combine(const Vertex &a, const Vertex &b, bool withNormal, Mix mix) {
+    Vertex out;
+    out.cx = mix(a.cx, b.cx);
+    out.cy = mix(a.cy, b.cy);
+    out.cz = mix(a.cz, b.cz);
+    out.u = mix(a.u, b.u);
+    out.v = mix(a.v, b.v);
+    if (withNormal) {
+        out.nx = mix(a.nx, b.nx);
+        out.ny = mix(a.ny, b.ny);
+        out.nz = mix(a.nz, b.nz);
+    }
+    return out;
+}
+
 int32_t clampScreen(int64_t value) {
     return int32_t(std::clamp<int64_t>(value, -4096, 4095));
 }
@@ -333,17 +350,8 @@ void RenderPipeline::faceStage(const Face &face, const Material &material) {
 }
 
 Vertex RenderPipeline::between(const Vertex &f, const Vertex &b, int32_t t) const {
-    auto at = [t](int32_t from, int32_t to) { return int32_t(from + (((int64_t(to) - from) * t) >> 5)); };
-    Vertex out;
-    out.cx = at(f.cx, b.cx);
-    out.cy = at(f.cy, b.cy);
-    out.u = at(f.u, b.u);
-    out.v = at(f.v, b.v);
-    if (perVertexLight) {
-        out.nx = at(f.nx, b.nx);
-        out.ny = at(f.ny, b.ny);
-        out.nz = at(f.nz, b.nz);
-    }
+    Vertex out = combine(f, b, perVertexLight,
+                         [t](int32_t from, int32_t to) { return int32_t(from + (((int64_t(to) - from) * t) >> 5)); });
     out.cz = nearFixed;
     finishMadeVertex(out);
     return out;
@@ -405,18 +413,8 @@ void RenderPipeline::drawTriangle(const Vertex &a, const Vertex &b, const Vertex
 }
 
 Vertex RenderPipeline::midpoint(const Vertex &a, const Vertex &b) const {
-    auto mid = [](int32_t p, int32_t q) { return int32_t((int64_t(p) + q) >> 1); };
-    Vertex out;
-    out.u = mid(a.u, b.u);
-    out.v = mid(a.v, b.v);
-    out.cx = mid(a.cx, b.cx);
-    out.cy = mid(a.cy, b.cy);
-    out.cz = mid(a.cz, b.cz);
-    if (perVertexLight) {
-        out.nx = mid(a.nx, b.nx);
-        out.ny = mid(a.ny, b.ny);
-        out.nz = mid(a.nz, b.nz);
-    }
+    Vertex out =
+        combine(a, b, perVertexLight, [](int32_t p, int32_t q) { return int32_t((int64_t(p) + q) >> 1); });
     finishMadeVertex(out);
     return out;
 }
