@@ -62,18 +62,20 @@ void LightTables::rebuild(uint32_t ambient, std::span<LightSource> lights) {
 }
 
 int32_t lightDot(int32_t nx, int32_t ny, int32_t nz, const std::array<int32_t, 3> &axis) {
-    return ((nx >> 5) * axis[0] + (ny >> 5) * axis[1] + (nz >> 5) * axis[2]) >> 6;
+    // Products of unit normals and rotation rows fit 32 bits; 64 bits keep longer ones defined.
+    return int32_t((int64_t(nx >> 5) * axis[0] + int64_t(ny >> 5) * axis[1] + int64_t(nz >> 5) * axis[2]) >> 6);
 }
 
 void setVertexLightCoordinates(Vertex &vertex, const LightAxes &axes) {
-    vertex.s = 127 + ((lightDot(vertex.nx, vertex.ny, vertex.nz, axes.x) * 127) >> 16);
-    vertex.t = 127 + ((lightDot(vertex.nx, vertex.ny, vertex.nz, axes.y) * 127) >> 16);
+    vertex.s = 127 + int32_t((int64_t(lightDot(vertex.nx, vertex.ny, vertex.nz, axes.x)) * 127) >> 16);
+    vertex.t = 127 + int32_t((int64_t(lightDot(vertex.nx, vertex.ny, vertex.nz, axes.y)) * 127) >> 16);
 }
 
 int32_t faceLightIndex(int32_t nx, int32_t ny, int32_t nz, const LightAxes &axes) {
     const int32_t u = lightDot(nx, ny, nz, axes.x);
     const int32_t v = lightDot(nx, ny, nz, axes.y);
-    const int32_t index = int16_t(((v * 31) >> 16) * 64 + ((u * 31) >> 16) + LightTables::kCentreIndex);
+    const int32_t index =
+        int16_t(((int64_t(v) * 31) >> 16) * 64 + ((int64_t(u) * 31) >> 16) + LightTables::kCentreIndex);
     // A normal longer than one could reach below the table; keep every lookup inside it.
     return std::clamp(index, 0, LightTables::kCapacity - 1);
 }

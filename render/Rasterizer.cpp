@@ -246,7 +246,7 @@ void Rasterizer::drawTriangle(const Vertex &corner0, const Vertex &corner1, cons
 void Rasterizer::drawLine(const Vertex &p, const Vertex &q, uint32_t colour) {
     if ((p.clipFlags & q.clipFlags) != 0 || target.origin == nullptr)
         return;
-    auto plot = [&](int32_t x, int32_t y, int32_t z) {
+    auto plot = [&](int32_t x, int32_t y, uint32_t z) {
         if (x < 0 || y < 0 || x >= target.width || y >= target.height)
             return;
         uint32_t &depth = target.depth[size_t(y) * size_t(target.depthStride) + size_t(x)];
@@ -265,16 +265,18 @@ void Rasterizer::drawLine(const Vertex &p, const Vertex &q, uint32_t colour) {
         const int32_t n = b.sx - a.sx;
         const int32_t stepY = int32_t((int64_t(b.sy - a.sy) << 16) / n);
         const int32_t stepZ = int32_t((int64_t(b.cz) - a.cz) / n);
-        int32_t y = a.sy << 16, z = a.cz;
-        for (int32_t x = a.sx; x <= b.sx; ++x, y += stepY, z += stepZ)
+        int32_t y = a.sy << 16;
+        uint32_t z = uint32_t(a.cz);
+        for (int32_t x = a.sx; x <= b.sx; ++x, y += stepY, z += uint32_t(stepZ))
             plot(x, y >> 16, z);
     } else {
         const Vertex &a = dy > 0 ? p : q, &b = dy > 0 ? q : p;
         const int32_t n = b.sy - a.sy;
         const int32_t stepX = n == 0 ? 0 : int32_t((int64_t(b.sx - a.sx) << 16) / n);
         const int32_t stepZ = n == 0 ? 0 : int32_t((int64_t(b.cz) - a.cz) / n);
-        int32_t x = a.sx << 16, z = a.cz;
-        for (int32_t y = a.sy; y <= b.sy; ++y, x += stepX, z += stepZ)
+        int32_t x = a.sx << 16;
+        uint32_t z = uint32_t(a.cz);
+        for (int32_t y = a.sy; y <= b.sy; ++y, x += stepX, z += uint32_t(stepZ))
             plot(x >> 16, y, z);
     }
 }
@@ -295,9 +297,11 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     auto load = [&s](const Vertex &v) {
         Corner c;
         c.x = int32_t(uint32_t(v.sx) << 16);
-        c.a[kZ] = v.cz - s.depthBias;
-        c.a[kU] = shiftLeft(v.u + s.uOffset, s.uShift);
-        c.a[kV] = shiftLeft(v.v + s.vOffset, s.vShift);
+        // Depth and texture coordinates wrap like the 32-bit words they are: textures repeat anyway,
+        // and no input can make the arithmetic undefined.
+        c.a[kZ] = int32_t(uint32_t(v.cz) - uint32_t(s.depthBias));
+        c.a[kU] = shiftLeft(int32_t(uint32_t(v.u) + uint32_t(s.uOffset)), s.uShift);
+        c.a[kV] = shiftLeft(int32_t(uint32_t(v.v) + uint32_t(s.vOffset)), s.vShift);
         c.a[kS] = s.lit ? int32_t(uint32_t(v.s) << 16) : 0;
         c.a[kT] = s.lit ? int32_t(uint32_t(v.t) << 16) : 0;
         return c;
@@ -356,7 +360,7 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
             left.step();
             right.step();
             for (int k = 0; k < kAttributes; ++k)
-                value[k] += slope[k];
+                value[k] = int32_t(uint32_t(value[k]) + uint32_t(slope[k]));
         }
     };
     if (mid->sy >= 0 && upperRows > 0) {
@@ -378,15 +382,19 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
     const int32_t b = std::min(xr >> 16, target.width);
     if (!(a < b && b > 0))
         return;
-    int32_t z = start[kZ], u = start[kU], v = start[kV], s = start[kS], t = start[kT];
-    const int32_t dz = grad[kZ], du = grad[kU], dv = grad[kV], ds = grad[kS], dt = grad[kT];
+    // Running values as unsigned words: they wrap instead of overflowing, and the texel, light and
+    // environment indices only take bits below the top, so the shifts give the same indices.
+    uint32_t z = uint32_t(start[kZ]), u = uint32_t(start[kU]), v = uint32_t(start[kV]), s = uint32_t(start[kS]),
+             t = uint32_t(start[kT]);
+    const uint32_t dz = uint32_t(grad[kZ]), du = uint32_t(grad[kU]), dv = uint32_t(grad[kV]), ds = uint32_t(grad[kS]),
+                   dt = uint32_t(grad[kT]);
     if (a < 0) {
-        const int64_t skip = -int64_t(a);
-        z = int32_t(z + dz * skip);
-        u = int32_t(u + du * skip);
-        v = int32_t(v + dv * skip);
-        s = int32_t(s + ds * skip);
-        t = int32_t(t + dt * skip);
+        const uint32_t skip = uint32_t(-a);
+        z += dz * skip;
+        u += du * skip;
+        v += dv * skip;
+        s += ds * skip;
+        t += dt * skip;
         a = 0;
     }
     P *pixel = reinterpret_cast<P *>(target.origin + ptrdiff_t(y) * target.pitch) + a;
@@ -399,12 +407,12 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
 
     if (st.fastPath) {
         for (int32_t i = 0; i < count; ++i, z += dz, u += du, v += dv) {
-            if (!(uint32_t(z) < depth[i]))
+            if (!(z < depth[i]))
                 continue;
             const P texel = texels[((u >> 16) & wm) + (((v >> 16) & hm) << us)];
             if (int32_t(texel) != key) {
                 pixel[i] = texel;
-                depth[i] = uint32_t(z);
+                depth[i] = z;
             }
         }
         return;
@@ -416,7 +424,7 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
     const P *env = static_cast<const P *>(st.env);
     const int32_t mode = st.mode;
     for (int32_t i = 0; i < count; ++i, z += dz, u += du, v += dv, s += ds, t += dt) {
-        if (!(uint32_t(z) < depth[i]))
+        if (!(z < depth[i]))
             continue;
         uint32_t colour = st.colour;
         int32_t index = 0;
@@ -465,7 +473,7 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
             }
         }
         if (st.fogOn) {
-            const int32_t d = int32_t(uint32_t(z) >> 16);
+            const int32_t d = int32_t(z >> 16);
             if (d > st.fogFront) {
                 if (d > st.fogBack)
                     g = st.fogColour;
@@ -480,7 +488,7 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
         }
         pixel[i] = P(g);
         if (depthWrite)
-            depth[i] = uint32_t(z);
+            depth[i] = z;
     }
 }
 
