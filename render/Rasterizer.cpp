@@ -82,23 +82,27 @@ struct Corner {
 // as a quotient and a remainder so that stepping a row is two additions.
 struct EdgeWalk {
     int32_t x0, y0, rows;
-    int64_t total;
-    int32_t x = 0, quotient = 0, remainderStep = 0, remainder = 0;
+    int32_t total; // screen positions are clamped, so an edge spans well under 2^31 in 16.16
+    int32_t x, row, quotient = 0, remainderStep = 0, remainder = 0;
 
     EdgeWalk(int32_t xTop, int32_t xBottom, int32_t yTop, int32_t yBottom)
-        : x0(xTop), y0(yTop), rows(std::max(yBottom - yTop, 1)), total(int64_t(xBottom) - xTop) {
-        quotient = int32_t(floorDiv(total, rows));
-        remainderStep = int32_t(total - int64_t(quotient) * rows);
+        : x0(xTop), y0(yTop), rows(std::max(yBottom - yTop, 1)), total(xBottom - xTop), x(xTop), row(yTop) {
+        quotient = floorDiv(total, rows);
+        remainderStep = total - quotient * rows;
     }
-    static int64_t floorDiv(int64_t a, int64_t b) {
-        const int64_t q = a / b;
+    template <typename T> static T floorDiv(T a, T b) {
+        const T q = a / b;
         return (a % b != 0 && a < 0) ? q - 1 : q;
     }
+    // Only a walk that must skip rows (clipped above the surface) pays for a division here.
     void startAt(int32_t y) {
-        const int64_t along = total * (int64_t(y) - y0);
-        const int64_t q = floorDiv(along, rows);
+        if (y == row)
+            return;
+        const int64_t along = int64_t(total) * (int64_t(y) - y0);
+        const int64_t q = floorDiv<int64_t>(along, rows);
         x = int32_t(x0 + q);
         remainder = int32_t(along - q * rows);
+        row = y;
     }
     void step() {
         x += quotient;
@@ -107,6 +111,7 @@ struct EdgeWalk {
             remainder -= rows;
             ++x;
         }
+        ++row;
     }
 };
 
@@ -310,7 +315,10 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     const int32_t fullRows = bot->sy - top->sy, upperRows = mid->sy - top->sy, lowerRows = bot->sy - mid->sy;
     const int32_t f = (upperRows << 8) / fullRows;
     Corner L;
-    L.x = T.x + int32_t(((int64_t(B.x - T.x) >> 8) * upperRows / fullRows) * 256);
+    const int64_t alongLong = int64_t((B.x - T.x) >> 8) * upperRows;
+    const int32_t stepsLong = alongLong == int32_t(alongLong) ? int32_t(alongLong) / fullRows
+                                                               : int32_t(alongLong / fullRows);
+    L.x = T.x + stepsLong * 256;
     for (int k = 0; k < kAttributes; ++k)
         L.a[k] = int32_t(T.a[k] + int64_t(f) * ((int64_t(B.a[k]) - T.a[k]) >> 8));
 

@@ -313,7 +313,10 @@ void RenderPipeline::transformVertex(Vertex &v) const {
 }
 
 void RenderPipeline::project(Vertex &v) const {
-    const int64_t b = (int64_t(focal) << 13) / std::max(v.cz >> 8, 1);
+    // One division per vertex; in 32 bits whenever the focal length allows (it always does on
+    // screens below 2^18 pixels across).
+    const int32_t depth = std::max(v.cz >> 8, 1);
+    const int64_t b = focal < (1 << 18) && focal >= 0 ? int64_t((focal << 13) / depth) : (int64_t(focal) << 13) / depth;
     v.sx = clampScreen(centreX + (((int64_t(v.cx >> 9)) * b) >> 12));
     v.sy = clampScreen(centreY - (((int64_t(v.cy >> 9)) * b) >> 12));
     v.depth = v.cz >> 16;
