@@ -408,7 +408,9 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
     P *pixel = reinterpret_cast<P *>(target.origin + ptrdiff_t(y) * target.pitch) + a;
     uint32_t *depth = target.depth + size_t(y) * size_t(target.depthStride) + size_t(a);
     const int32_t count = b - a;
-    const Shading &st = state;
+    // A local copy: the pixel stores could otherwise alias the state and force reloads per pixel.
+    const Shading st = state;
+    const bool writeDepth = depthWrite;
     const P *texels = static_cast<const P *>(st.texels);
     const int32_t wm = st.texWidthMask, hm = st.texHeightMask, us = st.uShift;
     const int32_t key = st.key;
@@ -495,7 +497,7 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
                 g = F::blend(dst, g, F::alphaOf(a));
         }
         pixel[i] = P(g);
-        if (depthWrite)
+        if (writeDepth)
             depth[i] = z;
     }
 }
