@@ -1,8 +1,11 @@
 #include "app/Program.h"
 
-#include "app/PlaceholderPage.h"
+#include "app/DemoPage.h"
+#include "app/LaunchArgument.h"
 #include "framework/Application.h"
+#include "framework/ResourceFiles.h"
 #include "platform/Backend.h"
+#include "platform/system.h"
 
 #include <cstdio>
 
@@ -22,13 +25,18 @@ int runProgram(const std::vector<std::string>& arguments) {
     int exitCode = 0;
     if (checkMemory(nullptr, 3.0f) == platform::MessageBoxAnswer::Yes) {
         Application application(u"Quillet", 0);
+        application.services.prepareExtractionFolder = [] { prepareExtractionFolder(); };
+        application.services.closeArchives = [] { closeArchives(); };
         if (application.initialise()) {
-            auto page = std::make_unique<PlaceholderPage>();
-            application.currentPage = application.addChild(std::move(page), 0, 0, application.clientWidth(),
-                                                           application.clientHeight());
-            if (application.currentPage)
-                application.currentPage->focus(); // the page in front takes the keys
+            const int generation = DemoPage::generationOf(findLaunchArgument(platform::commandLine()));
+            if (Canvas* page = Canvas::addToApplication(application, std::make_unique<DemoPage>(generation))) {
+                page->focus(); // the page in front takes the keys
+                page->runEffect({2.0f, 10, 0x000000}, FadeDirection::In, true);
+                page->startFrames();
+            }
             exitCode = application.runMainLoop(application.handle());
+        } else {
+            closeArchives(); // the extraction folder was made before the window failed
         }
     }
     platform::stopPlatform();
