@@ -6,12 +6,9 @@ namespace quillet {
 
 namespace {
 
-std::u16string decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+std::u16string numbered(std::u16string_view stem, int index) {
+    return std::u16string(stem) + writeInteger(index);
 }
-
-std::u16string numbered(std::u16string_view stem, int index) { return std::u16string(stem) + decimal(index); }
 
 // Calls visit(key, value) for every item of text cut at itemSeparator and split at the first
 // keySeparator; items without one are skipped.
@@ -27,9 +24,9 @@ void forEachItem(std::u16string_view text, char16_t itemSeparator, char16_t keyS
     }
 }
 
-void appendScores(std::u16string& text, const std::array<int32_t, kHoleCount>& scores) {
+void appendScores(std::u16string &text, const std::array<int32_t, kHoleCount> &scores) {
     for (int32_t strokes : scores) {
-        text += decimal(strokes);
+        text += writeInteger(strokes);
         text += u';';
     }
     removeTrailingSeparator(text);
@@ -72,7 +69,7 @@ LaunchForm classifyLaunchArgument(std::u16string_view argument) {
 bool NewHoleArgument::isPlayable() const {
     if (!hasCourse || course.empty() || hole < 1 || hole > kHoleCount || players.empty())
         return false;
-    for (const ActivePlayer& player : players) {
+    for (const ActivePlayer &player : players) {
         if (!seats[player.seat].hasName || !seats[player.seat].hasScores)
             return false;
     }
@@ -89,7 +86,7 @@ NewHoleArgument parseNewHoleArgument(std::u16string_view argument) {
             result.hole = value.empty() ? 1 : readInteger(value);
         }
         for (int seat = 0; seat < kSeatCount; ++seat) {
-            SeatEntry& entry = result.seats[seat];
+            SeatEntry &entry = result.seats[seat];
             if (key == numbered(u"CharacterSelected", seat)) {
                 entry.character = value.empty() ? -1 : readInteger(value);
             } else if (key == numbered(u"PlayerName", seat)) {
@@ -108,7 +105,7 @@ NewHoleArgument parseNewHoleArgument(std::u16string_view argument) {
         }
     });
     for (int seat = 0; seat < kSeatCount; ++seat) {
-        const SeatEntry& entry = result.seats[seat];
+        const SeatEntry &entry = result.seats[seat];
         if (entry.character != 0)
             result.players.push_back({seat, entry.character, entry.name, entry.scores});
     }
@@ -132,18 +129,18 @@ ResultsArgument parseResultsArgument(std::u16string_view argument) {
         if (key == u"course")
             result.course = value;
     });
-    auto find = [&](const std::u16string& key) -> const std::u16string* {
-        for (const auto& item : result.items) {
+    auto find = [&](const std::u16string &key) -> const std::u16string * {
+        for (const auto &item : result.items) {
             if (item.first == key)
                 return &item.second;
         }
         return nullptr;
     };
     for (int rank = 0; rank < kSeatCount; ++rank) {
-        const std::u16string* name = find(numbered(u"name", rank));
+        const std::u16string *name = find(numbered(u"name", rank));
         if (!name)
             break;
-        const std::u16string* score = find(numbered(u"totalScore", rank));
+        const std::u16string *score = find(numbered(u"totalScore", rank));
         result.ranking.push_back({*name, score ? readInteger(*score) : 0});
     }
     return result;
@@ -151,7 +148,7 @@ ResultsArgument parseResultsArgument(std::u16string_view argument) {
 
 // --- writers ----------------------------------------------------------------------------------------
 
-void removeTrailingSeparator(std::u16string& text) {
+void removeTrailingSeparator(std::u16string &text) {
     while (!text.empty() && isBlankOrTab(text.back()))
         text.pop_back();
     if (!text.empty() && (text.back() == u';' || text.back() == u','))
@@ -192,12 +189,13 @@ std::u16string sanitisePlayerName(std::u16string_view name) {
     return result;
 }
 
-std::u16string writeNewHoleArgument(std::u16string_view course, int hole, const std::array<SeatEntry, kSeatCount>& seats) {
+std::u16string writeNewHoleArgument(std::u16string_view course, int hole,
+                                    const std::array<SeatEntry, kSeatCount> &seats) {
     std::u16string text = u"ARG:course=";
     text += course;
-    text += u",hole=" + decimal(hole) + u",";
+    text += u",hole=" + writeInteger(hole) + u",";
     for (int seat = 0; seat < kSeatCount; ++seat) {
-        text += numbered(u"CharacterSelected", seat) + u"=" + decimal(seats[seat].character) + u",";
+        text += numbered(u"CharacterSelected", seat) + u"=" + writeInteger(seats[seat].character) + u",";
         text += numbered(u"PlayerName", seat) + u"=" + sanitisePlayerName(seats[seat].name) + u",";
         text += numbered(u"PlayerScores", seat) + u"=";
         appendScores(text, seats[seat].scores);
@@ -207,7 +205,8 @@ std::u16string writeNewHoleArgument(std::u16string_view course, int hole, const 
     return text;
 }
 
-std::u16string writeRoundStartArgument(std::u16string_view course, const std::array<FrontEndSeat, kSeatCount>& seats) {
+std::u16string writeRoundStartArgument(std::u16string_view course,
+                                       const std::array<FrontEndSeat, kSeatCount> &seats) {
     std::array<SeatEntry, kSeatCount> entries;
     for (int seat = 0; seat < kSeatCount; ++seat) {
         entries[seat].character = seats[seat].character;
@@ -216,7 +215,8 @@ std::u16string writeRoundStartArgument(std::u16string_view course, const std::ar
     return writeNewHoleArgument(course, 1, entries);
 }
 
-std::u16string writeNextHoleArgument(std::u16string_view course, int nextHole, const std::vector<ActivePlayer>& players) {
+std::u16string writeNextHoleArgument(std::u16string_view course, int nextHole,
+                                     const std::vector<ActivePlayer> &players) {
     std::array<SeatEntry, kSeatCount> entries;
     for (int index = 0; index < kSeatCount; ++index) {
         if (index < static_cast<int>(players.size())) {
@@ -231,11 +231,13 @@ std::u16string writeNextHoleArgument(std::u16string_view course, int nextHole, c
     return writeNewHoleArgument(course, nextHole, entries);
 }
 
-std::u16string writeResultsArgument(std::u16string_view course, const std::vector<ResultEntry>& ranking) {
+std::u16string writeResultsArgument(std::u16string_view course, const std::vector<ResultEntry> &ranking) {
     std::u16string text = u"ARG:round:results,";
     for (size_t rank = 0; rank < ranking.size(); ++rank) {
-        text += numbered(u"name", static_cast<int>(rank)) + u":" + sanitisePlayerName(ranking[rank].name) + u",";
-        text += numbered(u"totalScore", static_cast<int>(rank)) + u":" + decimal(ranking[rank].totalScore) + u",";
+        text +=
+            numbered(u"name", static_cast<int>(rank)) + u":" + sanitisePlayerName(ranking[rank].name) + u",";
+        text += numbered(u"totalScore", static_cast<int>(rank)) + u":" +
+                writeInteger(ranking[rank].totalScore) + u",";
     }
     text += u"course:";
     text += course;

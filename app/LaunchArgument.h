@@ -70,7 +70,7 @@ struct ResultEntry {
 
 struct ResultsArgument {
     std::vector<std::pair<std::u16string, std::u16string>> items; // every "key:value" in order
-    std::vector<ResultEntry> ranking;                              // name0/totalScore0, ... best first
+    std::vector<ResultEntry> ranking;                             // name0/totalScore0, ... best first
     std::u16string course;
 };
 
@@ -80,7 +80,7 @@ ResultsArgument parseResultsArgument(std::u16string_view argument);
 // --- writers ----------------------------------------------------------------------------------------
 
 // Blanks and tabs at the end are cut, then one trailing ";" or "," is removed.
-void removeTrailingSeparator(std::u16string& text);
+void removeTrailingSeparator(std::u16string &text);
 
 // Names travel unescaped through the argument and into the score and save files, where these
 // characters would split them or be read as references, comments or continuations.
@@ -94,18 +94,21 @@ std::u16string sanitisePlayerName(std::u16string_view name);
 
 // "ARG:course=...,hole=N," then for each of the four seats "CharacterSelected%d=C,PlayerName%d=NAME,
 // PlayerScores%d=A;B;...;I,", the last "," removed.
-std::u16string writeNewHoleArgument(std::u16string_view course, int hole, const std::array<SeatEntry, kSeatCount>& seats);
+std::u16string writeNewHoleArgument(std::u16string_view course, int hole,
+                                    const std::array<SeatEntry, kSeatCount> &seats);
 
 struct FrontEndSeat {
     int32_t character = 0; // 0 for an empty seat
     std::u16string name;   // the text of the seat's name box
 };
 // The front end's start of a round: hole 1, zero scores.
-std::u16string writeRoundStartArgument(std::u16string_view course, const std::array<FrontEndSeat, kSeatCount>& seats);
+std::u16string writeRoundStartArgument(std::u16string_view course,
+                                       const std::array<FrontEndSeat, kSeatCount> &seats);
 // The end of a hole before the last: the next hole, the players' stroke counts so far, and the seats
 // beyond the players as character 0 named "dummy".
-std::u16string writeNextHoleArgument(std::u16string_view course, int nextHole, const std::vector<ActivePlayer>& players);
+std::u16string writeNextHoleArgument(std::u16string_view course, int nextHole,
+                                     const std::vector<ActivePlayer> &players);
 // The end of a round: the players best first.
-std::u16string writeResultsArgument(std::u16string_view course, const std::vector<ResultEntry>& ranking);
+std::u16string writeResultsArgument(std::u16string_view course, const std::vector<ResultEntry> &ranking);
 
 } // namespace quillet

@@ -7,12 +7,9 @@ namespace quillet {
 
 namespace {
 
-std::u16string decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+std::u16string players(size_t count) {
+    return writeInteger(static_cast<int64_t>(count)) + (count == 1 ? u" player" : u" players");
 }
-
-std::u16string players(size_t count) { return decimal(static_cast<int64_t>(count)) + (count == 1 ? u" player" : u" players"); }
 
 } // namespace
 
@@ -47,23 +44,25 @@ StartUpDecision decideStartUp(std::u16string_view commandLine) {
     return decision;
 }
 
-std::u16string describeStartUp(const StartUpDecision& decision) {
+std::u16string describeStartUp(const StartUpDecision &decision) {
     switch (decision.page) {
     case StartPage::NewHole:
-        return u"new hole " + decimal(decision.newHole.hole) + u" on course " + decision.newHole.course + u", " +
-               players(decision.newHole.players.size());
+        return u"new hole " + writeInteger(decision.newHole.hole) + u" on course " + decision.newHole.course +
+               u", " + players(decision.newHole.players.size());
     case StartPage::SavedGame:
         return u"saved game " + decision.slotKey;
     case StartPage::TemplatePage:
         break;
     }
     if (decision.form == LaunchForm::Results)
-        return u"results of course " + decision.results.course + u", " + players(decision.results.ranking.size()) +
-               u", template " + decision.templateName;
+        return u"results of course " + decision.results.course + u", " +
+               players(decision.results.ranking.size()) + u", template " + decision.templateName;
     return u"opening template " + decision.templateName;
 }
 
-bool soundEnabled(PropertyTable& settings) { return settings.getInt(u"soundEffect", u"selected", 1) == 0; }
+bool soundEnabled(PropertyTable &settings) {
+    return settings.getInt(u"soundEffect", u"selected", 1) == 0;
+}
 
 bool readSoundSetting(std::u16string_view folder) {
     PropertyTable settings;
@@ -79,9 +78,9 @@ std::u16string guiFolder(std::u16string_view programFolder) {
     return folder + u"..\\resources\\GUI\\";
 }
 
-CommandLineOptions parseCommandLineOptions(const std::vector<std::u16string>& arguments) {
+CommandLineOptions parseCommandLineOptions(const std::vector<std::u16string> &arguments) {
     CommandLineOptions options;
-    for (const std::u16string& argument : arguments) {
+    for (const std::u16string &argument : arguments) {
         if (argument == u"--help" || argument == u"-h")
             options.help = true;
         else if (argument.starts_with(u"--"))

@@ -35,12 +35,12 @@ StartUpDecision decideStartUp(std::u16string_view commandLine);
 
 // One line for people: "opening template cover.properties", "new hole 3 on course dune_links,
 // 2 players", "saved game slot3", "results of course dune_links, 2 players".
-std::u16string describeStartUp(const StartUpDecision& decision);
+std::u16string describeStartUp(const StartUpDecision &decision);
 
 // The settings file and the one value read from it at start.
 inline constexpr std::u16string_view kSettingsFile = u"gsetting.properties";
 // Sound is on only when "selected" of "soundEffect" reads 0.
-bool soundEnabled(PropertyTable& settings);
+bool soundEnabled(PropertyTable &settings);
 // Loads the settings from folder; sound is off when the file cannot be read.
 bool readSoundSetting(std::u16string_view folder);
 
@@ -51,7 +51,7 @@ struct CommandLineOptions {
     bool help = false;
     std::vector<std::u16string> unknown; // options starting with "--" that the program does not know
 };
-CommandLineOptions parseCommandLineOptions(const std::vector<std::u16string>& arguments);
+CommandLineOptions parseCommandLineOptions(const std::vector<std::u16string> &arguments);
 std::string helpText();
 
 } // namespace quillet

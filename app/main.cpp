@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     using namespace quillet;
     platform::setCommandLine(argc, argv);
     const CommandLineOptions options = parseCommandLineOptions(platform::commandArguments());
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fputs(helpText().c_str(), stdout);
         return 0;
     }
-    for (const auto& option : options.unknown)
+    for (const auto &option : options.unknown)
         std::fprintf(stderr, "quillet: ignoring unknown option %s\n", platform::toUtf8(option).c_str());
     const StartUpDecision decision = decideStartUp(platform::commandLine());
     std::printf("%s\n", platform::toUtf8(describeStartUp(decision)).c_str());

@@ -14,8 +14,12 @@ namespace {
 ScreenOrientation currentOrientation = ScreenOrientation::Portrait;
 } // namespace
 
-void setScreenOrientation(ScreenOrientation orientation) { currentOrientation = orientation; }
-ScreenOrientation screenOrientation() { return currentOrientation; }
+void setScreenOrientation(ScreenOrientation orientation) {
+    currentOrientation = orientation;
+}
+ScreenOrientation screenOrientation() {
+    return currentOrientation;
+}
 
 std::u16string_view orientationSuffix(ScreenOrientation orientation) {
     switch (orientation) {
@@ -32,8 +36,8 @@ std::u16string_view orientationSuffix(ScreenOrientation orientation) {
 std::u16string variantFileName(std::u16string_view path, ScreenOrientation orientation) {
     std::u16string result(path);
     // Only a dot of the file's own name counts: a dot in a folder name is no extension.
-    const size_t nameStart = result.find_last_of(u"\\/") == std::u16string::npos ? 0
-                                                                                   : result.find_last_of(u"\\/") + 1;
+    const size_t nameStart =
+        result.find_last_of(u"\\/") == std::u16string::npos ? 0 : result.find_last_of(u"\\/") + 1;
     const size_t dot = result.rfind(u'.');
     if (dot != std::u16string::npos && dot >= nameStart)
         result.insert(dot, orientationSuffix(orientation));
@@ -52,7 +56,7 @@ public:
     bool atEnd() const { return at >= text.size(); }
 
     // Appends at most maxUnits characters (plus the line feed that ends them) to line.
-    bool read(std::u16string& line, size_t maxUnits) {
+    bool read(std::u16string &line, size_t maxUnits) {
         if (atEnd() || maxUnits == 0)
             return false;
         const size_t limit = std::min(text.size(), at + maxUnits);
@@ -80,7 +84,7 @@ constexpr std::u16string_view kBlankStem = u"_EMPTY_LINE_";
 constexpr size_t kMaxResolvedLength = 32768;
 constexpr int kMaxReplacements = 4096;
 
-void stripInPlace(std::u16string& text) {
+void stripInPlace(std::u16string &text) {
     size_t end = text.size();
     while (end > 0 && isBlankOrTab(text[end - 1]))
         --end;
@@ -91,19 +95,14 @@ void stripInPlace(std::u16string& text) {
     text.erase(0, begin);
 }
 
-void removeLineFeed(std::u16string& text) {
+void removeLineFeed(std::u16string &text) {
     if (!text.empty() && text.back() == u'\n')
         text.pop_back();
 }
 
-std::u16string decimal(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 // A line feed inside an object's key or value would split it into two lines on disk, the second of
 // which would be read back as an entry of its own.
-void appendSingleLine(std::u16string& out, std::u16string_view text) {
+void appendSingleLine(std::u16string &out, std::u16string_view text) {
     for (char16_t c : text)
         out.push_back(c == u'\n' || c == u'\r' ? u' ' : c);
 }
@@ -127,8 +126,12 @@ int32_t PropertyTable::hashKey(std::u16string_view key) {
     return static_cast<int32_t>(h);
 }
 
-bool PropertyTable::isCommentKey(std::u16string_view key) { return key.find(kCommentStem) != key.npos; }
-bool PropertyTable::isBlankLineKey(std::u16string_view key) { return key.find(kBlankStem) != key.npos; }
+bool PropertyTable::isCommentKey(std::u16string_view key) {
+    return key.find(kCommentStem) != key.npos;
+}
+bool PropertyTable::isBlankLineKey(std::u16string_view key) {
+    return key.find(kBlankStem) != key.npos;
+}
 
 size_t PropertyTable::bucketOf(int32_t hash) const {
     // |h| taken without overflow: the magnitude of the most negative value is representable unsigned.
@@ -136,8 +139,9 @@ size_t PropertyTable::bucketOf(int32_t hash) const {
     return magnitude % buckets.size();
 }
 
-int32_t PropertyTable::find(std::u16string_view key) const {
-    const int32_t hash = hashKey(key);
+int32_t PropertyTable::find(std::u16string_view key) const { return find(key, hashKey(key)); }
+
+int32_t PropertyTable::find(std::u16string_view key, int32_t hash) const {
     for (int32_t i = buckets[bucketOf(hash)]; i >= 0; i = entries[i].next) {
         if (entries[i].hash == hash && entries[i].key == key)
             return i;
@@ -148,7 +152,7 @@ int32_t PropertyTable::find(std::u16string_view key) const {
 void PropertyTable::rehash(size_t bucketTotal) {
     buckets.assign(bucketTotal, -1);
     for (size_t i = 0; i < entries.size(); ++i) {
-        int32_t& head = buckets[bucketOf(entries[i].hash)];
+        int32_t &head = buckets[bucketOf(entries[i].hash)];
         entries[i].next = head;
         head = static_cast<int32_t>(i);
     }
@@ -156,16 +160,17 @@ void PropertyTable::rehash(size_t bucketTotal) {
 
 void PropertyTable::insert(std::u16string key, std::u16string value, Kind kind) {
     const int32_t hash = hashKey(key);
-    const int32_t existing = find(key);
+    const int32_t existing = find(key, hash);
     if (existing >= 0) {
-        Entry& entry = entries[existing];
+        Entry &entry = entries[existing];
         commentEntries -= entry.kind == Kind::Comment;
         blankEntries -= entry.kind == Kind::Blank;
         entry.value = std::move(value);
         entry.kind = kind;
+        entry.settled = false;
     } else {
-        int32_t& head = buckets[bucketOf(hash)];
-        entries.push_back({std::move(key), std::move(value), hash, head, kind});
+        int32_t &head = buckets[bucketOf(hash)];
+        entries.push_back({std::move(key), std::move(value), hash, head, kind, false});
         head = static_cast<int32_t>(entries.size() - 1);
         if (entries.size() * 4 >= buckets.size() * 3)
             rehash(buckets.size() * 2 + 1);
@@ -197,12 +202,12 @@ void PropertyTable::clear() {
     blankEntries = 0;
 }
 
-std::u16string PropertyTable::numberedKey(std::u16string_view stem, int32_t& counter) const {
+std::u16string PropertyTable::numberedKey(std::u16string_view stem, int32_t &counter) const {
     // An object line may already use the generated name; the next free number is taken instead of
     // overwriting it.
     for (;;) {
         std::u16string key(stem);
-        key += decimal(counter++);
+        key += writeInteger(counter++);
         if (find(key) < 0)
             return key;
     }
@@ -211,7 +216,7 @@ std::u16string PropertyTable::numberedKey(std::u16string_view stem, int32_t& cou
 // --- loading ----------------------------------------------------------------------------------------
 
 bool PropertyTable::load(std::u16string_view folder, std::u16string_view fileName, bool useVariant,
-                         std::vector<std::u16string>* keyList, bool skipBlankLines, bool keepFirst) {
+                         std::vector<std::u16string> *keyList, bool skipBlankLines, bool keepFirst) {
     path = collapseParentFolders(joinPath(folder, fileName));
     if (useVariant)
         path = variantFileName(path, screenOrientation());
@@ -231,8 +236,8 @@ bool PropertyTable::load(std::u16string_view folder, std::u16string_view fileNam
     return true;
 }
 
-void PropertyTable::loadText(std::u16string_view text, std::vector<std::u16string>* keyList, bool skipBlankLines,
-                             bool keepFirst) {
+void PropertyTable::loadText(std::u16string_view text, std::vector<std::u16string> *keyList,
+                             bool skipBlankLines, bool keepFirst) {
     PropertyLineReader reader(text);
     std::u16string line;
     line.reserve(kLineCapacity + 1);
@@ -258,8 +263,8 @@ void PropertyTable::loadText(std::u16string_view text, std::vector<std::u16strin
     }
 }
 
-void PropertyTable::addLine(std::u16string& line, PropertyLineReader& reader, std::vector<std::u16string>* keyList,
-                            bool keepFirst) {
+void PropertyTable::addLine(std::u16string &line, PropertyLineReader &reader,
+                            std::vector<std::u16string> *keyList, bool keepFirst) {
     removeLineFeed(line);
     while (!line.empty() && line.back() == u'\\' && !reader.atEnd() && line.size() <= kLineCapacity) {
         line.pop_back();
@@ -271,9 +276,13 @@ void PropertyTable::addLine(std::u16string& line, PropertyLineReader& reader, st
         line += part;
     }
 
-    const size_t comment = line.rfind(u"//");
-    if (comment != std::u16string::npos)
-        line.erase(comment);
+    // The cut is at the last "//"; a plain backward scan is several times faster than rfind here.
+    for (size_t end = line.size(); end >= 2; --end) {
+        if (line[end - 1] == u'/' && line[end - 2] == u'/') {
+            line.erase(end - 2);
+            break;
+        }
+    }
     stripInPlace(line);
     const size_t equals = line.find(separator);
     if (equals == std::u16string::npos)
@@ -287,7 +296,8 @@ void PropertyTable::addLine(std::u16string& line, PropertyLineReader& reader, st
     if (open != std::u16string::npos) {
         const size_t close = key.find(u'}', open + 1);
         if (close != std::u16string::npos) {
-            if (const std::u16string* named = get(std::u16string_view(key).substr(open + 1, close - open - 1)))
+            if (const std::u16string *named =
+                    get(std::u16string_view(key).substr(open + 1, close - open - 1)))
                 key.replace(open, close - open + 1, *named);
         }
     }
@@ -301,8 +311,8 @@ void PropertyTable::addLine(std::u16string& line, PropertyLineReader& reader, st
 
 // --- reading ----------------------------------------------------------------------------------------
 
-std::u16string PropertyTable::resolve(const std::u16string& value, int depth, std::vector<int32_t>& chain,
-                                      int& budget) {
+std::u16string PropertyTable::resolve(const std::u16string &value, int depth, std::vector<int32_t> &chain,
+                                      int &budget, bool &cut) {
     std::u16string text = value;
     for (;;) {
         const size_t open = text.find(u'{');
@@ -312,51 +322,64 @@ std::u16string PropertyTable::resolve(const std::u16string& value, int depth, st
         if (close == std::u16string::npos)
             break;
         const int32_t named = find(std::u16string_view(text).substr(open + 1, close - open - 1));
-        // A key that refers back to one being resolved would never end: it stays as written.
-        if (named < 0 || std::find(chain.begin(), chain.end(), named) != chain.end() || budget <= 0)
+        if (named < 0)
             break;
+        // A key that refers back to one being resolved would never end: it stays as written.
+        if (std::find(chain.begin(), chain.end(), named) != chain.end() || budget <= 0) {
+            cut = true;
+            break;
+        }
         --budget;
         std::u16string replacement;
-        const bool tooDeep = depth + 1 > kMaxNesting;
-        if (tooDeep) {
+        bool innerCut = false;
+        if (depth + 1 > kMaxNesting) {
             replacement = entries[named].value;
+            innerCut = replacement.find(u'{') != std::u16string::npos;
         } else {
             chain.push_back(named);
-            replacement = resolve(entries[named].value, depth + 1, chain, budget);
+            replacement = resolve(entries[named].value, depth + 1, chain, budget, innerCut);
             chain.pop_back();
         }
-        if (text.size() - (close - open + 1) + replacement.size() > kMaxResolvedLength)
+        if (text.size() - (close - open + 1) + replacement.size() > kMaxResolvedLength) {
+            cut = true;
             break;
+        }
         text.replace(open, close - open + 1, replacement);
-        // The unresolved text of a lookup past the nesting limit would be found again at once.
-        if (tooDeep)
+        // Text that was left unresolved below would be found again at once and grow on every pass.
+        if (innerCut) {
+            cut = true;
             break;
+        }
     }
     return text;
 }
 
-const std::u16string* PropertyTable::get(std::u16string_view key) {
+const std::u16string *PropertyTable::get(std::u16string_view key) {
     const int32_t at = find(key);
     if (at < 0)
         return nullptr;
-    if (entries[at].kind == Kind::Object && entries[at].value.find(u'{') != std::u16string::npos) {
+    if (entries[at].kind == Kind::Object && !entries[at].settled &&
+        entries[at].value.find(u'{') != std::u16string::npos) {
         std::vector<int32_t> chain{at};
         int budget = kMaxReplacements;
-        std::u16string resolved = resolve(entries[at].value, 0, chain, budget);
+        bool cut = false;
+        std::u16string resolved = resolve(entries[at].value, 0, chain, budget, cut);
         if (resolved != entries[at].value)
             entries[at].value = std::move(resolved);
+        // What a cycle left would be expanded once more on every later read.
+        entries[at].settled = cut;
     }
     return &entries[at].value;
 }
 
 std::optional<std::u16string> PropertyTable::getValue(std::u16string_view key, std::u16string_view subKey) {
-    const std::u16string* value = get(key);
+    const std::u16string *value = get(key);
     if (!value)
         return std::nullopt;
     if (subKey.empty())
         return *value;
     const ValueList list = parseValueList(*value);
-    if (const std::u16string* sub = list.get(subKey))
+    if (const std::u16string *sub = list.get(subKey))
         return *sub;
     return std::nullopt;
 }
@@ -398,7 +421,7 @@ ValueList PropertyTable::parseValueList(std::u16string_view text) const {
 std::vector<std::u16string> PropertyTable::keys() const {
     std::vector<std::u16string> result;
     result.reserve(objectCount());
-    for (const Entry& entry : entries) {
+    for (const Entry &entry : entries) {
         if (entry.kind == Kind::Object)
             result.push_back(entry.key);
     }
@@ -411,8 +434,9 @@ void PropertyTable::set(std::u16string_view key, std::u16string_view value) {
     insert(std::u16string(key), std::u16string(value), Kind::Object);
 }
 
-void PropertyTable::setSubValue(std::u16string_view key, std::u16string_view subKey, std::u16string_view newValue) {
-    const std::u16string* value = get(key);
+void PropertyTable::setSubValue(std::u16string_view key, std::u16string_view subKey,
+                                std::u16string_view newValue) {
+    const std::u16string *value = get(key);
     if (!value)
         return;
     const ValueList list = parseValueList(*value);
@@ -420,7 +444,7 @@ void PropertyTable::setSubValue(std::u16string_view key, std::u16string_view sub
     std::u16string text;
     bool found = false;
     for (size_t i = 0; i < list.items().size(); ++i) {
-        const auto& [sub, old] = list.items()[i];
+        const auto &[sub, old] = list.items()[i];
         text += u' ';
         text += sub;
         text += subSeparator;
@@ -434,7 +458,10 @@ void PropertyTable::setSubValue(std::u16string_view key, std::u16string_view sub
             text += itemSeparator;
     }
     if (!found) {
-        text += itemSeparator;
+        // Into an empty list the item goes without a separator before it: a leading one would be read
+        // back as part of the sub-key.
+        if (!list.empty())
+            text += itemSeparator;
         text += u' ';
         text += subKey;
         text += subSeparator;
@@ -447,7 +474,7 @@ std::u16string PropertyTable::toText() {
     std::u16string text;
     for (size_t i = 0; i < entries.size(); ++i) {
         get(entries[i].key);
-        const Entry& entry = entries[i];
+        const Entry &entry = entries[i];
         if (entry.kind != Kind::Object) {
             text += entry.value;
             continue;
@@ -462,6 +489,10 @@ std::u16string PropertyTable::toText() {
 
 bool PropertyTable::save() {
     if (path.empty())
+        return false;
+    // A file served from an archive is read-only: writing it would leave a disk copy that hides the
+    // archive's version from then on.
+    if (!platform::pathExists(path) && fileExists(path))
         return false;
     auto stream = openFile(path, "w");
     if (!stream)

@@ -38,16 +38,17 @@ public:
     static constexpr int kMaxNesting = 8;
     static constexpr size_t kInitialBuckets = 65;
 
-    explicit PropertyTable(char16_t separator = u'=', char16_t itemSeparator = u',', char16_t subSeparator = u':');
+    explicit PropertyTable(char16_t separator = u'=', char16_t itemSeparator = u',',
+                           char16_t subSeparator = u':');
 
     // Joins folder and name, collapses "\..\", applies the screen-shape variant when asked, stores the
     // result as fileName (even when the file then cannot be opened) and adds the file's lines to the
     // table. False when the file could not be read; the table then keeps what it had.
     bool load(std::u16string_view folder, std::u16string_view fileName, bool useVariant = false,
-              std::vector<std::u16string>* keyList = nullptr, bool skipBlankLines = false,
+              std::vector<std::u16string> *keyList = nullptr, bool skipBlankLines = false,
               bool keepFirst = false);
     // Adds the lines of a text already in memory (line feeds as "\n").
-    void loadText(std::u16string_view text, std::vector<std::u16string>* keyList = nullptr,
+    void loadText(std::u16string_view text, std::vector<std::u16string> *keyList = nullptr,
                   bool skipBlankLines = false, bool keepFirst = false);
     // Writes every entry in order to fileName; false when there is none or it cannot be written.
     bool save();
@@ -58,7 +59,7 @@ public:
     void clear();
 
     // The resolved value, owned by the table (valid until the table next changes), or none.
-    const std::u16string* get(std::u16string_view key);
+    const std::u16string *get(std::u16string_view key);
 
     // A copy of the whole value when subKey is empty, else of that sub-key's value.
     std::optional<std::u16string> getValue(std::u16string_view key, std::u16string_view subKey = {});
@@ -67,7 +68,8 @@ public:
     float getFloat(std::u16string_view key, std::u16string_view subKey, float defaultValue);
     uint32_t getColor(std::u16string_view key, std::u16string_view subKey, uint32_t defaultValue);
     // At most maxChars characters of getValue; none when it is absent or empty.
-    std::optional<std::u16string> copyString(std::u16string_view key, std::u16string_view subKey, size_t maxChars);
+    std::optional<std::u16string> copyString(std::u16string_view key, std::u16string_view subKey,
+                                             size_t maxChars);
 
     // An existing key keeps its position.
     void set(std::u16string_view key, std::u16string_view value);
@@ -85,7 +87,7 @@ public:
 
     ValueList parseValueList(std::u16string_view text) const;
 
-    const std::u16string& fileName() const { return path; }
+    const std::u16string &fileName() const { return path; }
     size_t bucketCount() const { return buckets.size(); }
 
     // Looks at 32 characters spread over the key, so long keys hash in constant time.
@@ -101,15 +103,18 @@ private:
         int32_t hash;
         int32_t next; // next entry of the same bucket, -1 at the end of the chain
         Kind kind;
+        bool settled = false; // resolved as far as it goes: references left in it are cycles or too deep
     };
 
     int32_t find(std::u16string_view key) const;
+    int32_t find(std::u16string_view key, int32_t hash) const;
     void insert(std::u16string key, std::u16string value, Kind kind);
     void rehash(size_t bucketTotal);
-    std::u16string resolve(const std::u16string& value, int depth, std::vector<int32_t>& chain, int& budget);
+    std::u16string resolve(const std::u16string &value, int depth, std::vector<int32_t> &chain, int &budget,
+                           bool &cut);
     size_t bucketOf(int32_t hash) const;
-    std::u16string numberedKey(std::u16string_view stem, int32_t& counter) const;
-    void addLine(std::u16string& line, PropertyLineReader& reader, std::vector<std::u16string>* keyList,
+    std::u16string numberedKey(std::u16string_view stem, int32_t &counter) const;
+    void addLine(std::u16string &line, PropertyLineReader &reader, std::vector<std::u16string> *keyList,
                  bool keepFirst);
 
     std::vector<Entry> entries;   // in the order of first insertion

@@ -7,7 +7,9 @@
 
 namespace quillet {
 
-bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
+bool isBlankOrTab(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view stripBlanks(std::u16string_view text) {
     size_t begin = 0;
@@ -21,7 +23,9 @@ std::u16string_view stripBlanks(std::u16string_view text) {
 
 namespace {
 
-bool isSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 } // namespace
 
@@ -41,6 +45,11 @@ int32_t readInteger(std::u16string_view text) {
     if (negative)
         return static_cast<int32_t>(-std::min(magnitude, kLimit));
     return static_cast<int32_t>(std::min(magnitude, kLimit - 1));
+}
+
+std::u16string writeInteger(int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 float readFloat(std::u16string_view text) {
@@ -143,7 +152,7 @@ void ValueList::set(std::u16string_view subKey, std::u16string_view value) {
     entries.emplace_back(std::move(key), std::u16string(value));
 }
 
-const std::u16string* ValueList::get(std::u16string_view subKey) const {
+const std::u16string *ValueList::get(std::u16string_view subKey) const {
     const auto found = index.find(std::u16string(subKey));
     return found == index.end() ? nullptr : &entries[found->second].second;
 }
@@ -151,7 +160,7 @@ const std::u16string* ValueList::get(std::u16string_view subKey) const {
 std::vector<std::u16string> ValueList::keys() const {
     std::vector<std::u16string> result;
     result.reserve(entries.size());
-    for (const auto& item : entries)
+    for (const auto &item : entries)
         result.push_back(item.first);
     return result;
 }

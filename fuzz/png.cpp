@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const auto picture = quillet::platform::decodePng({data, size});
     if (picture && picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height)
         __builtin_trap();

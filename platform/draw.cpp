@@ -1,6 +1,7 @@
 #include "platform/draw.h"
 
 #include "platform/files.h"
+#include "render/Colour.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -27,7 +28,13 @@ cairo_format_t cairoFormat(PixelFormat format) {
     return format == PixelFormat::Rgb565 ? CAIRO_FORMAT_RGB16_565 : CAIRO_FORMAT_RGB24;
 }
 
-double clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+// Coordinates from the caller are brought into this range first, so that no sum or width of them
+// can overflow.
+int clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+Rect clampRect(const Rect& r) {
+    return {clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+}
 
 // Font options fixed once for every context, so that text never depends on the desktop's settings.
 cairo_font_options_t* fixedFontOptions() {
@@ -78,24 +85,38 @@ public:
     }
 
 private:
-    // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: the
-    // face is measured at a large size once and the em scaled to give the asked height.
+    // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: each
+    // face (with its weight and slant) is measured once at a large size, and the em scaled to give
+    // the asked height.
     Description make(const FontSpec& spec) {
-        if (!measuring) {
-            measuring = pango_font_map_create_context(pango_cairo_font_map_get_default());
-            fixContextOptions(measuring);
+        FontSpec face = spec;
+        face.height = 0;
+        face.underline = false;
+        double ratio = 0;
+        for (const auto& [key, value] : ratios)
+            if (key == face)
+                ratio = value;
+        if (ratio == 0) {
+            if (!measuring) {
+                measuring = pango_font_map_create_context(pango_cairo_font_map_get_default());
+                fixContextOptions(measuring);
+            }
+            constexpr int kProbePixels = 1000;
+            Description probe(describe(spec, kProbePixels * PANGO_SCALE));
+            PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
+            const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+            pango_font_metrics_unref(metrics);
+            ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
+            if (ratios.size() >= kFontCacheLimit)
+                ratios.clear();
+            ratios.emplace_back(face, ratio);
         }
-        constexpr int kProbePixels = 1000;
-        Description probe(describe(spec, kProbePixels * PANGO_SCALE));
-        PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
-        const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
-        pango_font_metrics_unref(metrics);
-        const double ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
         const int size = std::max(1, static_cast<int>(std::lround(spec.height / ratio * PANGO_SCALE)));
         return Description(describe(spec, size));
     }
 
     std::vector<std::pair<FontSpec, Description>> entries;
+    std::vector<std::pair<FontSpec, double>> ratios; // by face, weight and slant; height 0
     PangoContext* measuring = nullptr;
 };
 
@@ -125,15 +146,11 @@ void writeRaw(std::uint8_t* row, int x, PixelFormat format, std::uint32_t raw) {
 }
 
 std::uint32_t toRaw(std::uint32_t colour, PixelFormat format) {
-    return format == PixelFormat::Rgb565 ? reduceTo565(colour) : (colour & 0xFFFFFF);
+    return format == PixelFormat::Rgb565 ? toRgb565(colour) : (colour & 0xFFFFFF);
 }
 
 std::uint32_t fromRaw(std::uint32_t raw, PixelFormat format) {
-    return format == PixelFormat::Rgb565 ? widenFrom565(static_cast<std::uint16_t>(raw)) : (raw & 0xFFFFFF);
-}
-
-std::uint32_t convertRaw(std::uint32_t raw, PixelFormat from, PixelFormat to) {
-    return from == to ? raw : toRaw(fromRaw(raw, from), to);
+    return format == PixelFormat::Rgb565 ? fromRgb565(static_cast<std::uint16_t>(raw)) : (raw & 0xFFFFFF);
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -142,6 +159,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 
 } // namespace
+
+void warmUpFonts() { pango_cairo_font_map_get_default(); }
 
 int pixelPitch(PixelFormat format, int width) {
     if (width <= 0 || width > kMaxSide)
@@ -188,7 +207,7 @@ struct DrawContext::Cairo {
 
 std::unique_ptr<DrawContext> DrawContext::over(void* pixels, int width, int height, int pitch,
                                                PixelFormat format) {
-    if (pixels == nullptr || height <= 0 || height > kMaxSide)
+    if (pixels == nullptr || reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0 || height <= 0 || height > kMaxSide)
         return nullptr;
     const int minimum = pixelPitch(format, width);
     if (minimum < 0 || pitch < minimum || pitch % 4 != 0)
@@ -227,6 +246,8 @@ void DrawContext::setFont(const FontSpec& spec) {
 }
 
 void DrawContext::prepareLayout(std::u16string_view text, int wrapWidth, TextAlign align) {
+    // The program's texts end at their first zero character.
+    text = text.substr(0, text.find(u'\0'));
     if (!cairo->layout) {
         cairo->layout = pango_cairo_create_layout(cairo->cr);
         fixContextOptions(pango_layout_get_context(cairo->layout));
@@ -242,7 +263,7 @@ void DrawContext::prepareLayout(std::u16string_view text, int wrapWidth, TextAli
     }
     const std::string utf8 = toUtf8(text);
     pango_layout_set_text(cairo->layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : wrapWidth * PANGO_SCALE);
+    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : std::min(wrapWidth, kCoordinateLimit) * PANGO_SCALE);
     pango_layout_set_alignment(cairo->layout, align == TextAlign::Centre  ? PANGO_ALIGN_CENTER
                                               : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                           : PANGO_ALIGN_LEFT);
@@ -268,7 +289,7 @@ void DrawContext::showLayout(int x, int y, const Rect* clip) {
         // cairo leaves the spare byte of 32-bit pixels undefined; the program's pictures keep it 0.
         PangoRectangle ink;
         pango_layout_get_pixel_extents(cairo->layout, &ink, nullptr);
-        Rect touched{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
+        Rect touched{x + ink.x - 2, y + ink.y - 2, x + ink.x + ink.width + 2, y + ink.y + ink.height + 2};
         touched = intersect(touched, {0, 0, memory.width, memory.height});
         if (clip)
             touched = intersect(touched, *clip);
@@ -284,10 +305,11 @@ void DrawContext::drawText(int x, int y, std::u16string_view text) {
     if (text.empty())
         return;
     prepareLayout(text, -1, TextAlign::Left);
-    showLayout(x, y, nullptr);
+    showLayout(clampCoordinate(x), clampCoordinate(y), nullptr);
 }
 
-void DrawContext::drawTextInBox(const Rect& box, std::u16string_view text, TextAlign align) {
+void DrawContext::drawTextInBox(const Rect& unclamped, std::u16string_view text, TextAlign align) {
+    const Rect box = clampRect(unclamped);
     if (text.empty() || box.empty())
         return;
     prepareLayout(text, box.width(), align);
@@ -302,7 +324,7 @@ TextSize DrawContext::measureText(std::u16string_view text) {
 }
 
 TextSize DrawContext::measureTextInBox(int width, std::u16string_view text) {
-    prepareLayout(text, std::max(width, 1), TextAlign::Left);
+    prepareLayout(text, std::clamp(width, 1, kCoordinateLimit), TextAlign::Left);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(cairo->layout, nullptr, &logical);
     return {logical.width, logical.height};
@@ -337,12 +359,14 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
     if (!cairo->mask) {
         cairo->mask = cairo_image_surface_create(CAIRO_FORMAT_A8, memory.width, memory.height);
         cairo->maskCr = cairo_create(cairo->mask);
-        if (cairo_status(cairo->maskCr) != CAIRO_STATUS_SUCCESS)
-            return;
         cairo_set_antialias(cairo->maskCr, CAIRO_ANTIALIAS_NONE);
-        cairo_set_source_rgba(cairo->maskCr, 0, 0, 0, 1);
+        // Writing the coverage level straight in keeps pixman on its plain fill paths.
+        cairo_set_operator(cairo->maskCr, CAIRO_OPERATOR_SOURCE);
         cairo_set_line_cap(cairo->maskCr, CAIRO_LINE_CAP_ROUND);
     }
+    // Out of memory for the mask: shapes draw nothing rather than write through a null picture.
+    if (cairo_status(cairo->maskCr) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_data(cairo->mask) == nullptr)
+        return;
     cairo_t* cr = cairo->maskCr;
     const bool fill = currentBrush.solid && shape != Shape::Line;
     const bool outline = currentPen.visible;
@@ -415,43 +439,123 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
                     static_cast<int>(std::ceil(r)) + 1, static_cast<int>(std::ceil(b)) + 1};
     };
 
-    if (invertingOn) {
-        Rect area{0, 0, 0, 0};
-        if (fill)
-            area = rasterise(false);
-        if (outline) {
-            const Rect more = rasterise(true);
-            area = area.empty() ? more
-                                : Rect{std::min(area.left, more.left), std::min(area.top, more.top),
-                                       std::max(area.right, more.right), std::max(area.bottom, more.bottom)};
-        }
-        if (!area.empty())
-            paintMask(area, true, 0);
-        return;
+    // Fill and outline share one mask: the fill at half coverage, the outline over it at full
+    // coverage, so one pass over the pixels paints both (or inverts their union).
+    Rect area{0, 0, 0, 0};
+    auto grow = [&area](const Rect& more) {
+        area = area.empty() ? more
+                            : Rect{std::min(area.left, more.left), std::min(area.top, more.top),
+                                   std::max(area.right, more.right), std::max(area.bottom, more.bottom)};
+    };
+    if (fill) {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+        grow(rasterise(false));
     }
-    if (fill)
-        paintMask(rasterise(false), false, currentBrush.colour);
-    if (outline)
-        paintMask(rasterise(true), false, currentPen.colour);
+    if (outline) {
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        grow(rasterise(true));
+    }
+    paintMask(area);
 }
 
-void DrawContext::paintMask(const Rect& area, bool invert, std::uint32_t colour) {
+namespace {
+
+template <typename Pixel>
+Pixel load(const std::uint8_t* row, int x) {
+    Pixel v;
+    std::memcpy(&v, row + x * sizeof(Pixel), sizeof(Pixel));
+    return v;
+}
+
+template <typename Pixel>
+void store(std::uint8_t* row, int x, Pixel v) {
+    std::memcpy(row + x * sizeof(Pixel), &v, sizeof(Pixel));
+}
+
+// Paints the covered pixels of one mask row: full coverage with the pen, half with the brush, any
+// coverage inverted in the inverting mode. The row is taken in runs of equal coverage, eight mask
+// bytes at a time where it can.
+template <typename Pixel>
+void paintRow(const std::uint8_t* coverage, std::uint8_t* row, int left, int right, bool invert, Pixel pen,
+              Pixel brush, Pixel flip) {
+    constexpr std::uint64_t kBytes = 0x0101010101010101ull;
+    int x = left;
+    while (x < right) {
+        const std::uint8_t level = coverage[x];
+        const std::uint64_t eightOfLevel = kBytes * level;
+        int end = x + 1;
+        std::uint64_t eight;
+        while (end + 8 <= right && (std::memcpy(&eight, coverage + end, 8), eight == eightOfLevel))
+            end += 8;
+        while (end < right && coverage[end] == level)
+            ++end;
+        if (level != 0) {
+            // Whole 64-bit words first, then the pixels left over.
+            constexpr int kPerWord = 8 / sizeof(Pixel);
+            std::uint8_t* p = row + x * sizeof(Pixel);
+            const int n = end - x;
+            const Pixel value = invert ? flip : (level >= 0xC0 ? pen : brush);
+            std::uint64_t word = 0;
+            for (int i = 0; i < kPerWord; ++i)
+                word |= static_cast<std::uint64_t>(value) << (i * 8 * sizeof(Pixel));
+            int i = 0;
+            for (; i + kPerWord <= n; i += kPerWord) {
+                std::uint64_t w = word;
+                if (invert) {
+                    std::memcpy(&w, p + i * sizeof(Pixel), 8);
+                    w ^= word;
+                }
+                std::memcpy(p + i * sizeof(Pixel), &w, 8);
+            }
+            for (; i < n; ++i)
+                store<Pixel>(p, i, invert ? static_cast<Pixel>(load<Pixel>(p, i) ^ flip) : value);
+        }
+        x = end;
+    }
+}
+
+// One row of a copy: destination pixel left + i takes source column columns[i] (none when negative),
+// converted between the formats, leaving out the key when there is one.
+template <typename In, typename Out>
+void copyRow(const std::uint8_t* in, std::uint8_t* out, const int* columns, int left, int count, bool keyed,
+             std::uint32_t rawKey) {
+    for (int i = 0; i < count; ++i) {
+        const int sx = columns[i];
+        if (sx < 0)
+            continue;
+        std::uint32_t raw = load<In>(in, sx);
+        if constexpr (sizeof(In) == 4)
+            raw &= 0xFFFFFF;
+        if (keyed && raw == rawKey)
+            continue;
+        if constexpr (sizeof(In) == sizeof(Out))
+            store<Out>(out, left + i, static_cast<Out>(raw));
+        else if constexpr (sizeof(In) == 2)
+            store<Out>(out, left + i, fromRgb565(static_cast<std::uint16_t>(raw)));
+        else
+            store<Out>(out, left + i, toRgb565(raw));
+    }
+}
+
+} // namespace
+
+void DrawContext::paintMask(const Rect& area) {
     const Rect clipped = intersect(area, {0, 0, memory.width, memory.height});
     cairo_surface_flush(cairo->mask);
     if (clipped.empty())
         return;
     std::uint8_t* mask = cairo_image_surface_get_data(cairo->mask);
     const int maskPitch = cairo_image_surface_get_stride(cairo->mask);
-    const std::uint32_t raw = toRaw(colour, memory.format);
-    const std::uint32_t flip = memory.format == PixelFormat::Rgb565 ? 0xFFFFu : 0xFFFFFFu;
+    const bool narrow = memory.format == PixelFormat::Rgb565;
     for (int y = clipped.top; y < clipped.bottom; ++y) {
         std::uint8_t* coverage = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
         auto* row = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
-        for (int x = clipped.left; x < clipped.right; ++x) {
-            if (coverage[x] < 0x80)
-                continue;
-            writeRaw(row, x, memory.format, invert ? readRaw(row, x, memory.format) ^ flip : raw);
-        }
+        if (narrow)
+            paintRow<std::uint16_t>(coverage, row, clipped.left, clipped.right, invertingOn,
+                                    toRgb565(currentPen.colour), toRgb565(currentBrush.colour), 0xFFFF);
+        else
+            paintRow<std::uint32_t>(coverage, row, clipped.left, clipped.right, invertingOn,
+                                    currentPen.colour & 0xFFFFFF, currentBrush.colour & 0xFFFFFF, 0xFFFFFF);
         std::memset(coverage + clipped.left, 0, static_cast<std::size_t>(clipped.width()));
     }
     cairo_surface_mark_dirty(cairo->mask);
@@ -488,16 +592,22 @@ void DrawContext::setPixel(int x, int y, std::uint32_t colour) {
 }
 
 void DrawContext::copyFrom(const DrawContext& source, int x, int y, const Rect& from) {
-    blit(source, {x, y, x + from.width(), y + from.height()}, from, std::nullopt);
+    const Rect f = clampRect(from);
+    x = clampCoordinate(x);
+    y = clampCoordinate(y);
+    blit(source, {x, y, x + f.width(), y + f.height()}, f, std::nullopt);
 }
 
 void DrawContext::copyKeyedFrom(const DrawContext& source, int x, int y, const Rect& from, std::uint32_t key) {
-    blit(source, {x, y, x + from.width(), y + from.height()}, from, key);
+    const Rect f = clampRect(from);
+    x = clampCoordinate(x);
+    y = clampCoordinate(y);
+    blit(source, {x, y, x + f.width(), y + f.height()}, f, key);
 }
 
 void DrawContext::stretchFrom(const DrawContext& source, const Rect& to, const Rect& from,
                               std::optional<std::uint32_t> key) {
-    blit(source, to, from, key);
+    blit(source, clampRect(to), clampRect(from), key);
 }
 
 // One routine for every copy: destination pixel (x, y) of `to` reads the source pixel whose span in
@@ -525,19 +635,21 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
         return sy >= 0 && sy < source.memory.height ? static_cast<int>(sy) : -1;
     };
 
-    // Reading from the picture being written: take a copy of the source first.
+    // Reading from the part of the picture being written: take a copy of the source first.
     std::vector<std::uint8_t> snapshot;
     const std::uint8_t* sourceBase = static_cast<const std::uint8_t*>(source.memory.pixels);
-    if (&source == this) {
+    if (&source == this && !intersect(visible, intersect(from, {0, 0, memory.width, memory.height})).empty()) {
         snapshot.assign(sourceBase, sourceBase + static_cast<std::size_t>(memory.pitch) * memory.height);
         sourceBase = snapshot.data();
     }
 
     const PixelFormat sf = source.memory.format, df = memory.format;
-    const std::optional<std::uint32_t> rawKey =
-        key ? std::optional<std::uint32_t>(toRaw(*key, sf)) : std::nullopt;
-    const std::uint32_t sourceMask = sf == PixelFormat::Rgb565 ? 0xFFFFu : 0xFFFFFFu;
+    const bool keyed = key.has_value();
+    const std::uint32_t rawKey = keyed ? toRaw(*key, sf) : 0;
     const int bpp = bytesPerPixel(df);
+    auto* rowOf = sf == PixelFormat::Rgb565
+                      ? (df == PixelFormat::Rgb565 ? &copyRow<std::uint16_t, std::uint16_t> : &copyRow<std::uint16_t, std::uint32_t>)
+                      : (df == PixelFormat::Rgb565 ? &copyRow<std::uint32_t, std::uint16_t> : &copyRow<std::uint32_t, std::uint32_t>);
     for (int y = visible.top; y < visible.bottom; ++y) {
         const int sy = sourceRow(y);
         if (sy < 0)
@@ -546,20 +658,12 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
         auto* out = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
         const int firstColumn = columns.front();
         const int lastColumn = columns.back();
-        if (!scaled && !rawKey && sf == df && firstColumn >= 0 && lastColumn >= 0) {
+        if (!scaled && !keyed && sf == df && firstColumn >= 0 && lastColumn >= 0) {
             std::memmove(out + visible.left * bpp, in + firstColumn * bpp,
                          static_cast<std::size_t>(visible.width()) * bpp);
             continue;
         }
-        for (int x = visible.left; x < visible.right; ++x) {
-            const int sx = columns[static_cast<std::size_t>(x - visible.left)];
-            if (sx < 0)
-                continue;
-            const std::uint32_t raw = readRaw(in, sx, sf) & sourceMask;
-            if (rawKey && raw == *rawKey)
-                continue;
-            writeRaw(out, x, df, convertRaw(raw, sf, df));
-        }
+        rowOf(in, out, columns.data(), visible.left, visible.width(), keyed, rawKey);
     }
 }
 
@@ -575,4 +679,5 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
 // (its own clean-up call breaks the font map that still refers to them), so the leak checker is told
 // to look past them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -5,6 +5,7 @@
 // reads and copies between pictures of either format.
 //
 // Colours are 0x00RRGGBB everywhere. Rectangles include left and top and exclude right and bottom.
+// Coordinates beyond a million pixels either way are taken as a million, which keeps every sum safe.
 // Shapes are drawn without anti-aliasing, so a 16-bit and a 32-bit picture get the same pixels (after
 // reduction to RGB565) and the inverting mode is its own undo. Text is anti-aliased with fixed font
 // options, so the same build always gives the same pixels.
@@ -24,6 +25,11 @@ namespace quillet::platform {
 // to a multiple of 4 bytes, so 16-bit pictures of odd width carry two spare bytes. Negative when
 // the width is not usable.
 int pixelPitch(PixelFormat format, int width);
+
+// Starts finding the installed fonts, which the font library does on a thread of its own, so that
+// the first text drawn later does not wait for all of it. Optional; call it early on the thread that
+// draws.
+void warmUpFonts();
 
 struct Point {
     int x = 0;
@@ -80,7 +86,8 @@ struct TextSize {
 class DrawContext {
 public:
     // A context over pixel memory that stays owned by the caller and must outlive the context. The
-    // pitch must be at least pixelPitch(format, width) and a multiple of 4. Null on bad arguments.
+    // pixels must be aligned to 4 bytes, the pitch at least pixelPitch(format, width) and a multiple of
+    // 4. Null on bad arguments.
     static std::unique_ptr<DrawContext> over(void* pixels, int width, int height, int pitch,
                                              PixelFormat format);
     ~DrawContext();
@@ -128,7 +135,8 @@ public:
 
     // Text in the text colour with a transparent background. At a point: one line whose top-left is
     // (x, y). In a box: broken at word boundaries to the box's width, each line aligned, starting at
-    // the box's top, and nothing drawn outside the box. "\n" starts a new line in both.
+    // the box's top, and nothing drawn outside the box. "\n" starts a new line in both, and the text
+    // ends at its first zero character.
     void drawText(int x, int y, std::u16string_view text);
     void drawTextInBox(const Rect& box, std::u16string_view text, TextAlign align);
     // Size of the text as drawText would draw it, and as drawTextInBox would break it at `width`.
@@ -169,7 +177,7 @@ private:
 
     enum class Shape { Rectangle, Ellipse, Polygon, Line };
     void drawShape(Shape shape, std::span<const Point> points);
-    void paintMask(const Rect& area, bool invert, std::uint32_t colour);
+    void paintMask(const Rect& area);
     void prepareLayout(std::u16string_view text, int wrapWidth, TextAlign align);
     void showLayout(int x, int y, const Rect* clip);
     void blit(const DrawContext& source, const Rect& to, const Rect& from, std::optional<std::uint32_t> key);

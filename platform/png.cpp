@@ -1,5 +1,7 @@
 #include "platform/png.h"
 
+#include "render/Colour.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -29,7 +31,7 @@ std::vector<std::uint8_t> toRgb24(const PixelView& view) {
             if (view.format == PixelFormat::Rgb565) {
                 std::uint16_t raw;
                 std::memcpy(&raw, row + x * 2, 2);
-                const std::uint32_t v = widenFrom565(raw);
+                const std::uint32_t v = fromRgb565(raw);
                 *out++ = static_cast<std::uint8_t>(v >> 16);
                 *out++ = static_cast<std::uint8_t>(v >> 8);
                 *out++ = static_cast<std::uint8_t>(v);

@@ -8,7 +8,7 @@
 
 namespace {
 
-int runLaunch(const std::vector<std::string>& args) {
+int runLaunch(const std::vector<std::string> &args) {
     using namespace quillet;
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: qtool launch 'COMMAND LINE'\n");
@@ -22,10 +22,10 @@ int runLaunch(const std::vector<std::string>& args) {
         std::printf("page: GameCanvas\n");
     if (decision.page != StartPage::NewHole)
         return 0;
-    const NewHoleArgument& round = decision.newHole;
+    const NewHoleArgument &round = decision.newHole;
     std::printf("course: %s\nhole: %d\n", platform::toUtf8(round.course).c_str(), round.hole);
     for (size_t i = 0; i < round.players.size(); ++i) {
-        const ActivePlayer& player = round.players[i];
+        const ActivePlayer &player = round.players[i];
         std::string scores;
         for (size_t hole = 0; hole < player.scores.size(); ++hole)
             scores += (hole ? ";" : "") + std::to_string(player.scores[hole]);
@@ -37,5 +37,6 @@ int runLaunch(const std::vector<std::string>& args) {
 
 } // namespace
 
-QTOOL_COMMAND(launch, "launch 'COMMAND LINE'           the page a launch argument opens and the round it carries",
+QTOOL_COMMAND(launch,
+              "launch 'COMMAND LINE'           the page a launch argument opens and the round it carries",
               runLaunch);

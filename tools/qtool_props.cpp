@@ -7,13 +7,13 @@
 
 namespace {
 
-int runProps(const std::vector<std::string>& args) {
+int runProps(const std::vector<std::string> &args) {
     using namespace quillet;
     std::string file;
     bool useVariant = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--variant" && i + 1 < args.size()) {
-            const std::string& shape = args[++i];
+            const std::string &shape = args[++i];
             if (shape != "P" && shape != "S" && shape != "L") {
                 std::fprintf(stderr, "qtool props: --variant takes P, S or L\n");
                 return 2;
@@ -44,8 +44,8 @@ int runProps(const std::vector<std::string>& args) {
         std::fprintf(stderr, "qtool props: cannot open %s\n", file.c_str());
         return 1;
     }
-    for (const auto& key : table.keys()) {
-        const std::u16string* value = table.get(key);
+    for (const auto &key : table.keys()) {
+        const std::u16string *value = table.get(key);
         std::printf("%s=%s\n", platform::toUtf8(key).c_str(), platform::toUtf8(value ? *value : u"").c_str());
     }
     return 0;
@@ -53,4 +53,5 @@ int runProps(const std::vector<std::string>& args) {
 
 } // namespace
 
-QTOOL_COMMAND(props, "props FILE [--variant P|S|L]   the object keys of a property file, values resolved", runProps);
+QTOOL_COMMAND(props, "props FILE [--variant P|S|L]   the object keys of a property file, values resolved",
+              runProps);

@@ -7,14 +7,14 @@
 
 namespace {
 
-int runValues(const std::vector<std::string>& args) {
+int runValues(const std::vector<std::string> &args) {
     using namespace quillet;
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: qtool values 'TEXT'\n");
         return 2;
     }
     const ValueList list = ValueList::parse(platform::fromUtf8(args[0]));
-    for (const auto& [subKey, value] : list.items())
+    for (const auto &[subKey, value] : list.items())
         std::printf("%s:%s\n", platform::toUtf8(subKey).c_str(), platform::toUtf8(value).c_str());
     return 0;
 }

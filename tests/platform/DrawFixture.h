@@ -2,6 +2,7 @@
 // A small picture of either format with its drawing context, for the drawing tests.
 
 #include "platform/draw.h"
+#include "render/Colour.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace quillet::platform::testing {
+
+using quillet::fromRgb565;
+using quillet::toRgb565;
 
 struct Picture {
     std::vector<std::uint32_t> memory; // 32-bit words keep both formats aligned

@@ -1,6 +1,7 @@
 #include "DrawFixture.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace quillet::platform;
 using namespace quillet::platform::testing;
@@ -223,7 +224,7 @@ TEST(DrawShapes, SixteenAndThirtyTwoBitPicturesAgree) {
     }
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 48; ++x)
-            ASSERT_EQ(narrow.raw(x, y), reduceTo565(wide.raw(x, y))) << x << "," << y;
+            ASSERT_EQ(narrow.raw(x, y), toRgb565(wide.raw(x, y))) << x << "," << y;
 }
 
 TEST(DrawShapes, ColoursLandExactlyAndSpareBitsStayClear) {
@@ -246,8 +247,8 @@ TEST(DrawShapes, PixelReadsAndContextArguments) {
     narrow->setPixel(0, 0, 0x84C62A);
     narrow->setPixel(5, 0, 0xFFFFFF); // outside: ignored
     EXPECT_EQ(narrow.at(4, 3), 0xFFFFFFu);
-    EXPECT_EQ(narrow.raw(0, 0), reduceTo565(0x84C62A));
-    EXPECT_EQ(narrow.at(0, 0), widenFrom565(reduceTo565(0x84C62A)));
+    EXPECT_EQ(narrow.raw(0, 0), toRgb565(0x84C62A));
+    EXPECT_EQ(narrow.at(0, 0), fromRgb565(toRgb565(0x84C62A)));
     EXPECT_FALSE(narrow->pixel(-1, 0));
     EXPECT_FALSE(narrow->pixel(5, 0));
     EXPECT_FALSE(narrow->pixel(0, 4));
@@ -267,4 +268,32 @@ TEST(DrawShapes, PixelReadsAndContextArguments) {
     EXPECT_EQ(DrawContext::over(memory, 3, 4, 14, PixelFormat::Xrgb8888), nullptr); // not a multiple of 4
     EXPECT_EQ(DrawContext::over(memory, 0, 4, 8, PixelFormat::Rgb565), nullptr);
     EXPECT_EQ(DrawContext::over(memory, 3, -1, 8, PixelFormat::Rgb565), nullptr);
+    EXPECT_EQ(DrawContext::over(reinterpret_cast<char*>(memory) + 2, 3, 4, 8, PixelFormat::Rgb565), nullptr);
+}
+
+TEST(DrawShapes, ExtremeCoordinatesStayInsideThePicture) {
+    constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    for (PixelFormat format : kFormats) {
+        Picture pic(12, 10, format, 0), other(5, 5, format, kWhite);
+        pic->setPen({kRed, kHigh, true});
+        pic->setBrush({kGreen, true});
+        const Point far[] = {{kLow, kLow}, {kHigh, 0}, {0, kHigh}};
+        pic->polygon(far);
+        pic->line({kLow, kHigh}, {kHigh, kLow});
+        pic->ellipse({kLow, kLow, kHigh, kHigh});
+        pic->drawTextInBox({kLow, kLow, kHigh, kHigh}, u"far away", TextAlign::Centre);
+        pic->drawText(kHigh, kLow, u"far");
+        EXPECT_GT(pic->measureTextInBox(kHigh, u"far away").width, 0);
+        pic->copyFrom(*other, kHigh, kLow, {kLow, kLow, kHigh, kHigh});
+        pic->copyKeyedFrom(*other, kLow, kHigh, {kLow, 0, kHigh, 3}, 0);
+        pic->stretchFrom(*other, {kLow, kLow, kHigh, kHigh}, {kLow, kLow, kHigh, kHigh});
+        pic->stretchFrom(*other, {0, 0, 12, 10}, {kLow, 0, kHigh, 5}, kWhite);
+
+        // A box far larger than the picture fills all of it with the brush; its outline is far away.
+        pic->setPen({kRed, 1, true});
+        pic->rectangle({kLow, kLow, kHigh, kHigh});
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(pic.at(x, y), kGreen) << name(format) << " " << x << "," << y;
+    }
 }
