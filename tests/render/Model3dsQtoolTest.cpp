@@ -1,0 +1,44 @@
+// qtool 3ds prints what our reader makes of a file.
+#include "tests/render/Model3dsWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace quillet {
+namespace {
+
+using namespace test3ds;
+
+TEST(Model3dsQtool, MeshesAndBounds) {
+    MeshSpec tri;
+    tri.name = "tee box";
+    tri.points = {{1, 2, 3}, {-4, 5, 0.5f}, {2, -1, 6}};
+    tri.faces = {{0, 1, 2}, {0, 1, 9}};
+    tri.material = "sand";
+    MeshSpec bare;
+    bare.name = "bare";
+    bare.points = {{0, 0, 0}};
+    const auto bytes = write3ds({{"sand", {}, {}, {}, {}, "", "", "", false, false}}, {tri, bare});
+    const auto path = std::filesystem::temp_directory_path() / ("quillet-qtool-" + std::to_string(::getpid()) + ".3ds");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool 3ds '" + path.string() + "' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out += buffer;
+    EXPECT_EQ(pclose(pipe), 0);
+    std::filesystem::remove(path);
+    // (x, y, z) becomes (-x, z, -y); the face naming vertex 9 is dropped.
+    EXPECT_EQ(out, "mesh tee box vertices 3 faces 1 material sand\n"
+                   "mesh bare vertices 1 faces 0 material none\n"
+                   "bounds -2 0 -5 4 6 1\n");
+}
+
+} // namespace
+} // namespace quillet
