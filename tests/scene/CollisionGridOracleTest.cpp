@@ -221,6 +221,11 @@ TEST(CollisionGridOracle, AgreesWithEveryTriangleProbe) {
     const auto fairwayFaces = int32_t(fairway.faces.size());
     fairway.firstFace = fairwayFaces * 2 / 3;
     fairway.lastFace = fairwayFaces / 3;
+    // And a plain one on the green, its last face included.
+    Mesh &green = *hole.model->findMesh(u"green");
+    ASSERT_GT(green.faces.size(), 4u);
+    green.firstFace = 1;
+    green.lastFace = 3;
     std::mt19937 random(2024);
     int checked = 0, hits = 0, severalFaces = 0;
     for (const Case &c : cases()) {
