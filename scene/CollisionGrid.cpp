@@ -35,7 +35,7 @@ inline void setComponent(Vec3 &v, int32_t axis, float value) {
 // axes lies inside the triangle's or on its border. All three pairs of sides are compared: with two
 // pairs only, a point on the line through one edge would pass however far beyond the triangle it lay,
 // and the probe would answer with a height read off a plane that is nowhere near it.
-inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P, int32_t axis, Vec3 &H) {
+[[gnu::always_inline]] inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P, int32_t axis, Vec3 &H) {
     const float sA = crossComponent(B - A, P - A, axis);
     const float sB = crossComponent(C - B, P - B, axis);
     const float sC = crossComponent(A - C, P - C, axis);
@@ -136,9 +136,17 @@ CollisionGrid::Slot &CollisionGrid::insertSlot(uint32_t key) {
 int32_t CollisionGrid::cellIndex(int32_t coordinate, int axis) const {
     if (size[axis] == 0)
         return 0;
-    const int64_t index = (int64_t(coordinate) - min[axis]) / size[axis];
-    return int32_t(std::clamp<int64_t>(index, 0, cells[axis] - 1));
+    const int64_t offset = int64_t(coordinate) - min[axis];
+    if (offset <= 0)
+        return 0;
+    if (offset >= dims[axis]) // dims >= granularity * cellSize, so the index would be clamped anyway
+        return cells[axis] - 1;
+    // Below dims the division fits 32 bits when the box does, which is the usual case and much quicker.
+    const int64_t index = dims[axis] <= INT32_MAX ? int64_t(uint32_t(offset) / uint32_t(size[axis]))
+                                                  : offset / size[axis];
+    return int32_t(std::min<int64_t>(index, cells[axis] - 1));
 }
+
 
 CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t gx, int32_t gy, int32_t gz,
                                    const NameFilters &filters, ProgressSink *progress,
@@ -349,11 +357,10 @@ const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, int32_t 
     last.face = nullptr;
     last.mesh = nullptr;
     const std::array<int32_t, 3> p = toFixed(p1);
+    const bool column = gridMode == GridMode::Projection && axis >= 0 && axis <= 2;
     int32_t index[3];
     for (int k = 0; k < 3; ++k)
-        index[k] = cellIndex(p[k], k);
-    if (gridMode == GridMode::Projection && axis >= 0 && axis <= 2)
-        index[axis] = -1;
+        index[k] = column && k == axis ? -1 : cellIndex(p[k], k);
     const Slot *slot = findSlot(cellKey(index[0], index[1], index[2]));
     if (slot == nullptr)
         return last;
