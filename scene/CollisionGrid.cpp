@@ -27,15 +27,12 @@ inline float component(const Vec3 &v, int32_t axis) {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-inline void setComponent(Vec3 &v, int32_t axis, float value) {
-    (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
-}
-
 // Where the line through P along |axis| meets triangle ABC, when P's projection onto the other two
 // axes lies inside the triangle's or on its border. All three pairs of sides are compared: with two
 // pairs only, a point on the line through one edge would pass however far beyond the triangle it lay,
 // and the probe would answer with a height read off a plane that is nowhere near it.
-[[gnu::always_inline]] inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P, int32_t axis, Vec3 &H) {
+[[gnu::always_inline]] inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P,
+                                            int32_t axis, Vec3 &H) {
     const float sA = crossComponent(B - A, P - A, axis);
     const float sB = crossComponent(C - B, P - B, axis);
     const float sC = crossComponent(A - C, P - C, axis);
@@ -142,11 +139,10 @@ int32_t CollisionGrid::cellIndex(int32_t coordinate, int axis) const {
     if (offset >= dims[axis]) // dims >= granularity * cellSize, so the index would be clamped anyway
         return cells[axis] - 1;
     // Below dims the division fits 32 bits when the box does, which is the usual case and much quicker.
-    const int64_t index = dims[axis] <= INT32_MAX ? int64_t(uint32_t(offset) / uint32_t(size[axis]))
-                                                  : offset / size[axis];
+    const int64_t index =
+        dims[axis] <= INT32_MAX ? int64_t(uint32_t(offset) / uint32_t(size[axis])) : offset / size[axis];
     return int32_t(std::min<int64_t>(index, cells[axis] - 1));
 }
-
 
 CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t gx, int32_t gy, int32_t gz,
                                    const NameFilters &filters, ProgressSink *progress,
@@ -233,13 +229,10 @@ CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t 
                     range.hi[k] = v == 0 ? cell : std::max(range.hi[k], cell);
                 }
             }
-            grid.triangles.push_back({points[0], points[1], points[2],
-                                      -fromFixed(face.nx, face.ny, face.nz),
+            grid.triangles.push_back({points[0], points[1], points[2], -fromFixed(face.nx, face.ny, face.nz),
                                       (uint32_t(i) << 16) | uint32_t(f)});
             ranges.push_back(range);
-            forEachCell(range, [&grid](uint32_t key) {
-                grid.insertSlot(key).count++;
-            });
+            forEachCell(range, [&grid](uint32_t key) { grid.insertSlot(key).count++; });
         }
         report(int32_t(50 + (50 * int64_t(i)) / int64_t(meshCount)));
     }

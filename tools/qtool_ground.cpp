@@ -49,7 +49,8 @@ int runGround(const std::vector<std::string> &args) {
     }
     float x = 0.0f, z = 0.0f;
     if (!ok || positional.size() != 3 || !parseNumber(positional[1], x) || !parseNumber(positional[2], z)) {
-        std::fprintf(stderr, "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n");
+        std::fprintf(stderr,
+                     "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n");
         return 2;
     }
     const std::optional<std::string> file = readWholeFile(platform::devicePath(positional[0]));
@@ -59,7 +60,8 @@ int runGround(const std::vector<std::string> &args) {
     }
     ModelTextures textures;
     textures.resolve = [](std::u16string_view) { return nullptr; }; // the ground needs no pictures
-    const auto node = parseModel3ds({reinterpret_cast<const uint8_t *>(file->data()), file->size()}, textures);
+    const auto node =
+        parseModel3ds({reinterpret_cast<const uint8_t *>(file->data()), file->size()}, textures);
     if (!node)
         return 1;
     node->prepareMeshes(true);
@@ -77,7 +79,8 @@ int runGround(const std::vector<std::string> &args) {
     }
     // Adding 0 turns a negative zero into 0, which reads better.
     std::printf("object %s height %g normal %g %g %g\n", platform::toUtf8(mesh->name).c_str(),
-                double(point.y) + 0.0, double(normal.x) + 0.0, double(normal.y) + 0.0, double(normal.z) + 0.0);
+                double(point.y) + 0.0, double(normal.x) + 0.0, double(normal.y) + 0.0,
+                double(normal.z) + 0.0);
     return 0;
 }
 

@@ -59,7 +59,8 @@ std::vector<Corners> facesLetIn(const Group3D &model, const Options &options) {
             continue;
         for (size_t f = 0; f < mesh->faces.size(); ++f) {
             const Face &face = mesh->faces[f];
-            if ((options.keep && !options.keep(face)) || (!options.ignoreFaceRange && !inRange(*mesh, int32_t(f))))
+            if ((options.keep && !options.keep(face)) ||
+                (!options.ignoreFaceRange && !inRange(*mesh, int32_t(f))))
                 continue;
             const Vertex &va = mesh->vertices[size_t(face.a)], &vb = mesh->vertices[size_t(face.b)],
                          &vc = mesh->vertices[size_t(face.c)];
@@ -249,7 +250,9 @@ TEST(CollisionGridOracle, AgreesWithEveryTriangleProbe) {
                 // Any height inside the box along the probe's axis.
                 const float low = fromFixed(grid.minimum()[size_t(axis)]),
                             high = fromFixed(grid.maximum()[size_t(axis)]);
-                (axis == 0 ? point.x : axis == 1 ? point.y : point.z) =
+                (axis == 0   ? point.x
+                 : axis == 1 ? point.y
+                             : point.z) =
                     low + (high - low) * std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
                 mesh = grid.probe(Vec3(), point, axis, direction).mesh;
             }
@@ -262,14 +265,16 @@ TEST(CollisionGridOracle, AgreesWithEveryTriangleProbe) {
                 ASSERT_EQ(mesh, nullptr) << "at " << asked.x << " " << asked.y << " " << asked.z;
                 continue;
             }
-            ASSERT_NE(mesh, nullptr) << "at " << asked.x << " " << asked.y << " " << asked.z << " axis " << axis
-                                     << " direction " << direction;
+            ASSERT_NE(mesh, nullptr) << "at " << asked.x << " " << asked.y << " " << asked.z << " axis "
+                                     << axis << " direction " << direction;
             ++hits;
             severalFaces += found.size() > 1;
             const ProbeResult &result = grid.result();
             const Candidate &want = found[*best];
             const float height = c.groundProbe ? point.y : along(result.hit, axis);
-            ASSERT_NEAR(height, want.at, 1e-3) << platform::toUtf8(want.mesh->name) << " " << want.face << " got " << platform::toUtf8(mesh->name) << " at " << asked.x << " " << asked.z;
+            ASSERT_NEAR(height, want.at, 1e-3)
+                << platform::toUtf8(want.mesh->name) << " " << want.face << " got "
+                << platform::toUtf8(mesh->name) << " at " << asked.x << " " << asked.z;
             if (c.options.firstHit && direction != 2) {
                 ASSERT_EQ(mesh, want.mesh);
                 ASSERT_EQ(result.faceIndex, want.face);

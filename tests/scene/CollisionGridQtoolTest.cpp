@@ -15,11 +15,13 @@ using namespace test3ds;
 
 // A flat square at file height z; (x, y, z) in the file is (-x, z, -y) in the model.
 MeshSpec square(const std::string &name, float from, float to, float z) {
-    return {name, {{from, from, z}, {to, from, z}, {to, to, z}, {from, to, z}}, {}, {{0, 1, 2}, {0, 2, 3}}, ""};
+    return {
+        name, {{from, from, z}, {to, from, z}, {to, to, z}, {from, to, z}}, {}, {{0, 1, 2}, {0, 2, 3}}, ""};
 }
 
 std::pair<int, std::string> run(const std::string &arguments) {
-    FILE *pipe = popen((std::string(QUILLET_BINARY_DIR) + "/bin/qtool ground " + arguments + " 2>&1").c_str(), "r");
+    FILE *pipe =
+        popen((std::string(QUILLET_BINARY_DIR) + "/bin/qtool ground " + arguments + " 2>&1").c_str(), "r");
     std::string out;
     char buffer[256];
     while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
@@ -51,7 +53,8 @@ TEST(CollisionGridQtool, GroundUnderPoints) {
         {"-12 -12 --exclude woods --cells 3,2,1", 0, "object outer height 1 normal 0 1 0\n"},
         {"-3", 2, "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
         {"-3 x", 2, "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
-        {"-3 -2 --cells 1,1", 2, "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
+        {"-3 -2 --cells 1,1", 2,
+         "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
     };
     for (const auto &c : cases) {
         const auto [status, out] = run(file + c.arguments);

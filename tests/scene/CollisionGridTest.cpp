@@ -1,9 +1,9 @@
 // The collision grid's rules on small hand-made models: which face a ground probe answers with where
 // faces share an edge or overlap, walls and edge lines, the cell layout and its bound, granularity,
 // the last cell, progress and the triangle filter, the summary, and segment probes in 3D mode.
+#include "scene/CollisionGrid.h"
 #include "platform/files.h"
 #include "render/FixedPoint.h"
-#include "scene/CollisionGrid.h"
 #include "tests/scene/CollisionTerrain.h"
 
 #include <gtest/gtest.h>
@@ -63,34 +63,121 @@ TEST(CollisionGrid, GroundProbeChoosesAmongFaces) {
     };
     const Vec3 onDiagonal(4, 0, 4), onCorner(10, 0, 10), inside(6, 0, 2);
     const Case cases[] = {
-        {"shared edge, two meshes: the first listed", {{u"b", {kLower}}, {u"a", {kUpper}}}, true, {}, onDiagonal,
-         u"b", 0, 0},
-        {"shared edge, meshes the other way", {{u"a", {kUpper}}, {u"b", {kLower}}}, true, {}, onDiagonal, u"a", 0, 0},
-        {"shared edge, best hit: the first of equals", {{u"b", {kLower}}, {u"a", {kUpper}}}, false, {}, onDiagonal,
-         u"b", 0, 0},
-        {"shared edge, best hit, the other way", {{u"a", {kUpper}}, {u"b", {kLower}}}, false, {}, onDiagonal, u"a",
-         0, 0},
-        {"shared edge in one mesh: the first face", {{u"m", {kUpper, kLower}}}, true, {}, onDiagonal, u"m", 0, 0},
+        {"shared edge, two meshes: the first listed",
+         {{u"b", {kLower}}, {u"a", {kUpper}}},
+         true,
+         {},
+         onDiagonal,
+         u"b",
+         0,
+         0},
+        {"shared edge, meshes the other way",
+         {{u"a", {kUpper}}, {u"b", {kLower}}},
+         true,
+         {},
+         onDiagonal,
+         u"a",
+         0,
+         0},
+        {"shared edge, best hit: the first of equals",
+         {{u"b", {kLower}}, {u"a", {kUpper}}},
+         false,
+         {},
+         onDiagonal,
+         u"b",
+         0,
+         0},
+        {"shared edge, best hit, the other way",
+         {{u"a", {kUpper}}, {u"b", {kLower}}},
+         false,
+         {},
+         onDiagonal,
+         u"a",
+         0,
+         0},
+        {"shared edge in one mesh: the first face",
+         {{u"m", {kUpper, kLower}}},
+         true,
+         {},
+         onDiagonal,
+         u"m",
+         0,
+         0},
         {"shared corner in one mesh", {{u"m", {kLower, kUpper}}}, true, {}, onCorner, u"m", 0, 0},
-        {"bridge listed after the water, first hit", {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}}, true,
-         {}, inside, u"water", 0, 0},
-        {"bridge over the water, best hit", {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}}, false, {},
-         inside, u"bridge", 0, 5},
-        {"start under the bridge, best hit", {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}}, false, 3.0f,
-         inside, u"water", 0, 0},
-        {"start under the bridge listed first", {{u"bridge", {raised(kLower, 5)}}, {u"water", {kLower}}}, true,
-         3.0f, inside, u"water", 0, 0},
-        {"start exactly on the bridge", {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}}, false, 5.0f,
-         inside, u"bridge", 0, 5},
-        {"a face turned down is no ground", {{u"roof", {flipped(raised(kLower, 5))}}, {u"floor", {kLower}}}, true,
-         {}, inside, u"floor", 0, 0},
-        {"a vertical wall is no ground", {{u"wall", {{Vec3(6, 0, 0), Vec3(6, 9, 0), Vec3(6, 0, 9)}}}}, false, {},
-         Vec3(6, 0, 2), nullptr, 0, 0},
-        {"no area is no ground", {{u"junk", {{Vec3(0, 0, 0), Vec3(10, 0, 10), Vec3(5, 0, 5)}}}}, false, {},
-         Vec3(4, 0, 4), nullptr, 0, 0},
+        {"bridge listed after the water, first hit",
+         {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}},
+         true,
+         {},
+         inside,
+         u"water",
+         0,
+         0},
+        {"bridge over the water, best hit",
+         {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}},
+         false,
+         {},
+         inside,
+         u"bridge",
+         0,
+         5},
+        {"start under the bridge, best hit",
+         {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}},
+         false,
+         3.0f,
+         inside,
+         u"water",
+         0,
+         0},
+        {"start under the bridge listed first",
+         {{u"bridge", {raised(kLower, 5)}}, {u"water", {kLower}}},
+         true,
+         3.0f,
+         inside,
+         u"water",
+         0,
+         0},
+        {"start exactly on the bridge",
+         {{u"water", {kLower}}, {u"bridge", {raised(kLower, 5)}}},
+         false,
+         5.0f,
+         inside,
+         u"bridge",
+         0,
+         5},
+        {"a face turned down is no ground",
+         {{u"roof", {flipped(raised(kLower, 5))}}, {u"floor", {kLower}}},
+         true,
+         {},
+         inside,
+         u"floor",
+         0,
+         0},
+        {"a vertical wall is no ground",
+         {{u"wall", {{Vec3(6, 0, 0), Vec3(6, 9, 0), Vec3(6, 0, 9)}}}},
+         false,
+         {},
+         Vec3(6, 0, 2),
+         nullptr,
+         0,
+         0},
+        {"no area is no ground",
+         {{u"junk", {{Vec3(0, 0, 0), Vec3(10, 0, 10), Vec3(5, 0, 5)}}}},
+         false,
+         {},
+         Vec3(4, 0, 4),
+         nullptr,
+         0,
+         0},
         // (13, 0) lies on the line through the faces' first edges, beyond them.
-        {"on an edge's line beyond the face", {{u"m", {kLower, raised(kLower, 3)}}, {u"far", {{Vec3(11, 1, -2),
-         Vec3(16, 1, -2), Vec3(11, 1, 3)}}}}, true, {}, Vec3(13, 0, 0), u"far", 0, 1},
+        {"on an edge's line beyond the face",
+         {{u"m", {kLower, raised(kLower, 3)}},
+          {u"far", {{Vec3(11, 1, -2), Vec3(16, 1, -2), Vec3(11, 1, 3)}}}},
+         true,
+         {},
+         Vec3(13, 0, 0),
+         u"far",
+         0,
+         1},
         {"outside every face", {{u"m", {kLower}}}, true, {}, Vec3(2, 0, 6), nullptr, 0, 0},
     };
     for (const Case &c : cases) {
@@ -137,10 +224,11 @@ TEST(CollisionGrid, CellLayoutStaysWithinItsBound) {
                           {GridMode::Boxes, 9, 4, 7},        {GridMode::Boxes, 1, 1, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.mode) << " " << c.gx << "x" << c.gy << "x" << c.gz);
-        const CollisionGrid grid =
-            CollisionGrid::build(*hole.model, c.mode, c.gx, c.gy, c.gz, NameFilters{std::nullopt, u"outer woods"});
-        const int64_t bound = c.mode == GridMode::Projection ? int64_t(c.gx) * c.gy + c.gx * c.gz + c.gy * c.gz
-                                                             : int64_t(c.gx) * c.gy * c.gz;
+        const CollisionGrid grid = CollisionGrid::build(*hole.model, c.mode, c.gx, c.gy, c.gz,
+                                                        NameFilters{std::nullopt, u"outer woods"});
+        const int64_t bound = c.mode == GridMode::Projection
+                                  ? int64_t(c.gx) * c.gy + c.gx * c.gz + c.gy * c.gz
+                                  : int64_t(c.gx) * c.gy * c.gz;
         EXPECT_LE(grid.cellCount(), bound);
         EXPECT_GT(grid.cellCount(), 0);
         const std::vector<uint32_t> keys = grid.cellKeys();
@@ -168,8 +256,8 @@ TEST(CollisionGrid, CellLayoutStaysWithinItsBound) {
     }
     // The game's grid: at most 50 + 2500 + 50 columns.
     const auto big = makeHole(100, 8, 5);
-    const CollisionGrid game =
-        CollisionGrid::build(*big.model, GridMode::Projection, 50, 1, 50, NameFilters{std::nullopt, u"outer woods"});
+    const CollisionGrid game = CollisionGrid::build(*big.model, GridMode::Projection, 50, 1, 50,
+                                                    NameFilters{std::nullopt, u"outer woods"});
     EXPECT_LE(game.cellCount(), 2600);
     EXPECT_GE(game.cellCount(), 2500);
 }
@@ -178,7 +266,8 @@ TEST(CollisionGrid, GranularityIsClamped) {
     auto model = modelOf({{u"m", {kLower, kUpper}}});
     const int32_t asked[][2] = {{0, 1}, {-3, 1}, {5000, 1000}, {1000, 1000}, {7, 7}};
     for (const auto &[ask, want] : asked) {
-        const CollisionGrid grid = CollisionGrid::build(*model, GridMode::Projection, ask, ask, 1, NameFilters{});
+        const CollisionGrid grid =
+            CollisionGrid::build(*model, GridMode::Projection, ask, ask, 1, NameFilters{});
         EXPECT_EQ(grid.granularity(), (std::array<int32_t, 3>{want, want, 1})) << ask;
         EXPECT_EQ(grid.cellSize()[0], grid.dimensions()[0] / want);
     }
@@ -187,7 +276,8 @@ TEST(CollisionGrid, GranularityIsClamped) {
 TEST(CollisionGrid, EmptyAndSmallGridsAndTheirSummary) {
     auto model = modelOf({{u"m", {kLower}}});
     // No mesh passes: the box is the origin and every probe misses.
-    CollisionGrid empty = CollisionGrid::build(*model, GridMode::Projection, 50, 1, 50, NameFilters{u"x", {}});
+    CollisionGrid empty =
+        CollisionGrid::build(*model, GridMode::Projection, 50, 1, 50, NameFilters{u"x", {}});
     EXPECT_EQ(empty.minimum(), (std::array<int32_t, 3>{0, 0, 0}));
     EXPECT_EQ(empty.cellSize(), (std::array<int64_t, 3>{0, 0, 0}));
     Vec3 point(6, 0, 2), normal;
@@ -201,9 +291,10 @@ TEST(CollisionGrid, EmptyAndSmallGridsAndTheirSummary) {
     EXPECT_EQ(one.minimum(), (std::array<int32_t, 3>{toFixed(-0.01f), 0, toFixed(-0.01f)}));
     EXPECT_EQ(one.maximum(), (std::array<int32_t, 3>{toFixed(10.01f), 0, toFixed(10.01f)}));
     // 2 columns along x (1 x 2 of them), 8 along y, 4 along z: 14, each holding the face.
-    EXPECT_EQ(platform::toUtf8(one.summary()),
-              "minP:(-0.0,0.0,-0.0), maxP:(10.0,0.0,10.0), _dimX:10.0, _dimY:0.0, _dimZ:10.0, granuX:4, granuY:1, "
-              "granuZ:2, CellNum:14, TrianglePerCell:1.0, ");
+    EXPECT_EQ(
+        platform::toUtf8(one.summary()),
+        "minP:(-0.0,0.0,-0.0), maxP:(10.0,0.0,10.0), _dimX:10.0, _dimY:0.0, _dimZ:10.0, granuX:4, granuY:1, "
+        "granuZ:2, CellNum:14, TrianglePerCell:1.0, ");
 }
 
 TEST(CollisionGrid, ProbesAlongOtherAxesAndOutsideTheBox) {
@@ -218,14 +309,20 @@ TEST(CollisionGrid, ProbesAlongOtherAxesAndOutsideTheBox) {
     };
     const Case cases[] = {
         // Each side of the wall answers one direction along x.
-        {Vec3(9, 2, 1), 0, 1, u"back", 5}, {Vec3(1, 2, 1), 0, 0, u"wall", 5}, {Vec3(1, 2, 1), 0, 1, nullptr, 0},
-        {Vec3(9, 2, 1), 0, 2, u"wall", 5}, {Vec3(1, 2, 1), 0, 2, u"wall", 5},
+        {Vec3(9, 2, 1), 0, 1, u"back", 5},
+        {Vec3(1, 2, 1), 0, 0, u"wall", 5},
+        {Vec3(1, 2, 1), 0, 1, nullptr, 0},
+        {Vec3(9, 2, 1), 0, 2, u"wall", 5},
+        {Vec3(1, 2, 1), 0, 2, u"wall", 5},
         // Far beyond the box on x the border column still holds the wall.
-        {Vec3(900, 2, 1), 0, 1, u"back", 5}, {Vec3(-900, 2, 1), 0, 0, u"wall", 5},
+        {Vec3(900, 2, 1), 0, 1, u"back", 5},
+        {Vec3(-900, 2, 1), 0, 0, u"wall", 5},
         // Beyond the box on y: the floor is still under the point.
-        {Vec3(8, 500, 1), 1, 1, u"floor", 0}, {Vec3(8, -500, 1), 1, 0, nullptr, 0},
+        {Vec3(8, 500, 1), 1, 1, u"floor", 0},
+        {Vec3(8, -500, 1), 1, 0, nullptr, 0},
         // Axis 3 asks for a box, which a projection grid never holds; direction 5 counts nothing.
-        {Vec3(8, 5, 1), 3, 1, nullptr, 0}, {Vec3(8, 5, 1), 1, 5, nullptr, 0},
+        {Vec3(8, 5, 1), 3, 1, nullptr, 0},
+        {Vec3(8, 5, 1), 1, 5, nullptr, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x << " " << c.p.y << " " << c.axis << " " << c.direction);
@@ -247,8 +344,9 @@ TEST(CollisionGrid, VertexBeyondTheLastCellIsKeptInIt) {
     // 1990 units of 1/65536 (and the margins) across 1000 cells: cells are 1 unit wide, so every
     // corner of the small face lies past cell 999, the last one a probe looks at.
     auto raw = [](int32_t units) { return float(units) / 65536.0f; };
-    auto model = modelOf({{u"top", {{Vec3(raw(1200), 1, 0), Vec3(raw(1900), 1, 0), Vec3(raw(1200), 1, raw(700))}}},
-                          {u"base", {{Vec3(0, 0, 0), Vec3(raw(1990), 0, 0), Vec3(0, 0, raw(1990))}}}});
+    auto model =
+        modelOf({{u"top", {{Vec3(raw(1200), 1, 0), Vec3(raw(1900), 1, 0), Vec3(raw(1200), 1, raw(700))}}},
+                 {u"base", {{Vec3(0, 0, 0), Vec3(raw(1990), 0, 0), Vec3(0, 0, raw(1990))}}}});
     CollisionGrid grid = CollisionGrid::build(*model, GridMode::Projection, 1000, 1, 1, NameFilters{});
     grid.firstHit = true;
     ASSERT_EQ(grid.cellSize()[0], 1);
@@ -310,7 +408,8 @@ TEST(CollisionGrid, SegmentProbesInBoxes) {
     std::uniform_real_distribution<float> across(hole.low - 3, hole.high + 3), up(-8, 55);
     int met = 0;
     for (int k = 0; k < 3000; ++k) {
-        const Vec3 p0(across(random), up(random), across(random)), p1(across(random), up(random), across(random));
+        const Vec3 p0(across(random), up(random), across(random)),
+            p1(across(random), up(random), across(random));
         double nearest = 1e300, nearestInBox = 1e300;
         for (const auto &mesh : hole.model->meshes) {
             if (!filters.selects(mesh->name))
@@ -326,10 +425,13 @@ TEST(CollisionGrid, SegmentProbesInBoxes) {
                 const double c = n.x * d[0] + n.y * d[1] + n.z * d[2];
                 if (std::fabs(c) < 1e-6)
                     continue;
-                const double t = (double(n.x) * (A.x - p0.x) + double(n.y) * (A.y - p0.y) +
-                                  double(n.z) * (A.z - p0.z)) / c;
+                const double t =
+                    (double(n.x) * (A.x - p0.x) + double(n.y) * (A.y - p0.y) + double(n.z) * (A.z - p0.z)) /
+                    c;
                 const double W[3] = {p0.x + t * d[0] - A.x, p0.y + t * d[1] - A.y, p0.z + t * d[2] - A.z};
-                auto dot3 = [](const double *a, const Vec3 &b) { return a[0] * b.x + a[1] * b.y + a[2] * b.z; };
+                auto dot3 = [](const double *a, const Vec3 &b) {
+                    return a[0] * b.x + a[1] * b.y + a[2] * b.z;
+                };
                 const double uv = double(dot(U, V)), uu = double(dot(U, U)), vv = double(dot(V, V));
                 const double wu = dot3(W, U), wv = dot3(W, V), D = uv * uv - uu * vv;
                 if (std::fabs(D) < 1e-9)

@@ -25,23 +25,19 @@ public:
     void triangle(const Vec3 &a, const Vec3 &b, const Vec3 &c) {
         mesh.addFace(vertex(a), vertex(b), vertex(c));
     }
-    // Corners ordered so that the face's turned-round normal points up (+y).
-    void upward(const Vec3 &a, const Vec3 &b, const Vec3 &c) {
-        const float y = (c.z - b.z) * (b.x - a.x) - (c.x - b.x) * (b.z - a.z);
-        if (y >= 0.0f)
-            triangle(a, b, c);
-        else
-            triangle(a, c, b);
-    }
-    void downward(const Vec3 &a, const Vec3 &b, const Vec3 &c) {
-        const float y = (c.z - b.z) * (b.x - a.x) - (c.x - b.x) * (b.z - a.z);
-        if (y >= 0.0f)
-            triangle(a, c, b);
-        else
-            triangle(a, b, c);
-    }
+    // Corners ordered so that the face's turned-round normal points up (+y), or down.
+    void upward(const Vec3 &a, const Vec3 &b, const Vec3 &c) { facing(a, b, c, true); }
+    void downward(const Vec3 &a, const Vec3 &b, const Vec3 &c) { facing(a, b, c, false); }
 
 private:
+    void facing(const Vec3 &a, const Vec3 &b, const Vec3 &c, bool up) {
+        const float y = (c.z - b.z) * (b.x - a.x) - (c.x - b.x) * (b.z - a.z);
+        if ((y >= 0.0f) == up)
+            triangle(a, b, c);
+        else
+            triangle(a, c, b);
+    }
+
     // Corners shared within the mesh, as a model file would have them.
     int32_t vertex(const Vec3 &p) {
         const auto key = std::make_tuple(p.x, p.y, p.z);
@@ -118,7 +114,8 @@ inline Hole makeHole(int32_t quads, int32_t step, uint32_t seed, bool extras = t
                 makers[kind].upward(b, c, d);
             }
             if (kind == 0 && tree(random)) {
-                const Vec3 apex((a.x + c.x) * 0.5f, std::fmax(std::fmax(a.y, b.y), std::fmax(c.y, d.y)) + 10.0f,
+                const Vec3 apex((a.x + c.x) * 0.5f,
+                                std::fmax(std::fmax(a.y, b.y), std::fmax(c.y, d.y)) + 10.0f,
                                 (a.z + c.z) * 0.5f);
                 woodsMaker.upward(a, b, apex);
                 woodsMaker.upward(b, c, apex);
@@ -161,8 +158,8 @@ inline Hole makeHole(int32_t quads, int32_t step, uint32_t seed, bool extras = t
         MeshMaker outer(add(u"outer"));
         const float o0 = hole.low - 10.0f, o1 = hole.high + 10.0f;
         const Vec3 w0(o0, -5.0f, o0), w1(o1, -5.0f, o0), w2(o1, -5.0f, o1), w3(o0, -5.0f, o1);
-        const Vec3 i0(hole.low, -5.0f, hole.low), i1(hole.high, -5.0f, hole.low), i2(hole.high, -5.0f, hole.high),
-            i3(hole.low, -5.0f, hole.high);
+        const Vec3 i0(hole.low, -5.0f, hole.low), i1(hole.high, -5.0f, hole.low),
+            i2(hole.high, -5.0f, hole.high), i3(hole.low, -5.0f, hole.high);
         const Vec3 ring[8] = {w0, i0, w1, i1, w2, i2, w3, i3};
         for (int k = 0; k < 4; ++k) {
             const Vec3 &wa = ring[2 * k], &ia = ring[2 * k + 1], &wb = ring[(2 * k + 2) % 8],
