@@ -20,10 +20,9 @@ bool Mesh::addVertex(float x, float y, float z, int32_t u, int32_t v) {
 }
 
 bool Mesh::addFace(int32_t a, int32_t b, int32_t c) {
-    const auto count = static_cast<int32_t>(vertices.size());
-    for (const int32_t index : {a, b, c})
-        if (index < 0 || index >= count)
-            return false;
+    const auto count = static_cast<uint32_t>(vertices.size());
+    if (uint32_t(a) >= count || uint32_t(b) >= count || uint32_t(c) >= count)
+        return false;
     Face face;
     face.a = static_cast<int16_t>(a);
     face.b = static_cast<int16_t>(b);
@@ -99,35 +98,47 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
     auto valid = [count](const Face &f) {
         return f.a >= 0 && f.b >= 0 && f.c >= 0 && f.a < count && f.b < count && f.c < count;
     };
+    const bool smooth = mesh.material->detailLevel > 2 && !mesh.material->flat;
+    // Vertex normal sums in 64 bits, so that no number of faces at a vertex can overflow them; the
+    // buffer is kept between meshes so that large models do not fault in fresh pages for each.
+    static thread_local std::vector<int64_t> sums;
+    if (smooth)
+        sums.assign(vertices.size() * 3, 0);
     for (size_t i = mesh.faces.size(); i-- > 0;) {
         Face &face = mesh.faces[i];
-        if (valid(face))
-            faceNormal(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)], face);
+        if (!valid(face))
+            continue;
+        faceNormal(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)], face);
+        if (!smooth)
+            continue;
+        for (const int16_t index : {face.a, face.b, face.c}) {
+            int64_t *sum = &sums[size_t(index) * 3];
+            sum[0] += face.nx;
+            sum[1] += face.ny;
+            sum[2] += face.nz;
+        }
     }
 
-    if (mesh.material->detailLevel > 2 && !mesh.material->flat) {
-        // Sums in 64 bits: many faces meeting at one vertex could overflow 32.
-        std::vector<int64_t> sums(vertices.size() * 3, 0);
-        for (const Face &face : mesh.faces) {
-            if (!valid(face))
-                continue;
-            for (const int16_t index : {face.a, face.b, face.c}) {
-                int64_t *sum = &sums[size_t(index) * 3];
-                sum[0] += face.nx;
-                sum[1] += face.ny;
-                sum[2] += face.nz;
-            }
-        }
+    if (smooth) {
         for (size_t i = 0; i < vertices.size(); ++i) {
             Vertex &vertex = vertices[i];
-            vertex.nx = vertex.ny = vertex.nz = 0;
             const int64_t a = sums[i * 3] >> 5, b = sums[i * 3 + 1] >> 5, c = sums[i * 3 + 2] >> 5;
-            const double squared = double(a * a + b * b + c * c);
-            // The root of a sum beyond 32 bits is still exact enough through double; isqrt covers
-            // the usual range with the same result.
-            const int64_t d = squared <= 4294967295.0 ? int64_t(isqrt(uint32_t(a * a + b * b + c * c)))
-                                                      : int64_t(std::sqrt(squared));
-            if (d != 0) {
+            vertex.nx = vertex.ny = vertex.nz = 0;
+            const int64_t squared = a * a + b * b + c * c;
+            // The floor of a correctly rounded double root is the integer root for every value
+            // below 2^52, so this equals isqrt without its bit loop.
+            const auto d = int64_t(std::sqrt(double(squared)));
+            if (d == 0)
+                continue;
+            // Up to a few dozen faces meet at a vertex, so the shifted sums fit 32-bit division,
+            // which is several times faster than 64-bit.
+            constexpr int64_t kFits = 1 << 15;
+            if (a > -kFits && a < kFits && b > -kFits && b < kFits && c > -kFits && c < kFits) {
+                const auto d32 = int32_t(d);
+                vertex.nx = int32_t(uint32_t(a) << 16) / d32;
+                vertex.ny = int32_t(uint32_t(b) << 16) / d32;
+                vertex.nz = int32_t(uint32_t(c) << 16) / d32;
+            } else {
                 vertex.nx = static_cast<int32_t>((a << 16) / d);
                 vertex.ny = static_cast<int32_t>((b << 16) / d);
                 vertex.nz = static_cast<int32_t>((c << 16) / d);

@@ -71,6 +71,12 @@ struct Cursor {
         return v;
     }
     float f32() { return std::bit_cast<float>(u32()); }
+    // Unchecked little-endian reads at a byte offset, for records that holds() has vouched for.
+    uint16_t u16At(size_t offset) const { return uint16_t(at[offset] | (at[offset + 1] << 8)); }
+    float f32At(size_t offset) const {
+        return std::bit_cast<float>(uint32_t(at[offset]) | (uint32_t(at[offset + 1]) << 8) |
+                                    (uint32_t(at[offset + 2]) << 16) | (uint32_t(at[offset + 3]) << 24));
+    }
     // Bytes up to the 0 byte, widened one to one (the files are in a Latin code page); the first 63
     // are kept and the rest up to the 0 byte skipped.
     std::u16string name() {
@@ -155,12 +161,16 @@ private:
         const uint16_t count = body.u16();
         if (!body.holds(count, 12))
             return;
-        mesh->vertices.reserve(std::min(mesh->vertices.size() + count, Mesh::kMaxVertices));
-        for (uint16_t i = 0; i < count; ++i) {
-            const float x = body.f32(), y = body.f32(), z = body.f32();
+        const size_t first = mesh->vertices.size();
+        const size_t n = std::min<size_t>(count, Mesh::kMaxVertices - first);
+        mesh->vertices.resize(first + n);
+        for (size_t i = 0; i < n; ++i) {
+            const float x = body.f32At(i * 12), y = body.f32At(i * 12 + 4), z = body.f32At(i * 12 + 8);
             // The file's Z is up; ours is Y, with X mirrored to keep the winding.
-            if (!mesh->addVertex(-x, z, -y))
-                break;
+            Vertex &vertex = mesh->vertices[first + i];
+            vertex.x = toFixed(-x);
+            vertex.y = toFixed(z);
+            vertex.z = toFixed(-y);
         }
     }
 
@@ -170,13 +180,22 @@ private:
         const uint16_t count = body.u16();
         if (!body.holds(count, 8))
             return;
-        mesh->faces.reserve(mesh->faces.size() + count);
-        for (uint16_t i = 0; i < count; ++i) {
-            const uint16_t a = body.u16(), b = body.u16(), c = body.u16();
-            body.u16(); // edge flags
+        const size_t first = mesh->faces.size();
+        mesh->faces.resize(first + count);
+        const auto vertexCount = uint32_t(mesh->vertices.size());
+        size_t kept = first;
+        for (size_t i = 0; i < count; ++i) {
+            // Three corners, then edge flags that are not used.
+            const uint16_t a = body.u16At(i * 8), b = body.u16At(i * 8 + 2), c = body.u16At(i * 8 + 4);
             // A corner beyond the vertices is dropped with its face.
-            mesh->addFace(a, b, c);
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+                continue;
+            Face &face = mesh->faces[kept++];
+            face.a = int16_t(a), face.b = int16_t(b), face.c = int16_t(c);
+            face.mesh = mesh;
         }
+        mesh->faces.resize(kept);
+        body.at += size_t(count) * 8;
         children(body, depth);
     }
 
@@ -188,7 +207,7 @@ private:
             return;
         const size_t n = std::min<size_t>(count, mesh->vertices.size());
         for (size_t i = 0; i < n; ++i) {
-            const float u = body.f32(), v = body.f32();
+            const float u = body.f32At(i * 8), v = body.f32At(i * 8 + 4);
             mesh->vertices[i].u = toFixed(u);
             mesh->vertices[i].v = toFixed(1.0f - v);
         }

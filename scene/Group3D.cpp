@@ -19,6 +19,32 @@ bool NameFilters::selects(std::u16string_view meshName) const {
 
 DetailLevels::~DetailLevels() = default;
 
+namespace {
+
+std::u16string_view trimmed(std::u16string_view text, std::u16string_view strip) {
+    const size_t first = text.find_first_not_of(strip);
+    if (first == std::u16string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(strip) - first + 1);
+}
+
+} // namespace
+
+std::vector<std::u16string> levelModelNames(std::u16string_view value) {
+    std::vector<std::u16string> names;
+    std::u16string_view rest = trimmed(value, u" \t()");
+    while (!rest.empty()) {
+        const size_t semicolon = rest.find(u';');
+        const std::u16string_view name = trimmed(rest.substr(0, semicolon), u" \t");
+        if (!name.empty())
+            names.emplace_back(name);
+        if (semicolon == std::u16string_view::npos)
+            break;
+        rest.remove_prefix(semicolon + 1);
+    }
+    return names;
+}
+
 Group3D::~Group3D() = default;
 
 std::unique_ptr<Group3D> Group3D::loadModel(ModelCache &cache, std::u16string_view folder,
@@ -254,6 +280,11 @@ void Group3D::advanceTextures(float elapsed, uint32_t frameStamp) {
         step(material->texture());
         step(material->alpha());
     }
+    if (levels)
+        for (Material *material : levels->adoptedMaterials) {
+            step(material->texture());
+            step(material->alpha());
+        }
 }
 
 } // namespace quillet

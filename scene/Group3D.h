@@ -43,6 +43,11 @@ struct DetailLevels {
     ~DetailLevels();
 };
 
+// The file names of a level-of-detail list: "(far.3ds; farther.3ds)" gives far.3ds and farther.3ds.
+// The whole value loses blanks, tabs and parentheses at both ends, each name its blanks and tabs;
+// empty names are left out.
+std::vector<std::u16string> levelModelNames(std::u16string_view value);
+
 class Group3D : public Node {
 public:
     Group3D() { disabled = 2; }

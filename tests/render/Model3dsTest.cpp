@@ -115,9 +115,9 @@ TEST(Model3ds, NamesAreCutTo63Units) {
     EXPECT_EQ(node->materials[0]->name(), std::u16string(63, u'b'));
 }
 
-// One material block with the given chunks after its name.
-Material readMaterial(const std::function<void(ChunkWriter &)> &chunks) {
-    const auto bytes = inEditor([&](ChunkWriter &w) {
+// A file of one material block "m" with the given chunks after its name.
+std::vector<uint8_t> materialFile(const std::function<void(ChunkWriter &)> &chunks) {
+    return inEditor([&](ChunkWriter &w) {
         const size_t block = w.begin(0xAFFF);
         const size_t name = w.begin(0xA000);
         w.name("m");
@@ -125,7 +125,10 @@ Material readMaterial(const std::function<void(ChunkWriter &)> &chunks) {
         chunks(w);
         w.end(block);
     });
-    auto node = parse(bytes);
+}
+
+Material readMaterial(const std::function<void(ChunkWriter &)> &chunks) {
+    auto node = parse(materialFile(chunks));
     EXPECT_EQ(node->materials.size(), 1u);
     return node->materials.empty() ? Material() : *node->materials[0];
 }
@@ -324,15 +327,10 @@ TEST(Model3ds, NestingIsBounded) {
 TEST(Model3ds, AlphaMapOfAnotherSizeIsReported) {
     auto small = Texture::createBlank(8, 8, 0, true), large = Texture::createBlank(16, 16, 0, true);
     large->image().transparentColor = 0x00FF00;
-    const auto bytes = inEditor([](ChunkWriter &w) {
-        const size_t block = w.begin(0xAFFF);
-        const size_t name = w.begin(0xA000);
-        w.name("leaf");
-        w.end(name);
+    const auto bytes = materialFile([](ChunkWriter &w) {
         mapChunk(w, 0xA200, "small.gif");
         mapChunk(w, 0xA210, "large.gif");
         mapChunk(w, 0xA210, "large.gif");
-        w.end(block);
     });
     Messages messages;
     ModelTextures textures;
@@ -348,14 +346,7 @@ TEST(Model3ds, AlphaMapOfAnotherSizeIsReported) {
     EXPECT_FALSE(m.keyOn);
 
     // A texture with a transparent colour keys itself and becomes its own alpha texture.
-    const auto keyed = inEditor([](ChunkWriter &w) {
-        const size_t block = w.begin(0xAFFF);
-        const size_t name = w.begin(0xA000);
-        w.name("cut");
-        w.end(name);
-        mapChunk(w, 0xA200, "large.gif");
-        w.end(block);
-    });
+    const auto keyed = materialFile([](ChunkWriter &w) { mapChunk(w, 0xA200, "large.gif"); });
     auto keyedNode = parseModel3ds(keyed, textures);
     const Material &k = *keyedNode->materials[0];
     EXPECT_TRUE(k.keyOn);
@@ -369,6 +360,30 @@ TEST(Model3ds, MissingFileIsReported) {
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].rfind(u"Error: Error: can not find the 3DS file '", 0), 0u);
     EXPECT_NE(messages.seen[0].find(u"nonexistent-quillet/sub/hole.3ds'"), std::u16string::npos);
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(Model3ds, AMeshHoldsAt32768Vertices) {
+    const auto bytes = inEditor([](ChunkWriter &w) {
+        object(w, "big", [](ChunkWriter &w) {
+            vertices(w, std::vector<std::array<float, 3>>(40000, {1, 2, 3}));
+            const size_t f = w.begin(0x4120);
+            w.u16(2);
+            for (uint16_t i : {0, 32767, 39999, 0, 0, 1, 32767, 0})
+                w.u16(i);
+            w.end(f);
+        });
+    });
+    auto node = parse(bytes);
+    ASSERT_EQ(node->meshes.size(), 1u);
+    EXPECT_EQ(node->meshes[0]->vertices.size(), Mesh::kMaxVertices);
+    ASSERT_EQ(node->meshes[0]->faces.size(), 1u);
+    EXPECT_EQ(node->meshes[0]->faces[0].c, 32767);
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // projection.
 #include "render/FixedPoint.h"
 #include "scene/Chip3D.h"
+#include "scene/ImageCache.h"
 #include "scene/ModelCache.h"
 #include "scene/Scene3D.h"
 #include "scene/SceneMessages.h"
 #include "tests/render/Model3dsWriter.h"
+#include "tests/scene/ImageTestSupport.h"
+#include "tests/scene/Peers.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,123 @@ TEST(SceneGraph, ModelCacheClonesAndRenormalises) {
     cache.forget(first.get());
     EXPECT_EQ(cache.find(u"hole.3ds"), nullptr);
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(SceneGraph, SharedAnimatedTextureStepsOncePerFrame) {
+    std::vector<Image> frames(2);
+    for (Image &frame : frames) {
+        ASSERT_TRUE(frame.create(4, 4, false));
+        frame.frameDelay = 0.1f;
+    }
+    auto texture = Texture::fromFrames(std::move(frames), u"flag.gif", true, false);
+    texture->animated = true;
+    texture->looping = true;
+    Group3D node;
+    node.addMaterial(u"a", std::make_unique<Material>()).setTexture(texture.get());
+    node.addMaterial(u"b", std::make_unique<Material>()).setAlpha(texture.get());
+    node.advanceTextures(0.15f, 1);
+    EXPECT_EQ(texture->currentFrameIndex(), 1);
+    node.advanceTextures(0.15f, 1); // the same frame again: no step
+    EXPECT_EQ(texture->currentFrameIndex(), 1);
+    node.advanceTextures(0.15f, 2);
+    EXPECT_EQ(texture->currentFrameIndex(), 0);
+    EXPECT_EQ(texture->stamp, 2u);
+}
+
+TEST(SceneGraph, BufferedSurfaceAndBackground) {
+    auto scene = Scene3D::create(10, 20, 16, 8, -1, nullptr);
+    Image back;
+    ASSERT_TRUE(back.create(64, 64, false));
+    scene->target = &back;
+    EXPECT_EQ(scene->surface(), &back);
+    scene->bkgColor = 0x00FF00;
+    scene->drawBackground();
+    EXPECT_EQ(back.pixelRgb(10, 20), 0x00FF00u);
+    EXPECT_EQ(back.pixelRgb(25, 27), 0x00FF00u);
+    EXPECT_EQ(back.pixelRgb(26, 20), 0u);
+    EXPECT_EQ(back.pixelRgb(10, 28), 0u);
+
+    scene->buffered = true;
+    scene->bkgColor = -1;
+    scene->transparentColor = 0xFF00FF;
+    Image *own = scene->surface();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &back);
+    EXPECT_EQ(own->width(), 16);
+    EXPECT_EQ(own->transparentColor, 0xFF00FF);
+    EXPECT_EQ(own->pixelRgb(3, 3) & 0xF8FCF8, 0xF800F8u); // filled with the key, in the display's depth
+    EXPECT_EQ(scene->surface(), own); // made once
+    scene->buffered = false;
+    EXPECT_EQ(scene->surface(), &back);
+    EXPECT_EQ(scene->ownImage, nullptr);
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(SceneGraph, LevelModelNames) {
+    const std::pair<std::u16string, std::vector<std::u16string>> cases[] = {
+        {u" (far.3ds; \tfarther.3ds )\t", {u"far.3ds", u"farther.3ds"}},
+        {u"one.3ds", {u"one.3ds"}},
+        {u"a b.3ds;;c.3ds;", {u"a b.3ds", u"c.3ds"}},
+        {u" ( ) ", {}},
+    };
+    for (const auto &[value, names] : cases)
+        EXPECT_EQ(levelModelNames(value), names);
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A model whose material maps a GIF with a transparent colour: the cache loads the picture once,
+// the clone shares it, and the texture keys itself.
+TEST(SceneGraph, ModelTexturesThroughTheImageCache) {
+    using namespace test3ds;
+    const auto dir = testing_support::scratchFolder("model-textures");
+    peers::GifFile gif;
+    gif.width = 4, gif.height = 4;
+    gif.globalPalette = {0x000000, 0xFF00FF};
+    peers::GifFrame frame;
+    frame.width = 4, frame.height = 4;
+    frame.indices.assign(16, 0);
+    frame.indices[5] = 1;
+    frame.control = true;
+    frame.transparentIndex = 1;
+    gif.frames.push_back(frame);
+    testing_support::writeFile(dir / "maps" / "leaf.gif", peers::encodeGif(gif));
+    MeshSpec mesh = gridMesh("tree", 1, 1.0f, "leaf");
+    testing_support::writeFile(dir / "tree.3ds",
+                               write3ds({{"leaf", {}, {}, {}, {}, "leaf.gif", "", "", false, false}}, {mesh}));
+
+    ModelCache models;
+    ImageCache images;
+    const std::u16string folder = testing_support::u16(dir), maps = testing_support::u16(dir / "maps");
+    auto first = Group3D::loadModel(models, folder, u"tree.3ds", 2, &images, {}, maps);
+    ASSERT_NE(first, nullptr);
+    const Material *leaf = first->findMaterial(u"leaf");
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_NE(leaf->texture(), nullptr);
+    EXPECT_EQ(leaf->texture()->width(), 4);
+    EXPECT_TRUE(leaf->keyOn);
+    EXPECT_EQ(leaf->key, 0xFF00FFu);
+    EXPECT_EQ(leaf->alpha(), leaf->texture());
+    EXPECT_EQ(images.size(), 1u);
+    auto second = Group3D::loadModel(models, folder, u"tree.3ds", 2, &images, {}, maps);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->findMaterial(u"leaf")->texture(), leaf->texture());
+    EXPECT_EQ(images.size(), 1u);
 }
 
 } // namespace
