@@ -41,6 +41,22 @@ double selectedFaces() {
     return double(count);
 }
 
+// Points as balls visit them: 64 runs across the hole, one step of a rolling or flying ball
+// (about a unit) apart, as each frame probes the ground once under the ball.
+std::vector<Vec3> paths() {
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> across(hole().low, hole().high), turn(0.0f, 6.2831853f);
+    std::vector<Vec3> list;
+    while (list.size() < 4096) {
+        Vec3 p(across(random), 0.0f, across(random));
+        const float angle = turn(random);
+        const Vec3 step(std::cos(angle), 0.0f, std::sin(angle));
+        for (int k = 0; k < 64; ++k, p += step)
+            list.push_back(p);
+    }
+    return list;
+}
+
 CollisionGrid gameGrid() {
     CollisionGrid grid = CollisionGrid::build(*hole().model, GridMode::Projection, 50, 1, 50, gameFilters());
     grid.firstHit = true;
@@ -49,7 +65,7 @@ CollisionGrid gameGrid() {
 
 void GroundProbe(benchmark::State &state) {
     CollisionGrid grid = gameGrid();
-    const std::vector<Vec3> list = points();
+    const std::vector<Vec3> list = state.range(0) == 0 ? points() : paths();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         Vec3 p = list[i++ & 4095], normal;
@@ -119,7 +135,8 @@ void BuildGrid(benchmark::State &state) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-BENCHMARK(GroundProbe);
+// 0: anywhere at random, each probe far from the last; 1: along ball paths.
+BENCHMARK(GroundProbe)->Arg(0)->Arg(1);
 BENCHMARK(GroundProbeEveryTriangle);
 BENCHMARK(BuildGrid)->Unit(benchmark::kMillisecond);
 

@@ -14,39 +14,45 @@ namespace {
 
 constexpr float kHuge = 1e38f;
 
-// Component |axis| of u x w: x for 0, y for 1, z for anything else.
-inline float crossComponent(const Vec3 &u, const Vec3 &w, int32_t axis) {
-    if (axis == 0)
+// Component Axis of u x w, and of v: x for 0, y for 1, z for 2.
+template <int Axis> inline float crossComponent(const Vec3 &u, const Vec3 &w) {
+    if constexpr (Axis == 0)
         return u.y * w.z - u.z * w.y;
-    if (axis == 1)
+    else if constexpr (Axis == 1)
         return u.z * w.x - u.x * w.z;
-    return u.x * w.y - u.y * w.x;
+    else
+        return u.x * w.y - u.y * w.x;
 }
 
-inline float component(const Vec3 &v, int32_t axis) {
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+template <int Axis> inline float component(const Vec3 &v) {
+    if constexpr (Axis == 0)
+        return v.x;
+    else if constexpr (Axis == 1)
+        return v.y;
+    else
+        return v.z;
 }
 
-// Where the line through P along |axis| meets triangle ABC, when P's projection onto the other two
+// Where the line through P along Axis meets triangle ABC, when P's projection onto the other two
 // axes lies inside the triangle's or on its border. All three pairs of sides are compared: with two
 // pairs only, a point on the line through one edge would pass however far beyond the triangle it lay,
 // and the probe would answer with a height read off a plane that is nowhere near it.
-[[gnu::always_inline]] inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P,
-                                            int32_t axis, Vec3 &H) {
-    const float sA = crossComponent(B - A, P - A, axis);
-    const float sB = crossComponent(C - B, P - B, axis);
-    const float sC = crossComponent(A - C, P - C, axis);
+template <int Axis>
+inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P, Vec3 &H) {
+    const float sA = crossComponent<Axis>(B - A, P - A);
+    const float sB = crossComponent<Axis>(C - B, P - B);
+    const float sC = crossComponent<Axis>(A - C, P - C);
     if (!(sA * sB >= -kTolerance && sA * sC >= -kTolerance && sB * sC >= -kTolerance))
         return false;
     const Vec3 N = cross(B - A, C - A);
     const float k = -dot(N, A);
-    const float na = component(N, axis);
+    const float na = component<Axis>(N);
     if (std::fabs(na) < kTolerance)
         return false;
     H = P;
-    if (axis == 0)
+    if constexpr (Axis == 0)
         H.x = (-k - N.y * P.y - N.z * P.z) / na;
-    else if (axis == 1)
+    else if constexpr (Axis == 1)
         H.y = (-k - N.x * P.x - N.z * P.z) / na;
     else
         H.z = (-k - N.x * P.x - N.y * P.y) / na;
@@ -282,46 +288,35 @@ void CollisionGrid::record(const Triangle &triangle, const Vec3 &hit, const Vec3
     last.normal = normal;
 }
 
-void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, int32_t axis, int32_t direction) {
+template <int Axis> void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, int32_t direction) {
+    if (direction < 0 || direction > 2)
+        return; // any other direction counts no face
     float best = direction == 1 ? -kHuge : kHuge;
-    const float along = component(p, axis);
+    const float along = component<Axis>(p);
     const uint32_t *list = entries.data() + slot.begin;
     for (uint32_t e = 0; e < slot.count; ++e) {
         const Triangle &triangle = triangles[list[e]];
-        if (!counts(triangle))
-            continue;
         const Vec3 n = turnedNormal(triangle);
-        const float na = component(n, axis);
+        const float na = component<Axis>(n);
+        const bool facing = direction == 1   ? na > kTolerance
+                            : direction == 0 ? na < -kTolerance
+                                             : std::fabs(na) >= kTolerance;
         Vec3 H;
-        if (direction == 2) {
-            if (std::fabs(na) >= kTolerance && axisTest(triangle.a, triangle.b, triangle.c, p, axis, H)) {
-                const float dist = std::fabs(along - component(H, axis));
-                if (dist < best) {
-                    record(triangle, H, n);
-                    best = dist;
-                }
-            }
-        } else if (direction == 1) {
-            if (na > kTolerance && axisTest(triangle.a, triangle.b, triangle.c, p, axis, H)) {
-                const float h = component(H, axis);
-                if (h <= along && h > best) {
-                    record(triangle, H, n);
-                    best = h;
-                    if (firstHit)
-                        break;
-                }
-            }
-        } else if (direction == 0) {
-            if (na < -kTolerance && axisTest(triangle.a, triangle.b, triangle.c, p, axis, H)) {
-                const float h = component(H, axis);
-                if (h >= along && h < best) {
-                    record(triangle, H, n);
-                    best = h;
-                    if (firstHit)
-                        break;
-                }
-            }
-        }
+        if (!facing || !axisTest<Axis>(triangle.a, triangle.b, triangle.c, p, H))
+            continue;
+        const float h = component<Axis>(H);
+        // Direction 1: the highest at or below p; 0: the lowest at or beyond; 2: the nearest.
+        const float score = direction == 2 ? std::fabs(along - h) : h;
+        const bool better = direction == 1   ? h <= along && h > best
+                            : direction == 0 ? h >= along && h < best
+                                             : score < best;
+        // The face range last: it is read from the mesh, and most faces fail before.
+        if (!better || !counts(triangle))
+            continue;
+        record(triangle, H, n);
+        best = score;
+        if (firstHit && direction != 2)
+            break;
     }
     if (last.mesh)
         last.offset = p - last.hit;
@@ -357,10 +352,14 @@ const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, int32_t 
     const Slot *slot = findSlot(cellKey(index[0], index[1], index[2]));
     if (slot == nullptr)
         return last;
-    if (gridMode == GridMode::Projection)
-        axisScan(*slot, p1, axis, direction);
-    else
+    if (gridMode == GridMode::Boxes)
         segmentScan(*slot, p0, p1);
+    else if (axis == 0)
+        axisScan<0>(*slot, p1, direction);
+    else if (axis == 1)
+        axisScan<1>(*slot, p1, direction);
+    else
+        axisScan<2>(*slot, p1, direction);
     return last;
 }
 

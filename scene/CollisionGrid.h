@@ -116,7 +116,7 @@ private:
     bool counts(const Triangle &triangle) const;
     Vec3 turnedNormal(const Triangle &triangle) const;
     void record(const Triangle &triangle, const Vec3 &hit, const Vec3 &normal);
-    void axisScan(const Slot &slot, const Vec3 &p, int32_t axis, int32_t direction);
+    template <int Axis> void axisScan(const Slot &slot, const Vec3 &p, int32_t direction);
     void segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1);
 
     GridMode gridMode = GridMode::Projection;
