@@ -83,11 +83,14 @@ TEST(Quillet, PrintsThePageItWouldOpen) {
         {"", "ARG:round:results,name0:Ann,totalScore0:38,course:dune_links",
          "results of course dune_links, 1 player, template congratulations.properties\n"},
     };
+    // The program goes on to open its window after the line; one headless frame in a window registry
+    // of the test's own is enough.
+    setenv("QUILLET_RUNTIME_DIR", dir.path().c_str(), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
-        const Output result = runProgram(dir, "quillet", c.options, c.argument);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, c.out);
+        const Output result = runProgram(dir, "quillet", "--headless --frames 1 " + c.options, c.argument);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), c.out);
     }
     const Output help = runProgram(dir, "quillet", "--help", "");
     EXPECT_EQ(help.status, 0);

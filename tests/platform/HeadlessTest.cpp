@@ -180,3 +180,42 @@ TEST(HeadlessPlatform, ProcessesGetTheirArgumentsUnchanged) {
     EXPECT_EQ(spawnProcess({"/nonexistent/program"}), -1);
     EXPECT_EQ(spawnProcess({}), -1);
 }
+
+namespace {
+
+// Started by the test below, this program only writes down the arguments it got and ends.
+const bool gEchoesArguments = [] {
+    const char* out = std::getenv("QUILLET_ECHO_ARGUMENTS");
+    if (!out)
+        return false;
+    quillet::testing::writeText(out, readText("/proc/self/cmdline"));
+    ::_exit(0);
+}();
+
+} // namespace
+
+TEST(HeadlessPlatform, TheProcessOfAPageSwitchRunsTheSameWay) {
+    ASSERT_FALSE(gEchoesArguments);
+    const std::string folder = quillet::testing::freshFolder("switch");
+    quillet::testing::writeText(folder + "/s.txt", "process 2\nat 5 quit\n");
+    ASSERT_TRUE(quillet::testing::startHeadless(
+        {"--device", "keypad", "--seed", "4", "--script", folder + "/s.txt", "--frames", "9"}));
+    const std::string echo = folder + "/arguments";
+    ::setenv("QUILLET_ECHO_ARGUMENTS", echo.c_str(), 1);
+    const int pid = startOwnProcess({"ARG:course=a b,hole=2"});
+    ::unsetenv("QUILLET_ECHO_ARGUMENTS");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitExit(pid), 0);
+    stopPlatform();
+    std::vector<std::string> got;
+    const std::string text = readText(echo);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\0', at);
+        got.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    const std::vector<std::string> expected = {ownExecutable(), "--headless", "--device", "keypad", "--seed", "4",
+                                               "--process-index", "2", "--script", folder + "/s.txt", "--frames",
+                                               "9", "ARG:course=a b,hole=2"};
+    EXPECT_EQ(got, expected);
+}
