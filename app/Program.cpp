@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/PlaceholderPage.h"
+#include "devices/ProgramDevices.h"
 #include "framework/Application.h"
 #include "platform/Backend.h"
 
@@ -22,6 +23,9 @@ int runProgram(const std::vector<std::string>& arguments) {
     int exitCode = 0;
     if (checkMemory(nullptr, 3.0f) == platform::MessageBoxAnswer::Yes) {
         Application application(u"Quillet", 0);
+        application.services.startSound = startProgramSound;
+        application.services.stopSound = stopProgramSound;
+        application.services.activateDevices = activateProgramDevices;
         if (application.initialise()) {
             auto page = std::make_unique<PlaceholderPage>();
             application.currentPage = application.addChild(std::move(page), 0, 0, application.clientWidth(),

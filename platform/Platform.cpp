@@ -59,6 +59,8 @@ const char* platformUsage() {
            "  --shot-at MS FILE     headless: write the screen at MS milliseconds to FILE (PNG)\n"
            "  --seed N              headless: seed of the random generator (default 1)\n"
            "  --free-memory MB      headless: free memory the device reports\n"
+           "  --audio-out FILE      write everything the speaker mixes to FILE (WAV, 44.1 kHz stereo);\n"
+           "                        headless, the mix follows the virtual clock\n"
            "keys: arrows = direction pad, Return = Enter (13), Space (32), Delete, End, Home, Page Up,\n"
            "  Page Down, Insert, Tab, letters and digits by their codes; Right Ctrl = Action (134);\n"
            "  F1, F2, F3, F4 = application buttons A, B, C, Start; left mouse button = stylus\n";
@@ -67,7 +69,7 @@ const char* platformUsage() {
 bool isPlatformOption(const std::string& option) {
     static const char* const known[] = {"--headless", "--device", "--zoom",          "--script",
                                         "--seed",     "--frames", "--shot-at",       "--process-index",
-                                        "--free-memory", "--free-memory-kb"};
+                                        "--free-memory", "--free-memory-kb", "--audio-out"};
     for (const char* k : known)
         if (option == k)
             return true;
@@ -135,6 +137,9 @@ bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOpt
             if (!number(n, 0, 1ll << 20))
                 return false;
             options.freeMemory = n * 1048576;
+        } else if (a == "--audio-out") {
+            if (!value(options.audioOut))
+                return false;
         } else if (a == "--free-memory-kb") {
             if (!number(n, 0, 1ll << 30))
                 return false;
@@ -159,6 +164,8 @@ bool startPlatform(const PlatformOptions& options, std::string& error) {
         return false;
     resetWindowSystem(profile->screenWidth, profile->screenHeight, profile->frameBufferWidth,
                       profile->frameBufferHeight);
+    if (profile->orientation != 0)
+        setDisplayOrientation(profile->orientation);
     std::srand(options.seed);
     return true;
 }
