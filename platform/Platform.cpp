@@ -47,7 +47,8 @@ public:
 const char* platformUsage() {
     return "platform options:\n"
            "  --headless            no display: virtual clock, scripted input, PNG frames\n"
-           "  --device NAME         pocketpc (default), landscape, square, vga, keyboard, keypad\n"
+           "  --device NAME         pocketpc (default), landscape, square, vga, keyboard, keypad,\n"
+           "                        rotated90, rotated180, rotated270, landscape-panel, h38, ppc2003\n"
            "  --zoom N              window zoom 1-3 (default: the largest that fits)\n"
            "  --script FILE         headless input: 'at MS tap X Y', 'at MS down|move|up X Y',\n"
            "                        'at MS key down|up CODE', 'at MS shot FILE.png', 'at MS quit',\n"
