@@ -3,6 +3,7 @@
 #include "app/DemoPage.h"
 #include "app/GameResources.h"
 #include "app/LaunchArgument.h"
+#include "devices/ProgramDevices.h"
 #include "framework/Application.h"
 #include "framework/ResourceFiles.h"
 #include "platform/Backend.h"
@@ -31,7 +32,11 @@ int runProgram(const std::vector<std::string>& arguments) {
         Application application(u"Quillet", 0);
         const GameResources resources = prepareGameResources();
         connectResourceServices(application);
+        application.services.startSound = startProgramSound;
+        application.services.stopSound = stopProgramSound;
+        application.services.activateDevices = activateProgramDevices;
         if (application.initialise()) {
+            Canvas::setSpeaker(&programSpeaker()); // pages pause and resume sound with their activation
             const int generation = DemoPage::generationOf(findLaunchArgument(platform::commandLine()));
             if (Canvas* page = Canvas::addToApplication(application, std::make_unique<DemoPage>(generation))) {
                 page->focus(); // the page in front takes the keys
