@@ -1,7 +1,8 @@
 #pragma once
 
-// Small readers of the generated files, private to the content check. The game's own 3DS and GIF
-// readers are not in the tree yet; once they are, the check should load the files through them.
+// Small strict readers of the generated files, private to the content check. The check loads every file
+// through the game's own readers; these are a second opinion that refuses what the game's readers would
+// quietly get over: a chunk that does not fit its parent exactly, an LZW stream of the wrong length.
 
 #include <array>
 #include <cstdint>

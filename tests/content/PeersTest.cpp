@@ -1,11 +1,16 @@
 // Every generated model and GIF read once more by lib3ds and giflib: a second reader of each format must
-// see what the check's own reader sees, so that neither the writers nor that reader hide a fault.
+// see what the check's strict reader and the game's own GIF decoder see, so that neither the writers nor
+// one reader hide a fault. The small files become seeds of the fuzzers of our readers on the way.
 
 #include "content/ContentFiles.h"
+
+#include "platform/files.h"
+#include "scene/GifDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <gif_lib.h>
@@ -27,6 +32,20 @@ std::vector<fs::path> generated(const char *extension) {
     return files;
 }
 
+// A generated file small enough for the fuzzers' input limit joins the seeds of fuzz target |target| in
+// the fuzzing build, which test.sh runs after the tests.
+void addFuzzSeed(const fs::path &path, const std::vector<uint8_t> &bytes, const char *target) {
+    if (bytes.size() > 16384)
+        return;
+    const fs::path folder = fs::path(QUILLET_SOURCE_DIR) / "build-fuzz" / "fuzz-seeds" / target;
+    std::error_code ignored; // seeds are a bonus: a read-only tree must not fail the check
+    fs::create_directories(folder, ignored);
+    const std::string name =
+        path.parent_path().filename().string() + "-" + path.filename().string(); // unique per course
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 } // namespace
 
 TEST(Peers, ModelsReadTheSameWithLib3ds) {
@@ -38,6 +57,7 @@ TEST(Peers, ModelsReadTheSameWithLib3ds) {
         ASSERT_TRUE(bytes);
         const auto ours = read3ds(*bytes);
         ASSERT_TRUE(ours);
+        addFuzzSeed(path, *bytes, "model3ds");
         const std::unique_ptr<Lib3dsFile, void (*)(Lib3dsFile *)> file(lib3ds_file_load(path.c_str()),
                                                                        lib3ds_file_free);
         ASSERT_NE(file, nullptr);
@@ -80,6 +100,12 @@ TEST(Peers, GifsReadTheSameWithGiflib) {
         ASSERT_TRUE(bytes);
         const auto ours = readGif(*bytes);
         ASSERT_TRUE(ours);
+        addFuzzSeed(path, *bytes, "gif_decode");
+        std::vector<quillet::Image> game;
+        quillet::decodeGifFile(quillet::platform::fromUtf8(path.string()), game, false, false);
+        ASSERT_EQ(static_cast<int>(game.size()), ours->frames);
+        EXPECT_EQ(game[0].width(), ours->width);
+        EXPECT_EQ(game[0].height(), ours->height);
         int error = 0;
         const std::unique_ptr<GifFileType, void (*)(GifFileType *)> gif(
             DGifOpenFileName(path.c_str(), &error), [](GifFileType *open) {
@@ -98,6 +124,8 @@ TEST(Peers, GifsReadTheSameWithGiflib) {
             // Only pixels left out by the painter carry the transparent index.
             const GifColorType key = gif->SColorMap->Colors[control.TransparentColor];
             EXPECT_EQ((key.Red << 16) | (key.Green << 8) | key.Blue, 0xFF00FF);
+            for (const quillet::Image &frame : game)
+                EXPECT_EQ(frame.transparentColor, 0xFF00FF);
         }
     }
 }
