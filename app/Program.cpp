@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
 #include "app/DemoPage.h"
+#include "app/GameResources.h"
 #include "app/LaunchArgument.h"
+#include "devices/ProgramDevices.h"
 #include "framework/Application.h"
 #include "framework/ResourceFiles.h"
 #include "platform/Backend.h"
 #include "platform/system.h"
+#include "render/RenderPipeline.h"
 
 #include <cstdio>
 
@@ -24,10 +27,16 @@ int runProgram(const std::vector<std::string>& arguments) {
     }
     int exitCode = 0;
     if (checkMemory(nullptr, 3.0f) == platform::MessageBoxAnswer::Yes) {
+        routeFileMessagesToMessageBox();
+        RenderPipeline::install(); // 3D scenes draw through the software renderer
         Application application(u"Quillet", 0);
-        application.services.prepareExtractionFolder = [] { prepareExtractionFolder(); };
-        application.services.closeArchives = [] { closeArchives(); };
+        const GameResources resources = prepareGameResources();
+        connectResourceServices(application);
+        application.services.startSound = startProgramSound;
+        application.services.stopSound = stopProgramSound;
+        application.services.activateDevices = activateProgramDevices;
         if (application.initialise()) {
+            Canvas::setSpeaker(&programSpeaker()); // pages pause and resume sound with their activation
             const int generation = DemoPage::generationOf(findLaunchArgument(platform::commandLine()));
             if (Canvas* page = Canvas::addToApplication(application, std::make_unique<DemoPage>(generation))) {
                 page->focus(); // the page in front takes the keys

@@ -88,6 +88,9 @@ int Application::runMainLoop(platform::WindowHandle window) {
 }
 
 void Application::onActivate(bool active) {
+    // Inactive, the program gives up the frame and is silent; back in front it takes both up again.
+    if (services.activateDevices)
+        services.activateDevices(active);
     // The page in front takes the keyboard when the program comes back.
     if (active && currentPage && platform::isWindow(currentPage->handle()))
         currentPage->focus();

@@ -19,6 +19,7 @@ struct ApplicationServices {
     std::function<void()> closeArchives; // and empty and remove the extraction folder
     std::function<void()> stopSound;
     std::function<void()> releaseLanguageTable;
+    std::function<void(bool active)> activateDevices; // on deactivation (false) and activation (true)
 };
 
 class Application : public Window {

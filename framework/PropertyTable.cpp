@@ -372,6 +372,11 @@ const std::u16string *PropertyTable::get(std::u16string_view key) {
     return &entries[at].value;
 }
 
+const std::u16string *PropertyTable::getUnresolved(std::u16string_view key) const {
+    const int32_t at = find(key);
+    return at < 0 ? nullptr : &entries[at].value;
+}
+
 std::optional<std::u16string> PropertyTable::getValue(std::u16string_view key, std::u16string_view subKey) {
     const std::u16string *value = get(key);
     if (!value)

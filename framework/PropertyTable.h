@@ -60,6 +60,8 @@ public:
 
     // The resolved value, owned by the table (valid until the table next changes), or none.
     const std::u16string *get(std::u16string_view key);
+    // The value as the file wrote it, braces and all; for texts such as messages that name no keys.
+    const std::u16string *getUnresolved(std::u16string_view key) const;
 
     // A copy of the whole value when subKey is empty, else of that sub-key's value.
     std::optional<std::u16string> getValue(std::u16string_view key, std::u16string_view subKey = {});

@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ struct PlatformOptions {
     std::vector<std::pair<std::uint32_t, std::string>> shots; // (time, file)
     int processIndex = 1;     // which process of a run this is (1 for the first)
     std::int64_t freeMemory = -1; // bytes the headless device reports free; -1: the host's
+    std::string audioOut;         // a WAV file that gets everything the speaker mixed; empty for none
     std::vector<std::string> rest; // arguments that are not the platform's
 };
 
@@ -75,6 +77,10 @@ const PlatformOptions& platformOptions();
 std::uint64_t hostAvailableMemory();
 // The usage lines of the platform's options and key mapping, for --help.
 const char* platformUsage();
+
+// Told the headless clock's new time whenever it moves (so that sound is mixed as the clock advances);
+// an empty function stops it. The sdl backend's clock is the host's and tells nobody.
+void setVirtualClockListener(std::function<void(std::uint32_t now)> listener);
 
 std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions& options, const DeviceProfile& profile,
                                              std::string& error);

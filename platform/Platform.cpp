@@ -47,7 +47,8 @@ public:
 const char* platformUsage() {
     return "platform options:\n"
            "  --headless            no display: virtual clock, scripted input, PNG frames\n"
-           "  --device NAME         pocketpc (default), landscape, square, vga, keyboard, keypad\n"
+           "  --device NAME         pocketpc (default), landscape, square, vga, keyboard, keypad,\n"
+           "                        rotated90, rotated180, rotated270, landscape-panel, h38, ppc2003\n"
            "  --zoom N              window zoom 1-3 (default: the largest that fits)\n"
            "  --script FILE         headless input: 'at MS tap X Y', 'at MS down|move|up X Y',\n"
            "                        'at MS key down|up CODE', 'at MS shot FILE.png', 'at MS quit',\n"
@@ -59,6 +60,8 @@ const char* platformUsage() {
            "  --shot-at MS FILE     headless: write the screen at MS milliseconds to FILE (PNG)\n"
            "  --seed N              headless: seed of the random generator (default 1)\n"
            "  --free-memory MB      headless: free memory the device reports\n"
+           "  --audio-out FILE      write everything the speaker mixes to FILE (WAV, 44.1 kHz stereo);\n"
+           "                        headless, the mix follows the virtual clock\n"
            "keys: arrows = direction pad, Return = Enter (13), Space (32), Delete, End, Home, Page Up,\n"
            "  Page Down, Insert, Tab, letters and digits by their codes; Right Ctrl = Action (134);\n"
            "  F1, F2, F3, F4 = application buttons A, B, C, Start; left mouse button = stylus\n";
@@ -67,7 +70,7 @@ const char* platformUsage() {
 bool isPlatformOption(const std::string& option) {
     static const char* const known[] = {"--headless", "--device", "--zoom",          "--script",
                                         "--seed",     "--frames", "--shot-at",       "--process-index",
-                                        "--free-memory", "--free-memory-kb"};
+                                        "--free-memory", "--free-memory-kb", "--audio-out"};
     for (const char* k : known)
         if (option == k)
             return true;
@@ -135,6 +138,9 @@ bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOpt
             if (!number(n, 0, 1ll << 20))
                 return false;
             options.freeMemory = n * 1048576;
+        } else if (a == "--audio-out") {
+            if (!value(options.audioOut))
+                return false;
         } else if (a == "--free-memory-kb") {
             if (!number(n, 0, 1ll << 30))
                 return false;
@@ -159,6 +165,8 @@ bool startPlatform(const PlatformOptions& options, std::string& error) {
         return false;
     resetWindowSystem(profile->screenWidth, profile->screenHeight, profile->frameBufferWidth,
                       profile->frameBufferHeight);
+    if (profile->orientation != 0)
+        setDisplayOrientation(profile->orientation);
     std::srand(options.seed);
     return true;
 }

@@ -16,6 +16,8 @@ std::vector<DeviceProfile> makeProfiles() {
         int osMinor;
         const char16_t* oem;
         const char* description;
+        int osMajor = 5;
+        int orientation = 0;
     };
     static const Row rows[] = {
         {"pocketpc", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
@@ -28,6 +30,20 @@ std::vector<DeviceProfile> makeProfiles() {
          "240 x 320 touch screen with a hardware keyboard"},
         {"keypad", 240, 320, 240, 320, false, false, true, 2, u"Quillet Smartphone Keypad",
          "240 x 320 without touch screen, keypad input method"},
+        // Direct video paths: each start orientation, a landscape-addressed panel, the one maker whose
+        // game interface reports wrong values, and a system old enough to draw through that interface.
+        {"rotated90", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
+         "240 x 320 touch screen turned 90 degrees at start", 5, 1},
+        {"rotated180", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
+         "240 x 320 touch screen turned 180 degrees at start", 5, 2},
+        {"rotated270", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
+         "240 x 320 touch screen turned 270 degrees at start", 5, 4},
+        {"landscape-panel", 240, 320, 320, 240, true, false, false, 1, u"Quillet PocketPC Landscape Panel",
+         "240 x 320 screen on a landscape-addressed 320 x 240 panel"},
+        {"h38", 240, 320, 320, 240, true, false, false, 0, u"Quillet iPAQ H3870",
+         "240 x 320 screen whose game interface reports wrong values (frame at a fixed place)", 3},
+        {"ppc2003", 240, 320, 240, 320, true, false, false, 20, u"Quillet PocketPC 2003",
+         "240 x 320 touch screen on a system that draws through the game interface", 4},
     };
     std::vector<DeviceProfile> list;
     for (const Row& r : rows) {
@@ -43,6 +59,8 @@ std::vector<DeviceProfile> makeProfiles() {
         p.osMinor = r.osMinor;
         p.oemText = r.oem;
         p.description = r.description;
+        p.osMajor = r.osMajor;
+        p.orientation = r.orientation;
         list.push_back(p);
     }
     return list;

@@ -22,6 +22,7 @@ struct DeviceProfile {
     int osMajor = 5, osMinor = 1, osBuild = 1700;
     std::u16string oemText;
     const char* description = "";
+    int orientation = 0; // the display orientation the system reports at start (0, 1, 2 or 4)
 };
 
 const std::vector<DeviceProfile>& deviceProfiles();

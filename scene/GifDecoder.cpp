@@ -42,6 +42,21 @@ struct LzwTables {
     std::array<int32_t, kTableSize> position;
 };
 
+// The frame row after y: the next one, or in an interlaced frame the next of its pass (rows 0, 8,
+// 16, ...; then 4, 12, ...; then 2, 6, ...; then 1, 3, ...), skipping passes with no rows. Past the
+// last row y is the frame's height or more.
+void nextFrameRow(int32_t& y, int32_t& pass, const FrameTarget& t) {
+    static constexpr int32_t kStart[4] = {0, 4, 2, 1};
+    static constexpr int32_t kStep[4] = {8, 8, 4, 2};
+    if (!t.interlaced) {
+        ++y;
+        return;
+    }
+    y += kStep[pass];
+    while (y >= t.height && pass < 3)
+        y = kStart[++pass];
+}
+
 // Frame rows arrive in order, or in the four interlace passes; pixels outside the image are dropped.
 template <typename Pixel>
 class PixelWriter {
@@ -97,16 +112,8 @@ private:
             finished = true;
     }
     void nextRow() {
-        static constexpr int32_t kStart[4] = {0, 4, 2, 1};
-        static constexpr int32_t kStep[4] = {8, 8, 4, 2};
         x = 0;
-        if (!t.interlaced) {
-            ++y;
-        } else {
-            y += kStep[pass];
-            while (y >= t.height && pass < 3)
-                y = kStart[++pass];
-        }
+        nextFrameRow(y, pass, t);
         if (y >= t.height) {
             finished = true;
             return;
@@ -311,8 +318,6 @@ bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* o
 // Moves the first |written| pixels of a frame decoded in order into their rows of the image.
 template <typename Pixel>
 void placeRows(const Pixel* decoded, int64_t written, const FrameTarget& t) {
-    static constexpr int32_t kStart[4] = {0, 4, 2, 1};
-    static constexpr int32_t kStep[4] = {8, 8, 4, 2};
     const int32_t visibleColumns = std::max(0, std::min(t.width, t.imageWidth - t.left));
     int32_t y = 0, pass = 0;
     for (int64_t at = 0; at < written; at += t.width) {
@@ -321,13 +326,7 @@ void placeRows(const Pixel* decoded, int64_t written, const FrameTarget& t) {
         if (imageRow < t.imageHeight && n > 0)
             std::memcpy(reinterpret_cast<Pixel*>(t.pixels + int64_t(imageRow) * t.pitchBytes) + t.left,
                         decoded + at, size_t(n) * sizeof(Pixel));
-        if (!t.interlaced) {
-            ++y;
-        } else {
-            y += kStep[pass];
-            while (y >= t.height && pass < 3)
-                y = kStart[++pass];
-        }
+        nextFrameRow(y, pass, t);
     }
 }
 

@@ -2,6 +2,7 @@
 // frame, input from a script, and the screen written to PNG files at given times. The same build,
 // script and seed give the same frames.
 #include "platform/Backend.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/headless/Script.h"
 #include "platform/png.h"
@@ -19,6 +20,11 @@
 namespace quillet::platform {
 
 namespace {
+
+std::function<void(std::uint32_t)>& clockListener() {
+    static std::function<void(std::uint32_t)> listener;
+    return listener;
+}
 
 // What presenting a frame costs on the virtual clock: a frame of an empty page on the handheld.
 constexpr std::uint32_t kFrameCost = 4;
@@ -141,6 +147,8 @@ public:
 private:
     void advance(std::uint32_t milliseconds) {
         now += milliseconds;
+        if (clockListener())
+            clockListener()(now);
         // Shots are taken as the clock passes their time, of the picture on the glass at that moment.
         while (next < script.events.size() && script.events[next].time <= now &&
                script.events[next].kind == ScriptEvent::Kind::Shot)
@@ -170,6 +178,10 @@ private:
 
 } // namespace
 
+void setVirtualClockListener(std::function<void(std::uint32_t now)> listener) {
+    clockListener() = std::move(listener);
+}
+
 std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions& options, const DeviceProfile& profile,
                                              std::string& error) {
     Script script;
@@ -188,6 +200,8 @@ std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions& options, con
         }
         script = std::move(*parsed);
     }
+    // No sound device: the speaker mixes as the virtual clock moves.
+    setDefaultAudioOutput(AudioOutput::Null);
     return std::make_unique<HeadlessBackend>(options, profile, std::move(script));
 }
 

@@ -1,6 +1,7 @@
 #include "framework/Application.h"
 #include "framework/Canvas.h"
 #include "framework/ResourceFiles.h"
+#include "platform/audio.h"
 #include "platform/system.h"
 #include "ResourceFilesFixture.h"
 #include "support/TestPlatform.h"
@@ -293,6 +294,28 @@ TEST_F(CanvasTest, DeactivationStopsFramesAndActivationRestartsThemWithoutAJump)
     EXPECT_GE(after, 10);
     EXPECT_LT(*std::max_element(page->dts.begin(), page->dts.end()), 0.2f);
     EXPECT_FALSE(page->resumeOnActivate);
+}
+
+TEST_F(CanvasTest, SoundHoldsStillWhileThePageIsInactive) {
+    start();
+    ProbePage* page = add(std::make_unique<ProbePage>());
+    ASSERT_NE(page, nullptr);
+    platform::Speaker speaker;
+    ASSERT_TRUE(speaker.open(8000, 8, false, 1, 16, platform::AudioOutput::Null));
+    Canvas::setSpeaker(&speaker);
+    platform::AudioSource wave;
+    wave.baseRate = wave.playRate = platform::Speaker::kOutputRate;
+    wave.frames = 100;
+    wave.ownsData = 1;
+    wave.data = std::make_shared<const std::vector<std::uint8_t>>(200, 0);
+    ASSERT_GE(speaker.play(wave), 0);
+    page->setActive(false);
+    speaker.pull(1000);
+    EXPECT_TRUE(speaker.isPlaying(wave)); // paused: the 100 frames are still ahead
+    page->setActive(true);
+    speaker.pull(1000);
+    EXPECT_FALSE(speaker.isPlaying(wave));
+    Canvas::setSpeaker(nullptr);
 }
 
 TEST_F(CanvasTest, ScenesDrawBottomToTopByTheirKind) {

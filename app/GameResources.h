@@ -1,0 +1,29 @@
+#pragma once
+// What the program sets up while its application is created: the resource folders with their
+// archives, the language table, the names of the characters and the list of courses; and the hooks
+// through which the readers tell the user of a bad file.
+
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+class Application;
+
+struct GameResources {
+    std::vector<std::u16string> characterNames; // "character0" ... "character6"
+    std::vector<std::u16string> courses;        // preview names in the scenes folder, ascending
+};
+
+// Registers "..\resources\{GUI,characters,scenes,sounds}" below the program's folder with their zip
+// archives, loads "LanguageTable.txt" from the GUI folder and lists the courses.
+GameResources prepareGameResources();
+
+// The archive layer's start and end and the language table's release, in the application's own
+// order of start-up and shut-down.
+void connectResourceServices(Application& application);
+
+// Every reader's message about a bad or missing file goes to the system's modal message box.
+void routeFileMessagesToMessageBox();
+
+} // namespace quillet

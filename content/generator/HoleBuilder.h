@@ -1,0 +1,50 @@
+#pragma once
+
+#include "content/generator/Course.h"
+#include "content/generator/Writer3ds.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet::content {
+
+struct Point2 {
+    double x = 0;
+    double y = 0;
+};
+
+// The kinds of ground, in the order their objects are written.
+enum class Ground : uint8_t { Outer, Rough, Tee, Fairway, Green, Bunker, Water, Bank, Count };
+
+// Object names the game looks for, indexed by Ground.
+const char *groundObjectName(Ground ground);
+
+// A built hole: its model and what the previews and the build summary need.
+struct BuiltHole {
+    Model3ds model;
+    int par = 0;
+    double yards = 0;   // tee to cup as the game measures it
+    double heading = 0; // the direction of play actually used, degrees
+    int triangles = 0;
+    Point2 tee, cup; // file x-y plane, units
+    std::vector<Point2> ring;
+    // The terrain grid, for pictures of the hole.
+    double minX = 0, minY = 0, width = 0, depth = 0;
+    int cellsX = 0, cellsY = 0;
+    std::vector<Ground> kinds;  // two triangles per cell, row by row
+    std::vector<float> heights; // (cellsX + 1) * (cellsY + 1) grid vertices
+    float lowest = 0, highest = 0;
+    Ground groundAt(Point2 p) const;
+    double heightAt(Point2 p) const;
+};
+
+// Builds one hole and checks it as the game will see it. On failure returns nothing and says why in `error`.
+std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &style, int holeNumber,
+                                   std::string &error);
+
+// The material names the hole models use, one per kind of ground plus the woods.
+std::vector<Material3ds> holeMaterials(const CourseStyle &style);
+
+} // namespace quillet::content

@@ -1,0 +1,409 @@
+#include "scene/CollisionGrid.h"
+
+#include "platform/files.h"
+#include "render/FixedPoint.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+namespace quillet {
+
+namespace {
+
+constexpr float kHuge = 1e38f;
+
+// Component Axis of u x w, and of v: x for 0, y for 1, z for 2.
+template <int Axis> inline float crossComponent(const Vec3 &u, const Vec3 &w) {
+    if constexpr (Axis == 0)
+        return u.y * w.z - u.z * w.y;
+    else if constexpr (Axis == 1)
+        return u.z * w.x - u.x * w.z;
+    else
+        return u.x * w.y - u.y * w.x;
+}
+
+template <int Axis> inline float component(const Vec3 &v) {
+    if constexpr (Axis == 0)
+        return v.x;
+    else if constexpr (Axis == 1)
+        return v.y;
+    else
+        return v.z;
+}
+
+// Where the line through P along Axis meets triangle ABC, when P's projection onto the other two
+// axes lies inside the triangle's or on its border. All three pairs of sides are compared: with two
+// pairs only, a point on the line through one edge would pass however far beyond the triangle it lay,
+// and the probe would answer with a height read off a plane that is nowhere near it.
+template <int Axis>
+inline bool axisTest(const Vec3 &A, const Vec3 &B, const Vec3 &C, const Vec3 &P, Vec3 &H) {
+    const float sA = crossComponent<Axis>(B - A, P - A);
+    const float sB = crossComponent<Axis>(C - B, P - B);
+    const float sC = crossComponent<Axis>(A - C, P - C);
+    if (!(sA * sB >= -kTolerance && sA * sC >= -kTolerance && sB * sC >= -kTolerance))
+        return false;
+    const Vec3 N = cross(B - A, C - A);
+    const float k = -dot(N, A);
+    const float na = component<Axis>(N);
+    if (std::fabs(na) < kTolerance)
+        return false;
+    H = P;
+    if constexpr (Axis == 0)
+        H.x = (-k - N.y * P.y - N.z * P.z) / na;
+    else if constexpr (Axis == 1)
+        H.y = (-k - N.x * P.x - N.z * P.z) / na;
+    else
+        H.z = (-k - N.x * P.x - N.y * P.y) / na;
+    return true;
+}
+
+// Where the line through p0 and p1 meets the plane of ABC (normal n), when that point lies inside the
+// triangle. A line inside the plane hits at p1.
+inline bool segmentTest(const Vec3 &p0, const Vec3 &p1, const Vec3 &A, const Vec3 &B, const Vec3 &C,
+                        const Vec3 &n, Vec3 &H) {
+    const Vec3 d = p1 - p0;
+    const float c = dot(n, d);
+    const float g = -dot(n, p0 - A);
+    if (std::fabs(c) < kTolerance) {
+        if (std::fabs(g) >= kTolerance)
+            return false;
+        H = p1;
+    } else {
+        H = p0 + d * (g / c);
+    }
+    const Vec3 U = B - A, V = C - A, W = H - A;
+    const float uv = dot(U, V), vv = dot(V, V), uu = dot(U, U), wv = dot(W, V), wu = dot(W, U);
+    const float D = 1.0f / (uv * uv - vv * uu);
+    const float s = (wv * uv - wu * vv) * D;
+    const float t = (wu * uv - wv * uu) * D;
+    // A zero-area triangle makes D infinite and s, t NaN or infinite: the comparisons fail.
+    return s >= 0.0f && t >= 0.0f && !(s + t > 1.0f);
+}
+
+inline uint32_t hashKey(uint32_t key, uint32_t shift) {
+    return (key * 0x9E3779B1u) >> shift;
+}
+
+} // namespace
+
+CollisionGrid::Slot *CollisionGrid::findSlot(uint32_t key) {
+    return const_cast<Slot *>(static_cast<const CollisionGrid *>(this)->findSlot(key));
+}
+
+const CollisionGrid::Slot *CollisionGrid::findSlot(uint32_t key) const {
+    if (slots.empty() || key == 0)
+        return nullptr;
+    const uint32_t mask = uint32_t(slots.size() - 1);
+    for (uint32_t i = hashKey(key, slotShift);; i = (i + 1) & mask) {
+        const Slot &slot = slots[i];
+        if (slot.key == key)
+            return &slot;
+        if (slot.key == 0)
+            return nullptr;
+    }
+}
+
+CollisionGrid::Slot &CollisionGrid::insertSlot(uint32_t key) {
+    // Kept at most half full so that a miss ends after a slot or two.
+    if (size_t(cellsUsed + 1) * 2 > slots.size()) {
+        std::vector<Slot> old = std::move(slots);
+        const size_t capacity = std::max<size_t>(64, old.size() * 2);
+        slots.assign(capacity, Slot{});
+        slotShift = uint32_t(32 - std::countr_zero(capacity));
+        const uint32_t mask = uint32_t(capacity - 1);
+        for (const Slot &slot : old) {
+            if (slot.key == 0)
+                continue;
+            uint32_t i = hashKey(slot.key, slotShift);
+            while (slots[i].key != 0)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
+    const uint32_t mask = uint32_t(slots.size() - 1);
+    uint32_t i = hashKey(key, slotShift);
+    while (slots[i].key != 0 && slots[i].key != key)
+        i = (i + 1) & mask;
+    if (slots[i].key == 0) {
+        slots[i].key = key;
+        ++cellsUsed;
+    }
+    return slots[i];
+}
+
+// (coordinate - min) / cellSize clamped to the grid, 0 on an axis without extent. Clamping on both
+// sides also keeps a vertex that lies between min + granularity * cellSize and max in the last cell,
+// where the probes that belong to it look.
+int32_t CollisionGrid::cellIndex(int32_t coordinate, int axis) const {
+    if (size[axis] == 0)
+        return 0;
+    const int64_t offset = int64_t(coordinate) - min[axis];
+    if (offset <= 0)
+        return 0;
+    if (offset >= dims[axis]) // dims >= granularity * cellSize, so the index would be clamped anyway
+        return cells[axis] - 1;
+    // Below dims the division fits 32 bits when the box does, which is the usual case and much quicker.
+    const int64_t index =
+        dims[axis] <= INT32_MAX ? int64_t(uint32_t(offset) / uint32_t(size[axis])) : offset / size[axis];
+    return int32_t(std::min<int64_t>(index, cells[axis] - 1));
+}
+
+CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t gx, int32_t gy, int32_t gz,
+                                   const NameFilters &filters, ProgressSink *progress,
+                                   TriangleFilter *filter) {
+    CollisionGrid grid;
+    grid.gridMode = mode;
+    auto report = [&](int32_t percent) {
+        if (progress)
+            progress->progress(u"Analyzing 3D Models", model.name, percent);
+    };
+    report(0);
+
+    Vec3 low, high; // stay at the origin when no mesh is selected
+    model.boundingBox(filters, low, high);
+    const Vec3 margin = (high - low) * 0.001f;
+    low -= margin;
+    high += margin;
+    grid.min = toFixed(low);
+    grid.max = toFixed(high);
+    report(25);
+
+    const int32_t wanted[3] = {gx, gy, gz};
+    for (int k = 0; k < 3; ++k) {
+        grid.cells[k] = std::clamp(wanted[k], 1, kMaxGranularity);
+        grid.dims[k] = int64_t(grid.max[k]) - grid.min[k];
+        grid.size[k] = grid.dims[k] / grid.cells[k];
+    }
+    report(50);
+
+    // The cell range of each face entered, kept for the second pass that places the entries.
+    struct Range {
+        std::array<int16_t, 3> lo, hi;
+    };
+    std::vector<Range> ranges;
+    auto forEachCell = [&grid](const Range &r, auto &&visit) {
+        if (grid.gridMode == GridMode::Boxes) {
+            for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+                for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                    for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                        visit(cellKey(x, y, z));
+            return;
+        }
+        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+            for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                visit(cellKey(-1, y, z));
+        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                visit(cellKey(x, -1, z));
+        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                visit(cellKey(x, y, -1));
+    };
+
+    const size_t meshCount = model.meshes.size();
+    grid.meshes.reserve(meshCount);
+    for (const auto &mesh : model.meshes)
+        grid.meshes.push_back(mesh.get());
+    // An entry holds the mesh index in its upper 16 bits, read back with its sign, and the face index
+    // in the lower 16: a mesh or face beyond that cannot be told apart from another and stays out.
+    constexpr size_t kMaxMeshes = 32767, kMaxFaces = 65536;
+    for (size_t i = 0; i < meshCount && i <= kMaxMeshes; ++i) {
+        Mesh &mesh = *model.meshes[i];
+        if (!filters.selects(mesh.name))
+            continue;
+        const auto vertexCount = int32_t(mesh.vertices.size());
+        const size_t faceCount = std::min(mesh.faces.size(), kMaxFaces);
+        for (size_t f = 0; f < faceCount; ++f) {
+            const Face &face = mesh.faces[f];
+            const int16_t corners[3] = {face.a, face.b, face.c};
+            // Faces are checked when added, but code may have shrunk the vertices since.
+            if (std::any_of(corners, corners + 3, [&](int16_t c) { return c < 0 || c >= vertexCount; }))
+                continue;
+            if (filter && !filter->keep(face))
+                continue;
+            Range range{};
+            Vec3 points[3];
+            for (int v = 0; v < 3; ++v) {
+                const Vertex &vertex = mesh.vertices[size_t(corners[v])];
+                const int32_t p[3] = {vertex.x, vertex.y, vertex.z};
+                points[v] = fromFixed(vertex.x, vertex.y, vertex.z);
+                for (int k = 0; k < 3; ++k) {
+                    const auto cell = int16_t(grid.cellIndex(p[k], k));
+                    range.lo[k] = v == 0 ? cell : std::min(range.lo[k], cell);
+                    range.hi[k] = v == 0 ? cell : std::max(range.hi[k], cell);
+                }
+            }
+            grid.triangles.push_back({points[0], points[1], points[2], -fromFixed(face.nx, face.ny, face.nz),
+                                      (uint32_t(i) << 16) | uint32_t(f)});
+            ranges.push_back(range);
+            forEachCell(range, [&grid](uint32_t key) { grid.insertSlot(key).count++; });
+        }
+        report(int32_t(50 + (50 * int64_t(i)) / int64_t(meshCount)));
+    }
+
+    // Each cell's entries lie together, in the order the faces were entered.
+    uint32_t total = 0;
+    for (Slot &slot : grid.slots) {
+        slot.begin = total;
+        total += slot.count;
+        slot.count = 0;
+    }
+    grid.entries.resize(total);
+    for (uint32_t number = 0; number < grid.triangles.size(); ++number)
+        forEachCell(ranges[number], [&grid, number](uint32_t key) {
+            Slot *slot = grid.findSlot(key);
+            grid.entries[slot->begin + slot->count++] = number;
+        });
+    report(100);
+    return grid;
+}
+
+bool CollisionGrid::counts(const Triangle &triangle) const {
+    if (ignoreFaceRange)
+        return true;
+    const Mesh &mesh = *meshes[size_t(int32_t(triangle.entry) >> 16)];
+    const int32_t first = mesh.firstFace, lastFace = mesh.lastFace;
+    if (first == -1 || lastFace == -1)
+        return true;
+    const auto index = int32_t(triangle.entry & 0xFFFF);
+    if (first <= lastFace)
+        return first <= index && index <= lastFace;
+    return index <= lastFace || index >= first; // a range that wraps round
+}
+
+Vec3 CollisionGrid::turnedNormal(const Triangle &triangle) const {
+    if (!computeNormals)
+        return triangle.n;
+    return -triangleNormal(triangle.a, triangle.b, triangle.c);
+}
+
+void CollisionGrid::record(const Triangle &triangle, const Vec3 &hit, const Vec3 &normal) {
+    Mesh *mesh = meshes[size_t(int32_t(triangle.entry) >> 16)];
+    last.faceIndex = int32_t(triangle.entry & 0xFFFF);
+    last.face = &mesh->faces[size_t(last.faceIndex)];
+    last.mesh = mesh;
+    last.hit = hit;
+    last.normal = normal;
+}
+
+template <int Axis> void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, int32_t direction) {
+    if (direction < 0 || direction > 2)
+        return; // any other direction counts no face
+    float best = direction == 1 ? -kHuge : kHuge;
+    const float along = component<Axis>(p);
+    const uint32_t *list = entries.data() + slot.begin;
+    for (uint32_t e = 0; e < slot.count; ++e) {
+        const Triangle &triangle = triangles[list[e]];
+        const Vec3 n = turnedNormal(triangle);
+        const float na = component<Axis>(n);
+        const bool facing = direction == 1   ? na > kTolerance
+                            : direction == 0 ? na < -kTolerance
+                                             : std::fabs(na) >= kTolerance;
+        Vec3 H;
+        if (!facing || !axisTest<Axis>(triangle.a, triangle.b, triangle.c, p, H))
+            continue;
+        const float h = component<Axis>(H);
+        // Direction 1: the highest at or below p; 0: the lowest at or beyond; 2: the nearest.
+        const float score = direction == 2 ? std::fabs(along - h) : h;
+        const bool better = direction == 1   ? h <= along && h > best
+                            : direction == 0 ? h >= along && h < best
+                                             : score < best;
+        // The face range last: it is read from the mesh, and most faces fail before.
+        if (!better || !counts(triangle))
+            continue;
+        record(triangle, H, n);
+        best = score;
+        if (firstHit && direction != 2)
+            break;
+    }
+    if (last.mesh)
+        last.offset = p - last.hit;
+}
+
+void CollisionGrid::segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1) {
+    float best = kHuge;
+    const uint32_t *list = entries.data() + slot.begin;
+    for (uint32_t e = 0; e < slot.count; ++e) {
+        const Triangle &triangle = triangles[list[e]];
+        const Vec3 n = turnedNormal(triangle);
+        Vec3 H;
+        if (!segmentTest(p0, p1, triangle.a, triangle.b, triangle.c, n, H))
+            continue;
+        const float dist = lengthSquared(p1 - H);
+        if (dist < best) {
+            record(triangle, H, n);
+            best = dist;
+        }
+    }
+    if (last.mesh)
+        last.offset = p1 - last.hit;
+}
+
+const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, int32_t axis, int32_t direction) {
+    last.face = nullptr;
+    last.mesh = nullptr;
+    const std::array<int32_t, 3> p = toFixed(p1);
+    const bool column = gridMode == GridMode::Projection && axis >= 0 && axis <= 2;
+    int32_t index[3];
+    for (int k = 0; k < 3; ++k)
+        index[k] = column && k == axis ? -1 : cellIndex(p[k], k);
+    const Slot *slot = findSlot(cellKey(index[0], index[1], index[2]));
+    if (slot == nullptr)
+        return last;
+    if (gridMode == GridMode::Boxes)
+        segmentScan(*slot, p0, p1);
+    else if (axis == 0)
+        axisScan<0>(*slot, p1, direction);
+    else if (axis == 1)
+        axisScan<1>(*slot, p1, direction);
+    else
+        axisScan<2>(*slot, p1, direction);
+    return last;
+}
+
+Mesh *CollisionGrid::groundProbe(Vec3 &point, Vec3 &normal, bool keepHeight) {
+    if (!keepHeight) {
+        // Above every surface; the second term covers a box that lies far below 0, where 1.1 times its
+        // top would start the probe under the ground.
+        const float top = fromFixed(max[1]);
+        point.y = std::fmax(1.1f * top + 100.0f, top + 100.0f);
+    }
+    probe(Vec3(), point, 1, 1);
+    if (last.mesh == nullptr)
+        return nullptr;
+    normal = last.normal;
+    point.y = last.hit.y;
+    return last.mesh;
+}
+
+std::u16string CollisionGrid::summary() const {
+    const double mean = cellsUsed > 0 ? double(entries.size()) / cellsUsed : 0.0;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "minP:(%.1f,%.1f,%.1f), maxP:(%.1f,%.1f,%.1f), _dimX:%.1f, _dimY:%.1f, _dimZ:%.1f, "
+                  "granuX:%d, granuY:%d, granuZ:%d, CellNum:%d, TrianglePerCell:%.1f, ",
+                  min[0] / 65536.0, min[1] / 65536.0, min[2] / 65536.0, max[0] / 65536.0, max[1] / 65536.0,
+                  max[2] / 65536.0, double(dims[0]) / 65536.0, double(dims[1]) / 65536.0,
+                  double(dims[2]) / 65536.0, cells[0], cells[1], cells[2], cellsUsed, mean);
+    return platform::fromUtf8(text);
+}
+
+std::vector<uint32_t> CollisionGrid::cellEntries(uint32_t key) const {
+    std::vector<uint32_t> list;
+    if (const Slot *slot = findSlot(key))
+        for (uint32_t e = 0; e < slot->count; ++e)
+            list.push_back(triangles[entries[slot->begin + e]].entry);
+    return list;
+}
+
+std::vector<uint32_t> CollisionGrid::cellKeys() const {
+    std::vector<uint32_t> keys;
+    for (const Slot &slot : slots)
+        if (slot.key != 0)
+            keys.push_back(slot.key);
+    return keys;
+}
+
+} // namespace quillet

@@ -1,0 +1,89 @@
+// qtool ground MODEL.3ds X Z: the ground under (X, Z) as the game finds it, in the file's own units
+// after the change to Y up (the bounds qtool 3ds prints): the model is prepared but neither
+// normalised nor moved, and the grid is built as the game builds it.
+#include "framework/ResourceFiles.h"
+#include "platform/files.h"
+#include "render/Model3ds.h"
+#include "scene/CollisionGrid.h"
+#include "tools/QtoolCommand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool parseNumber(const std::string &text, float &value) {
+    char *end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// "GX,GY,GZ"; the grid itself clamps each to 1..1000.
+bool parseCells(const std::string &text, int32_t (&cells)[3]) {
+    int used = 0;
+    long parsed[3];
+    if (std::sscanf(text.c_str(), "%ld,%ld,%ld%n", &parsed[0], &parsed[1], &parsed[2], &used) != 3 ||
+        size_t(used) != text.size())
+        return false;
+    for (int k = 0; k < 3; ++k)
+        cells[k] = int32_t(std::clamp<long>(parsed[k], -1, 1000000));
+    return true;
+}
+
+int runGround(const std::vector<std::string> &args) {
+    using namespace quillet;
+    std::vector<std::string> positional;
+    std::string exclude = "outer woods";
+    int32_t cells[3] = {50, 1, 50};
+    bool ok = true;
+    for (size_t i = 0; i < args.size() && ok; ++i) {
+        if (args[i] == "--exclude" && i + 1 < args.size())
+            exclude = args[++i];
+        else if (args[i] == "--cells" && i + 1 < args.size())
+            ok = parseCells(args[++i], cells);
+        else
+            positional.push_back(args[i]);
+    }
+    float x = 0.0f, z = 0.0f;
+    if (!ok || positional.size() != 3 || !parseNumber(positional[1], x) || !parseNumber(positional[2], z)) {
+        std::fprintf(stderr,
+                     "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n");
+        return 2;
+    }
+    const std::optional<std::string> file = readWholeFile(platform::devicePath(positional[0]));
+    if (!file) {
+        std::fprintf(stderr, "cannot read %s\n", positional[0].c_str());
+        return 1;
+    }
+    ModelTextures textures;
+    textures.resolve = [](std::u16string_view) { return nullptr; }; // the ground needs no pictures
+    const auto node =
+        parseModel3ds({reinterpret_cast<const uint8_t *>(file->data()), file->size()}, textures);
+    if (!node)
+        return 1;
+    node->prepareMeshes(true);
+    NameFilters filters;
+    if (!exclude.empty())
+        filters.unwanted = platform::fromUtf8(exclude);
+    CollisionGrid grid =
+        CollisionGrid::build(*node, GridMode::Projection, cells[0], cells[1], cells[2], filters);
+    grid.firstHit = true;
+    Vec3 point(x, 0.0f, z), normal;
+    const Mesh *mesh = grid.groundProbe(point, normal, false);
+    if (mesh == nullptr) {
+        std::printf("none\n");
+        return 0;
+    }
+    // Adding 0 turns a negative zero into 0, which reads better.
+    std::printf("object %s height %g normal %g %g %g\n", platform::toUtf8(mesh->name).c_str(),
+                double(point.y) + 0.0, double(normal.x) + 0.0, double(normal.y) + 0.0,
+                double(normal.z) + 0.0);
+    return 0;
+}
+
+} // namespace
+
+QTOOL_COMMAND(ground, "ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]", runGround);

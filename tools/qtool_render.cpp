@@ -1,0 +1,162 @@
+// qtool render: a 3D Studio model drawn by the renderer into a PNG picture, with a directional light
+// and a perspective camera, optionally timed over several frames.
+
+#include "platform/files.h"
+#include "render/Model3ds.h"
+#include "render/RenderPipeline.h"
+#include "scene/Scene3D.h"
+#include "tools/QtoolCommand.h"
+#include "tools/QtoolImage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace quillet;
+
+constexpr const char *kUsage = "render MODEL.3ds --out FILE.png [--size WxH] [--bpp 16|32] [--eye X,Y,Z] "
+                               "[--at X,Y,Z] [--light X,Y,Z] [--ambient RRGGBB] [--fog FRONT,BACK,RRGGBB] "
+                               "[--detail N] [--frames N]";
+constexpr float kModelRadius = 100.0f;
+
+std::optional<uint32_t> parseColour(const std::string &text) {
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return uint32_t(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+struct Arguments {
+    std::string model, out;
+    int32_t width = 240, height = 320, bpp = 16, detail = 0, frames = 0;
+    std::optional<Vec3> eye, at;
+    Vec3 light = Vec3(-0.4f, -1.0f, -0.6f);
+    uint32_t ambient = 0x404040;
+    std::optional<Fog> fog;
+};
+
+bool parse(const std::vector<std::string> &args, Arguments &a) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &key = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const std::string value = hasValue ? args[i + 1] : std::string();
+        auto number = [&](int32_t &out, int32_t low, int32_t high) {
+            char *end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < low || n > high)
+                return false;
+            out = int32_t(n);
+            return true;
+        };
+        bool ok = hasValue;
+        if (key == "--out" && hasValue) {
+            a.out = value;
+        } else if (key == "--size" && hasValue) {
+            int w = 0, h = 0;
+            char tail = 0;
+            ok = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 8 && h >= 8 && w <= 4096 &&
+                 h <= 4096;
+            a.width = w, a.height = h;
+        } else if (key == "--bpp" && hasValue) {
+            ok = value == "16" || value == "32";
+            a.bpp = value == "16" ? 16 : 32;
+        } else if ((key == "--eye" || key == "--at" || key == "--light") && hasValue) {
+            std::string semicolons = value;
+            std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+            const std::optional<Vec3> v = parseVec3(std::string_view(semicolons));
+            ok = v.has_value();
+            if (ok && key == "--light")
+                a.light = *v;
+            else if (ok)
+                (key == "--at" ? a.at : a.eye) = *v;
+        } else if (key == "--ambient" && hasValue) {
+            const auto c = parseColour(value);
+            ok = c.has_value();
+            a.ambient = c.value_or(0);
+        } else if (key == "--fog" && hasValue) {
+            int front = 0, back = 0;
+            char colour[7] = {};
+            char tail = 0;
+            ok = std::sscanf(value.c_str(), "%d,%d,%6[0-9a-fA-F]%c", &front, &back, colour, &tail) == 3 &&
+                 front < back && parseColour(colour).has_value();
+            if (ok)
+                a.fog = Fog{front, back, *parseColour(colour)};
+        } else if (key == "--detail" && hasValue) {
+            ok = number(a.detail, 1, 5);
+        } else if (key == "--frames" && hasValue) {
+            ok = number(a.frames, 1, 100000);
+        } else if (a.model.empty() && !key.empty() && key[0] != '-') {
+            a.model = key;
+            continue;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "qtool render: bad argument %s\nusage: qtool %s\n", key.c_str(), kUsage);
+            return false;
+        }
+        ++i;
+    }
+    if (a.model.empty() || a.out.empty()) {
+        std::fprintf(stderr, "usage: qtool %s\n", kUsage);
+        return false;
+    }
+    return true;
+}
+
+int runRender(const std::vector<std::string> &args) {
+    Arguments a;
+    if (!parse(args, a))
+        return 2;
+    Image::setDisplayDepth(a.bpp);
+    const std::filesystem::path path(a.model);
+    std::string folder = path.parent_path().string();
+    if (!folder.empty())
+        folder += "/";
+    std::unique_ptr<Group3D> model = loadModel3ds(platform::fromUtf8(folder), platform::fromUtf8(path.filename().string()),
+                                                  kModelRadius, nullptr, NameFilters{}, std::nullopt);
+    if (!model) {
+        std::fprintf(stderr, "qtool render: cannot read %s\n", a.model.c_str());
+        return 1;
+    }
+    if (a.detail > 0)
+        model->setDetailLevel(a.detail);
+    model->cullingPolicy = 0;
+
+    std::unique_ptr<Scene3D> scene = Scene3D::create(0, 0, a.width, a.height, 0x203040, nullptr);
+    scene->buffered = true;
+    scene->ambient = a.ambient;
+    scene->addLight(u"sun", Light::make(a.light, 0xFFFFFF));
+    if (a.fog)
+        scene->setFog(*a.fog);
+    scene->addNode(u"model", std::move(model));
+    if (!RenderPipeline::attachWithoutPage(*scene, true)) {
+        std::fprintf(stderr, "qtool render: cannot create the renderer\n");
+        return 1;
+    }
+    auto &pipeline = static_cast<RenderPipeline &>(*scene->renderer);
+    const Vec3 at = a.at.value_or(Vec3(0, 0, 0));
+    scene->camera->setEye(a.eye.value_or(at + Vec3(1.5f, 1.1f, -1.5f) * kModelRadius));
+    scene->camera->setTarget(at);
+
+    const int32_t frames = a.frames > 0 ? a.frames : 1;
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < frames; ++i)
+        pipeline.render(0.04f);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!qtool::writeImagePng(pipeline.surface(), a.out))
+        return 1;
+    std::printf("%dx%d %d bits, %d triangles\n", a.width, a.height, a.bpp, pipeline.trianglesDrawn);
+    if (a.frames > 0)
+        std::printf("fps %.1f\n", seconds > 0 ? frames / seconds : 0.0);
+    return 0;
+}
+
+} // namespace
+
+QTOOL_COMMAND(render, kUsage, runRender);
