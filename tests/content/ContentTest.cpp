@@ -578,10 +578,9 @@ TEST_F(Courses, HolesArePlayable) {
     forEveryCourse(checkHolesArePlayable);
 }
 
-// Disabled until the generator spaces the woods ring evenly: the points are cast at equal angles from
-// the dogleg's corner, a few units apart near it, and where they lie closer than the 16 units the game
-// steps inwards, its inner ring swings to and fro across the wall and trees stand outside it.
-TEST_F(Courses, DISABLED_TreesStandInsideTheWoods) {
+// Where ring points lie closer than the 16 units the game steps inwards, its inner ring swings to and fro
+// across the wall and trees stand outside it.
+TEST_F(Courses, TreesStandInsideTheWoods) {
     forEveryCourse([](const std::string &course) {
         for (int hole = 1; hole <= 9; ++hole) {
             SCOPED_TRACE(course + " hole " + std::to_string(hole));
