@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 
@@ -14,6 +15,7 @@ namespace quillet {
 namespace {
 
 constexpr float kHuge = 1e38f;
+constexpr std::ptrdiff_t kPrefetchBlocks = 16;
 
 // Component Axis of u x w, and of v: x for 0, y for 1, z for 2.
 template <int Axis> inline float crossComponent(const Vec3 &u, const Vec3 &w) {
@@ -332,10 +334,12 @@ void CollisionGrid::buildGroundColumns() {
 void CollisionGrid::groundScan(uint32_t column, const Vec3 &p) {
     const GroundBlock *block = groundBlocks.data() + groundStart[column];
     const GroundBlock *end = groundBlocks.data() + groundStart[column + 1];
-    // All the column's cache lines are asked for at once: waiting for them one block after another is
-    // what a probe at a random place spends most of its time on.
-    for (const char *line = reinterpret_cast<const char *>(block); line < reinterpret_cast<const char *>(end);
-         line += 64)
+    // The column's cache lines are asked for at once: waiting for them one block after another is what
+    // a probe at a random place spends most of its time on. Only the first few kilobytes, as a coarse
+    // grid's long column is mostly left unread once a face is hit.
+    const char *line = reinterpret_cast<const char *>(block);
+    const char *stop = reinterpret_cast<const char *>(std::min(end, block + kPrefetchBlocks));
+    for (; line < stop; line += 64)
         __builtin_prefetch(line);
     const Lanes px = {p.x, p.x, p.x, p.x}, pz = {p.z, p.z, p.z, p.z};
     const Lanes tolerance = {-kTolerance, -kTolerance, -kTolerance, -kTolerance};
