@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quillet {
 
 bool Mesh::addVertex(float x, float y, float z, int32_t u, int32_t v) {
@@ -62,25 +66,61 @@ std::unique_ptr<Mesh> Mesh::clone() const {
 
 namespace {
 
-// The cross product of two edges with 8 fractional bits each. The products are formed in 64 bits:
-// edges longer than about 181 units would overflow 32-bit products and give a wrong normal.
-void faceNormal(const Vertex &p0, const Vertex &p1, const Vertex &p2, Face &face) {
+// The cross product of two edges with 8 fractional bits each, scaled to units. The products are
+// formed in 64 bits: edges longer than about 181 units would overflow 32-bit products and give a wrong
+// normal.
+struct Direction {
+    double x, y, z;
+};
+
+Direction crossProduct(const Vertex &p0, const Vertex &p1, const Vertex &p2) {
     const int64_t ax = (int64_t(p1.x) - p0.x) >> 8, ay = (int64_t(p1.y) - p0.y) >> 8,
                   az = (int64_t(p1.z) - p0.z) >> 8;
     const int64_t bx = (int64_t(p2.x) - p1.x) >> 8, by = (int64_t(p2.y) - p1.y) >> 8,
                   bz = (int64_t(p2.z) - p1.z) >> 8;
-    double nx = double(ay * bz - az * by) * (1.0 / 65536.0);
-    double ny = double(az * bx - ax * bz) * (1.0 / 65536.0);
-    double nz = double(ax * by - ay * bx) * (1.0 / 65536.0);
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length > 0.0) {
-        nx /= length;
-        ny /= length;
-        nz /= length;
-    }
-    face.nx = truncToInt(nx * 65536.0);
-    face.ny = truncToInt(ny * 65536.0);
-    face.nz = truncToInt(nz * 65536.0);
+    return {double(ay * bz - az * by) * (1.0 / 65536.0), double(az * bx - ax * bz) * (1.0 / 65536.0),
+            double(ax * by - ay * bx) * (1.0 / 65536.0)};
+}
+
+// A zero vector stays zero (divided by 1 rather than by its zero length).
+void storeNormal(const Direction &n, double length, Face &face) {
+    const double divisor = length > 0.0 ? length : 1.0;
+    face.nx = truncToInt(n.x / divisor * 65536.0);
+    face.ny = truncToInt(n.y / divisor * 65536.0);
+    face.nz = truncToInt(n.z / divisor * 65536.0);
+}
+
+void faceNormal(const Vertex *vertices, Face &face) {
+    const Direction n =
+        crossProduct(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)]);
+    storeNormal(n, std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), face);
+}
+
+// Two faces at once: the root and the three divisions are most of the work and the slowest
+// instructions there are, and the vector forms do two of each in about the time of one, with the same
+// correctly rounded results.
+void faceNormals(const Vertex *vertices, Face &first, Face &second) {
+#ifdef __SSE2__
+    const Direction m =
+        crossProduct(vertices[size_t(first.a)], vertices[size_t(first.b)], vertices[size_t(first.c)]);
+    const Direction n =
+        crossProduct(vertices[size_t(second.a)], vertices[size_t(second.b)], vertices[size_t(second.c)]);
+    const __m128d x = _mm_set_pd(n.x, m.x), y = _mm_set_pd(n.y, m.y), z = _mm_set_pd(n.z, m.z);
+    const __m128d squared = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z));
+    const __m128d length = _mm_sqrt_pd(squared);
+    const __m128d positive = _mm_cmpgt_pd(length, _mm_setzero_pd());
+    const __m128d divisor = _mm_or_pd(_mm_and_pd(positive, length), _mm_andnot_pd(positive, _mm_set1_pd(1.0)));
+    const __m128d scale = _mm_set1_pd(65536.0);
+    alignas(16) double out[3][2];
+    _mm_store_pd(out[0], _mm_mul_pd(_mm_div_pd(x, divisor), scale));
+    _mm_store_pd(out[1], _mm_mul_pd(_mm_div_pd(y, divisor), scale));
+    _mm_store_pd(out[2], _mm_mul_pd(_mm_div_pd(z, divisor), scale));
+    first.nx = truncToInt(out[0][0]), first.ny = truncToInt(out[1][0]), first.nz = truncToInt(out[2][0]);
+    second.nx = truncToInt(out[0][1]), second.ny = truncToInt(out[1][1]), second.nz = truncToInt(out[2][1]);
+#else
+    faceNormal(vertices, first);
+    faceNormal(vertices, second);
+#endif
 }
 
 } // namespace
@@ -104,19 +144,35 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
     static thread_local std::vector<int64_t> sums;
     if (smooth)
         sums.assign(vertices.size() * 3, 0);
-    for (size_t i = mesh.faces.size(); i-- > 0;) {
-        Face &face = mesh.faces[i];
-        if (!valid(face))
-            continue;
-        faceNormal(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)], face);
-        if (!smooth)
-            continue;
+    auto addToSums = [](const Face &face) {
         for (const int16_t index : {face.a, face.b, face.c}) {
             int64_t *sum = &sums[size_t(index) * 3];
             sum[0] += face.nx;
             sum[1] += face.ny;
             sum[2] += face.nz;
         }
+    };
+    // Valid faces in pairs, from the last; a face left over waits for the next.
+    Face *waiting = nullptr;
+    for (size_t i = mesh.faces.size(); i-- > 0;) {
+        Face &face = mesh.faces[i];
+        if (!valid(face))
+            continue;
+        if (waiting == nullptr) {
+            waiting = &face;
+            continue;
+        }
+        faceNormals(vertices.data(), *waiting, face);
+        if (smooth) {
+            addToSums(*waiting);
+            addToSums(face);
+        }
+        waiting = nullptr;
+    }
+    if (waiting != nullptr) {
+        faceNormal(vertices.data(), *waiting);
+        if (smooth)
+            addToSums(*waiting);
     }
 
     if (smooth) {
