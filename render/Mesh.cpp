@@ -4,10 +4,6 @@
 
 #include <cmath>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace quillet {
 
 bool Mesh::addVertex(float x, float y, float z, int32_t u, int32_t v) {
@@ -82,47 +78,6 @@ Direction crossProduct(const Vertex &p0, const Vertex &p1, const Vertex &p2) {
             double(ax * by - ay * bx) * (1.0 / 65536.0)};
 }
 
-// A zero vector stays zero (divided by 1 rather than by its zero length).
-void storeNormal(const Direction &n, double length, Face &face) {
-    const double divisor = length > 0.0 ? length : 1.0;
-    face.nx = truncToInt(n.x / divisor * 65536.0);
-    face.ny = truncToInt(n.y / divisor * 65536.0);
-    face.nz = truncToInt(n.z / divisor * 65536.0);
-}
-
-void faceNormal(const Vertex *vertices, Face &face) {
-    const Direction n =
-        crossProduct(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)]);
-    storeNormal(n, std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), face);
-}
-
-// Two faces at once: the root and the three divisions are most of the work and the slowest
-// instructions there are, and the vector forms do two of each in about the time of one, with the same
-// correctly rounded results.
-void faceNormals(const Vertex *vertices, Face &first, Face &second) {
-#ifdef __SSE2__
-    const Direction m =
-        crossProduct(vertices[size_t(first.a)], vertices[size_t(first.b)], vertices[size_t(first.c)]);
-    const Direction n =
-        crossProduct(vertices[size_t(second.a)], vertices[size_t(second.b)], vertices[size_t(second.c)]);
-    const __m128d x = _mm_set_pd(n.x, m.x), y = _mm_set_pd(n.y, m.y), z = _mm_set_pd(n.z, m.z);
-    const __m128d squared = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z));
-    const __m128d length = _mm_sqrt_pd(squared);
-    const __m128d positive = _mm_cmpgt_pd(length, _mm_setzero_pd());
-    const __m128d divisor = _mm_or_pd(_mm_and_pd(positive, length), _mm_andnot_pd(positive, _mm_set1_pd(1.0)));
-    const __m128d scale = _mm_set1_pd(65536.0);
-    alignas(16) double out[3][2];
-    _mm_store_pd(out[0], _mm_mul_pd(_mm_div_pd(x, divisor), scale));
-    _mm_store_pd(out[1], _mm_mul_pd(_mm_div_pd(y, divisor), scale));
-    _mm_store_pd(out[2], _mm_mul_pd(_mm_div_pd(z, divisor), scale));
-    first.nx = truncToInt(out[0][0]), first.ny = truncToInt(out[1][0]), first.nz = truncToInt(out[2][0]);
-    second.nx = truncToInt(out[0][1]), second.ny = truncToInt(out[1][1]), second.nz = truncToInt(out[2][1]);
-#else
-    faceNormal(vertices, first);
-    faceNormal(vertices, second);
-#endif
-}
-
 } // namespace
 
 void prepareMesh(Mesh &mesh, bool computeBounds) {
@@ -152,28 +107,40 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
             sum[2] += face.nz;
         }
     };
-    // Valid faces in pairs, from the last; a face left over waits for the next.
-    Face *waiting = nullptr;
+    // Face normals a block at a time, each step over the whole block: the root and the divisions are
+    // slow to deliver their result, and a face at a time would wait on them, while a block of
+    // independent ones keeps them all in flight.
+    constexpr size_t kBlock = 64;
+    Face *block[kBlock];
+    double x[kBlock], y[kBlock], z[kBlock], length[kBlock];
+    size_t filled = 0;
+    auto finishBlock = [&] {
+        for (size_t k = 0; k < filled; ++k)
+            length[k] = std::sqrt(x[k] * x[k] + y[k] * y[k] + z[k] * z[k]);
+        for (size_t k = 0; k < filled; ++k) {
+            // A zero vector stays zero, divided by 1 rather than by its zero length.
+            const double divisor = length[k] > 0.0 ? length[k] : 1.0;
+            block[k]->nx = truncToInt(x[k] / divisor * 65536.0);
+            block[k]->ny = truncToInt(y[k] / divisor * 65536.0);
+            block[k]->nz = truncToInt(z[k] / divisor * 65536.0);
+        }
+        if (smooth)
+            for (size_t k = 0; k < filled; ++k)
+                addToSums(*block[k]);
+        filled = 0;
+    };
     for (size_t i = mesh.faces.size(); i-- > 0;) {
         Face &face = mesh.faces[i];
         if (!valid(face))
             continue;
-        if (waiting == nullptr) {
-            waiting = &face;
-            continue;
-        }
-        faceNormals(vertices.data(), *waiting, face);
-        if (smooth) {
-            addToSums(*waiting);
-            addToSums(face);
-        }
-        waiting = nullptr;
+        const Direction n =
+            crossProduct(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)]);
+        block[filled] = &face;
+        x[filled] = n.x, y[filled] = n.y, z[filled] = n.z;
+        if (++filled == kBlock)
+            finishBlock();
     }
-    if (waiting != nullptr) {
-        faceNormal(vertices.data(), *waiting);
-        if (smooth)
-            addToSums(*waiting);
-    }
+    finishBlock();
 
     if (smooth) {
         for (size_t i = 0; i < vertices.size(); ++i) {
