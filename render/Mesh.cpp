@@ -153,14 +153,16 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
             const auto d = int64_t(std::sqrt(double(squared)));
             if (d == 0)
                 continue;
-            // Up to a few dozen faces meet at a vertex, so the shifted sums fit 32-bit division,
-            // which is several times faster than 64-bit.
+            // Up to a few dozen faces meet at a vertex, so the shifted sums stay below 2^31 and the
+            // root below 2^16. Then the quotient in doubles truncates to the integer one (an inexact
+            // quotient is at least 1/d from an integer, far more than its rounding error), and the
+            // floating-point divider is quicker than the integer one.
             constexpr int64_t kFits = 1 << 15;
             if (a > -kFits && a < kFits && b > -kFits && b < kFits && c > -kFits && c < kFits) {
-                const auto d32 = int32_t(d);
-                vertex.nx = int32_t(uint32_t(a) << 16) / d32;
-                vertex.ny = int32_t(uint32_t(b) << 16) / d32;
-                vertex.nz = int32_t(uint32_t(c) << 16) / d32;
+                const double divisor = double(d);
+                vertex.nx = int32_t(double(a * 65536) / divisor);
+                vertex.ny = int32_t(double(b * 65536) / divisor);
+                vertex.nz = int32_t(double(c * 65536) / divisor);
             } else {
                 vertex.nx = static_cast<int32_t>((a << 16) / d);
                 vertex.ny = static_cast<int32_t>((b << 16) / d);
