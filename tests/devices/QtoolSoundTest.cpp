@@ -1,3 +1,4 @@
+#include "support/RunQtool.h"
 #include "devices/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,7 @@
 
 namespace {
 
-std::string run(const std::string& args) {
-    std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (p && std::fgets(buffer, sizeof buffer, p))
-        out += buffer;
-    if (p)
-        pclose(p);
-    return out;
-}
+std::string run(const std::string& args) { return quillet::testing::runQtool(args, "2>&1").out; }
 
 std::string save(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = testing::TempDir() + name;

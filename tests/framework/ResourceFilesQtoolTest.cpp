@@ -1,33 +1,17 @@
+#include "support/RunQtool.h"
 #include "framework/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace quillet {
 namespace {
 
+using testing::QtoolRun;
 using testing::ScratchFolder;
-
-struct QtoolRun {
-    int status;
-    std::string out;
-};
 
 // Runs qtool with its standard error sent to errPath.
 QtoolRun qtool(const std::string &args, const std::filesystem::path &errPath) {
-    const std::string command =
-        std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + args + " 2>'" + errPath.string() + "'";
-    QtoolRun run{-1, ""};
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::runQtool(args, "2>'" + errPath.string() + "'");
 }
 
 TEST(QtoolZip, ListsMembersAndWritesOneMembersBytes) {

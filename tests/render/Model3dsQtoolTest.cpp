@@ -1,4 +1,5 @@
 // qtool 3ds prints what our reader makes of a file.
+#include "support/RunQtool.h"
 #include "tests/render/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,9 @@ TEST(Model3dsQtool, MeshesAndBounds) {
     const auto bytes = write3ds({{"sand", {}, {}, {}, {}, "", "", "", false, false}}, {tri, bare});
     const auto path = std::filesystem::temp_directory_path() / ("quillet-qtool-" + std::to_string(::getpid()) + ".3ds");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    const std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool 3ds '" + path.string() + "' 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    EXPECT_EQ(pclose(pipe), 0);
+    const auto run = quillet::testing::runQtool("3ds '" + path.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    const std::string &out = run.out;
     std::filesystem::remove(path);
     // (x, y, z) becomes (-x, z, -y); the face naming vertex 9 is dropped.
     EXPECT_EQ(out, "mesh tee box vertices 3 faces 1 material sand\n"

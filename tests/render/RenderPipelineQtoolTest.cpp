@@ -1,4 +1,5 @@
 // qtool render draws a model file into a PNG picture through the real renderer.
+#include "support/RunQtool.h"
 #include "platform/png.h"
 #include "tests/render/Model3dsWriter.h"
 
@@ -15,14 +16,8 @@ namespace {
 using namespace test3ds;
 
 std::pair<int, std::string> run(const std::string &arguments) {
-    const std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool render " + arguments + " 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const auto result = quillet::testing::runQtool("render " + arguments);
+    return {result.status, result.out};
 }
 
 TEST(RenderPipelineQtool, DrawsAModelIntoAPictureOfTheAskedSize) {

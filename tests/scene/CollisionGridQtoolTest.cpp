@@ -1,4 +1,5 @@
 // qtool ground answers as the game's grid does, in the file's own units after the change to Y up.
+#include "support/RunQtool.h"
 #include "tests/render/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,8 @@ MeshSpec square(const std::string &name, float from, float to, float z) {
 }
 
 std::pair<int, std::string> run(const std::string &arguments) {
-    FILE *pipe =
-        popen((std::string(QUILLET_BINARY_DIR) + "/bin/qtool ground " + arguments + " 2>&1").c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const auto result = quillet::testing::runQtool("ground " + arguments, "2>&1");
+    return {result.status, result.out};
 }
 
 TEST(CollisionGridQtool, GroundUnderPoints) {

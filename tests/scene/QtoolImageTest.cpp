@@ -1,3 +1,4 @@
+#include "support/RunQtool.h"
 #include "ImageTestSupport.h"
 #include "Peers.h"
 
@@ -11,25 +12,9 @@
 
 namespace {
 
-struct QtoolRun {
-    int status = -1;
-    std::string out;
-};
+using quillet::testing::QtoolRun;
 
-QtoolRun qtool(const std::string& args) {
-    const std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + args + " 2>/dev/null";
-    QtoolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+QtoolRun qtool(const std::string& args) { return quillet::testing::runQtool(args); }
 
 } // namespace
 
