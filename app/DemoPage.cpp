@@ -1,5 +1,9 @@
 #include "app/DemoPage.h"
 
+#include "app/StartUp.h"
+#include "devices/ProgramDevices.h"
+#include "devices/SoundCache.h"
+#include "framework/ResourceFiles.h"
 #include "platform/draw.h"
 
 #include <string>
@@ -9,6 +13,7 @@ namespace quillet {
 namespace {
 
 constexpr std::u16string_view kPrefix = u"demo:";
+constexpr std::u16string_view kSoundFolder = u"..\\resources\\sounds";
 
 } // namespace
 
@@ -34,6 +39,24 @@ int DemoPage::generationOf(std::u16string_view argument) {
 std::u16string DemoPage::nextArgument(int generation) {
     const std::string n = std::to_string(generation + 1);
     return u"ARG:" + std::u16string(kPrefix) + std::u16string(n.begin(), n.end());
+}
+
+bool DemoPage::soundWanted(std::u16string_view settingsFolder) {
+    if (!fileExists(joinPath(settingsFolder, kSettingsFile)))
+        return true;
+    return readSoundSetting(settingsFolder);
+}
+
+void DemoPage::startMusic() { play(u"demo.mod", true); }
+
+void DemoPage::play(std::u16string name, bool looped) {
+    SoundResource* sound = soundLoader->loadSound(joinPath(programFolder(), kSoundFolder), name);
+    if (!sound)
+        return;
+    if (looped)
+        programSpeaker().playLooped(*sound);
+    else
+        programSpeaker().play(*sound);
 }
 
 void DemoPage::draw() {
@@ -68,6 +91,7 @@ void DemoPage::switchToNext() {
     if (switched)
         return;
     switched = true;
+    play(u"tone.wav", false);
     const Window* application = owner();
     switchPage(application ? application->handle() : handle(), nextArgument(generation));
 }

@@ -42,10 +42,12 @@ int runProgram(const std::vector<std::string>& arguments) {
         application.services.activateDevices = activateProgramDevices;
         if (application.initialise()) {
             Canvas::setSpeaker(&programSpeaker()); // pages pause and resume sound with their activation
+            programSpeaker().enable(DemoPage::soundWanted(programFolder()));
             const int generation = DemoPage::generationOf(findLaunchArgument(platform::commandLine()));
             if (Canvas* page = Canvas::addToApplication(application, std::make_unique<DemoPage>(generation))) {
                 page->focus(); // the page in front takes the keys
                 page->runEffect({2.0f, 10, 0x000000}, FadeDirection::In, true);
+                static_cast<DemoPage*>(page)->startMusic();
                 page->startFrames();
             }
             exitCode = application.runMainLoop(application.handle());

@@ -7,6 +7,7 @@
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
 #include "content/generator/PlayObjects.h"
+#include "content/generator/SoundWriter.h"
 #include "content/generator/Textures.h"
 
 #include <cstdio>
@@ -175,6 +176,9 @@ int main(int argc, char **argv) {
     const fs::path previews = argc > 2 ? fs::path(argv[2]) : resources.parent_path() / "previews";
     const fs::path scenes = resources / "scenes";
     if (!writeObjectsOfPlay(scenes))
+        return 1;
+    if (!writeFile(resources / "sounds" / "tone.wav", toneWave()) ||
+        !writeFile(resources / "sounds" / "demo.mod", demoModule()))
         return 1;
     for (const CourseDesign &course : allCourses())
         if (!writeCourse(course, scenes, previews))

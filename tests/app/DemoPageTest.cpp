@@ -1,5 +1,6 @@
 #include "app/DemoPage.h"
 #include "app/LaunchArgument.h"
+#include "framework/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,4 +19,17 @@ TEST(DemoPage, GenerationTravelsInTheLaunchArgument) {
     }
     // The next process reads back one more than this one.
     EXPECT_EQ(DemoPage::generationOf(findLaunchArgument(DemoPage::nextArgument(41))), 42);
+}
+
+// The demo is heard on a fresh build with no settings; a settings file still decides when there is one.
+TEST(DemoPage, SoundIsOnWithoutASettingsFileElseAsTheSettingsSay) {
+    quillet::testing::ScratchFolder scratch;
+    EXPECT_TRUE(DemoPage::soundWanted(scratch.device()));
+    const std::pair<const char*, bool> cases[] = {
+        {"soundEffect=selected:1\n", false}, {"soundEffect=selected:0\n", true}, {"", false}};
+    for (const auto& [text, on] : cases) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(quillet::testing::writeHostFile(scratch.path() / "gsetting.properties", text));
+        EXPECT_EQ(DemoPage::soundWanted(scratch.device()), on);
+    }
 }

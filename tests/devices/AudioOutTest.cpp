@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,20 @@ std::uint32_t le32(const std::string& s, std::size_t at) {
     for (int i = 3; i >= 0; --i)
         v = v << 8 | static_cast<unsigned char>(s[at + std::size_t(i)]);
     return v;
+}
+
+// The root mean square of the stereo samples between two times of a 44.1 kHz 16-bit stereo mix.
+double rmsBetween(const std::string& file, std::size_t dataStart, int fromMs, int toMs) {
+    const std::size_t from = dataStart + std::size_t(fromMs) * 441 / 10 * 4;
+    const std::size_t to = std::min(file.size(), dataStart + std::size_t(toMs) * 441 / 10 * 4);
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t at = from; at + 1 < to; at += 2, ++count) {
+        const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(file[at]) |
+                                                 static_cast<unsigned char>(file[at + 1]) << 8);
+        sum += double(s) * s;
+    }
+    return count ? std::sqrt(sum / double(count)) : 0.0;
 }
 
 } // namespace
@@ -48,5 +64,8 @@ TEST(AudioOut, AScriptedHeadlessRunWritesTheMixOfItsWholeVirtualTime) {
         const double milliseconds = bytes / 4.0 / 44.1;
         EXPECT_GE(milliseconds, quitAt - 1);
         EXPECT_LE(milliseconds, quitAt + 150);
+        // Without a settings file sound is on: nothing is heard while the page fades in, its tune after.
+        EXPECT_EQ(rmsBetween(file, data + 8, 0, 1900), 0.0);
+        EXPECT_GT(rmsBetween(file, data + 8, 2200, quitAt - 100), 500.0);
     }
 }
