@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/sdl/SdlKeys.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,20 +18,20 @@ class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
         if (texture)
-            SDL_DestroyTexture(texture);
+            sdl().SDL_DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            sdl().SDL_DestroyRenderer(renderer);
         if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdl().SDL_DestroyWindow(window);
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool open(const PlatformOptions& options, const DeviceProfile& profile, std::string& error) {
         this->options = options;
         width = profile.screenWidth;
         height = profile.screenHeight;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("cannot open a display (") + SDL_GetError() +
+        if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot open a display (") + sdl().SDL_GetError() +
                     "); run with --headless to play without one";
             return false;
         }
@@ -39,21 +39,21 @@ public:
         if (zoom == 0) {
             SDL_Rect usable{0, 0, 0, 0};
             zoom = 1;
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0)
                 for (int z = 3; z >= 1; --z)
                     if (width * z <= usable.w && height * z + 40 <= usable.h) {
                         zoom = z;
                         break;
                     }
         }
-        window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom, height * zoom,
-                                  SDL_WINDOW_SHOWN);
-        renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                               height)
+        window = sdl().SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width * zoom, height * zoom, SDL_WINDOW_SHOWN);
+        renderer = window ? sdl().SDL_CreateRenderer(window, -1, 0) : nullptr;
+        texture = renderer ? sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                     SDL_TEXTUREACCESS_STREAMING, width, height)
                            : nullptr;
         if (!texture) {
-            error = std::string("cannot open the window (") + SDL_GetError() +
+            error = std::string("cannot open the window (") + sdl().SDL_GetError() +
                     "); run with --headless to play without a display";
             return false;
         }
@@ -61,12 +61,12 @@ public:
     }
 
     const char* name() const override { return "sdl"; }
-    std::uint32_t tickCount() override { return SDL_GetTicks(); }
-    void sleep(std::uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+    std::uint32_t tickCount() override { return sdl().SDL_GetTicks(); }
+    void sleep(std::uint32_t milliseconds) override { sdl().SDL_Delay(milliseconds); }
 
     void pollInput(InputSink& sink) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl().SDL_PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:
                 sink.closeRequest();
@@ -105,16 +105,17 @@ public:
     }
 
     void showScreen(const PixelBlock& screen) override {
-        SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
+        sdl().SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
         redraw();
     }
 
     void screenResized(int w, int h) override {
         width = w;
         height = h;
-        SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        SDL_SetWindowSize(window, w * zoom, h * zoom);
+        sdl().SDL_DestroyTexture(texture);
+        texture =
+            sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        sdl().SDL_SetWindowSize(window, w * zoom, h * zoom);
     }
 
     MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
@@ -133,7 +134,7 @@ public:
         data.numbuttons = buttons == MessageBoxButtons::YesNo ? 2 : 1;
         data.buttons = buttons == MessageBoxButtons::YesNo ? yesNo : ok;
         int pressed = 1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0)
+        if (sdl().SDL_ShowMessageBox(&data, &pressed) != 0)
             pressed = 1; // no box could be shown: go on as if accepted
         if (buttons == MessageBoxButtons::Ok)
             return MessageBoxAnswer::Ok;
@@ -141,12 +142,12 @@ public:
     }
 
     void raise() override {
-        SDL_RestoreWindow(window);
-        SDL_RaiseWindow(window);
+        sdl().SDL_RestoreWindow(window);
+        sdl().SDL_RaiseWindow(window);
     }
 
     void setTitle(const std::u16string& title) override {
-        SDL_SetWindowTitle(window, title.empty() ? "Quillet" : toUtf8(title).c_str());
+        sdl().SDL_SetWindowTitle(window, title.empty() ? "Quillet" : toUtf8(title).c_str());
     }
 
     std::uint64_t availableMemory() override {
@@ -164,9 +165,9 @@ public:
 
 private:
     void redraw() {
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        sdl().SDL_RenderClear(renderer);
+        sdl().SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        sdl().SDL_RenderPresent(renderer);
     }
 
     PlatformOptions options;
@@ -186,6 +187,11 @@ std::unique_ptr<Backend> makeSdlBackend(const PlatformOptions& options, const De
     if ((!x || !*x) && (!wayland || !*wayland)) {
         error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless to play "
                 "without one";
+        return nullptr;
+    }
+    const char* why = nullptr;
+    if (!loadSdlLibrary(&why)) {
+        error = std::string(why) + "; run with --headless to play without a display";
         return nullptr;
     }
     auto backend = std::make_unique<SdlBackend>();
