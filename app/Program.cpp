@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "platform/system.h"
 #include "render/RenderPipeline.h"
+#include "scene/Random.h"
 
 #include <cstdio>
 
@@ -32,6 +33,10 @@ int runProgram(const std::vector<std::string>& arguments) {
     int exitCode = 0;
     if (checkMemory(nullptr, 3.0f) == platform::MessageBoxAnswer::Yes) {
         routeFileMessagesToMessageBox();
+        // "--seed N" replays a run; without it the tick count seeds the game's chances.
+        const std::vector<std::u16string> words = platform::commandArguments();
+        const std::vector<std::u16string_view> views(words.begin(), words.end());
+        seedRandomOnce(seedArgument(views));
         RenderPipeline::install(); // 3D scenes draw through the software renderer
         Application application(u"Quillet", 0);
         const GameResources resources = prepareGameResources();

@@ -1,6 +1,7 @@
 // Picture decoding and blits. Each pair measures our code and a peer on the same bytes:
 //   Gif/ours, Gif/giflib       our decoder into 32-bit frames; giflib's DGifSlurp plus palette expansion
-//   Jpeg/ours, Jpeg/libjpeg    our glue into a 32-bit image; a bare libjpeg loop into an RGB buffer
+//   Jpeg/ours, Jpeg/libjpeg    our glue into a 32-bit image; a bare libjpeg loop writing 4-byte pixels
+//                              straight into a fresh buffer (Jpeg/libjpeg/rgb: 3-byte RGB instead)
 //   Copy/ours, Copy/platform   Image::copy; the platform drawing context's copy
 //   Stretch/ours, Stretch/platform   Image::stretch (enlarging); the platform's stretched copy
 // Every benchmark counts pixels as items, so items_per_second is pixels per second.
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gif_lib.h>
@@ -169,9 +171,12 @@ void jpegOurs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kJpegPixels);
 }
 
-// The bare loop: the library's own memory source and RGB output, one row at a time into a buffer
-// the size of the picture.
+// The bare loop: the library's own memory source and error manager, its 4-byte B, G, R, X output (the
+// same bytes per pixel as our 32-bit image, though with the filler the library chooses), one row at
+// a time straight into a buffer the size of the picture that, like an image's pixels, comes as fresh
+// zero pages. With `bytesPerPixel` 3 it is plain RGB output instead.
 void jpegLibjpeg(benchmark::State& state) {
+    const auto bytesPerPixel = size_t(state.range(0));
     for (auto _ : state) {
         jpeg_decompress_struct info;
         jpeg_error_mgr error;
@@ -179,15 +184,18 @@ void jpegLibjpeg(benchmark::State& state) {
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, jpegFile().data(), static_cast<unsigned long>(jpegFile().size()));
         jpeg_read_header(&info, TRUE);
+        info.out_color_space = bytesPerPixel == 4 ? JCS_EXT_BGRX : JCS_RGB;
         jpeg_start_decompress(&info);
-        std::vector<uint8_t> pixels(size_t(info.output_width) * info.output_height * 3);
+        const size_t pitch = size_t(info.output_width) * bytesPerPixel;
+        std::unique_ptr<uint8_t, decltype(&std::free)> pixels(
+            static_cast<uint8_t*>(std::calloc(pitch * info.output_height, 1)), &std::free);
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + size_t(info.output_scanline) * info.output_width * 3;
+            JSAMPROW row = pixels.get() + size_t(info.output_scanline) * pitch;
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
     state.SetItemsProcessed(state.iterations() * kJpegPixels);
 }
@@ -271,7 +279,8 @@ void stretchPlatform(benchmark::State& state) {
 BENCHMARK(gifOurs)->Name("Gif/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(gifGiflib)->Name("Gif/giflib")->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegOurs)->Name("Jpeg/ours")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(jpegLibjpeg)->Name("Jpeg/libjpeg")->Unit(benchmark::kMillisecond);
+BENCHMARK(jpegLibjpeg)->Name("Jpeg/libjpeg")->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(jpegLibjpeg)->Name("Jpeg/libjpeg/rgb")->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(copyOurs)->Name("Copy/ours")->ArgsProduct({{16, 32}, {0, 1}});
 BENCHMARK(copyPlatform)->Name("Copy/platform")->ArgsProduct({{16, 32}, {0, 1}});
 BENCHMARK(stretchOurs)->Name("Stretch/ours")->ArgsProduct({{16, 32}, {0, 1}});

@@ -1,5 +1,7 @@
 #include "framework/Canvas.h"
 
+#include "framework/TemplateLoader.h"
+
 #include "devices/SoundCache.h"
 #include "framework/Application.h"
 #include "platform/audio.h"
@@ -344,17 +346,9 @@ void Canvas::afterDestroy() {
 
 bool Canvas::loadTemplate(const std::u16string& folder, const std::u16string& fileName, bool variant, bool replace) {
     if (replace)
-        clearPage();
-    templateFolder = folder.substr(0, kMaxFolderLength);
-    templateName = fileName.substr(0, kMaxTemplateNameLength);
-    useVariant = variant;
-    defaultTextSize = 16;
-    defaultTextColor = 0xFFFFFF;
-    defaultTextColorBright = 0xFFFFFF;
-    const bool loaded = templateTable.load(templateFolder, templateName, useVariant);
-    if (loaded)
-        onTemplateLoaded();
-    return loaded;
+        focused = nullptr; // the control belonged to the page being replaced
+    return loadTemplateObjects(*this, folder, fileName, variant, replace, clientWidth(), clientHeight(),
+                               progressSink);
 }
 
 bool Canvas::openTemplate(const std::u16string& fileName) {

@@ -14,6 +14,15 @@
 
 namespace quillet::platform {
 
+// The panel's memory as it stands, for a backend that shows it on the glass itself.
+struct PanelFrame {
+    const std::uint16_t* pixels = nullptr; // RGB565
+    int width = 0, height = 0;             // panel pixels
+    int pitch = 0;                         // bytes per row
+    int turn = 0;                          // from the glass the user sees to the panel (0, 1, 2 or 4)
+    int glassWidth = 0, glassHeight = 0;   // the screen's size in its current orientation
+};
+
 // Where a backend delivers input, in screen pixels of the handheld.
 class InputSink {
 public:
@@ -35,6 +44,9 @@ public:
     virtual void pollInput(InputSink& sink) = 0;
     // The screen (32-bit, the profile's size) has a new picture.
     virtual void showScreen(const PixelBlock& screen) = 0;
+    // Shows the panel's memory on the glass, turned upright; false when the backend cannot, and the
+    // panel is then widened into the screen and shown with showScreen.
+    virtual bool showPanel(const PanelFrame&) { return false; }
     // The screen was turned: it now has this size.
     virtual void screenResized(int width, int height) = 0;
     virtual MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,

@@ -14,7 +14,8 @@ extern char** environ;
 
 namespace quillet::platform {
 
-void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight); // windows.cpp
+void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight,
+                       int panelMounting); // windows.cpp
 
 namespace {
 
@@ -164,7 +165,7 @@ bool startPlatform(const PlatformOptions& options, std::string& error) {
     if (!gBackend)
         return false;
     resetWindowSystem(profile->screenWidth, profile->screenHeight, profile->frameBufferWidth,
-                      profile->frameBufferHeight);
+                      profile->frameBufferHeight, profile->panelMounting);
     if (profile->orientation != 0)
         setDisplayOrientation(profile->orientation);
     std::srand(options.seed);
@@ -172,7 +173,7 @@ bool startPlatform(const PlatformOptions& options, std::string& error) {
 }
 
 void stopPlatform() {
-    resetWindowSystem(240, 320, 240, 320);
+    resetWindowSystem(240, 320, 240, 320, 0);
     gBackend.reset();
 }
 

@@ -18,6 +18,7 @@ std::vector<DeviceProfile> makeProfiles() {
         const char* description;
         int osMajor = 5;
         int orientation = 0;
+        int panelMounting = 0;
     };
     static const Row rows[] = {
         {"pocketpc", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
@@ -39,9 +40,9 @@ std::vector<DeviceProfile> makeProfiles() {
         {"rotated270", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
          "240 x 320 touch screen turned 270 degrees at start", 5, 4},
         {"landscape-panel", 240, 320, 320, 240, true, false, false, 1, u"Quillet PocketPC Landscape Panel",
-         "240 x 320 screen on a landscape-addressed 320 x 240 panel"},
+         "240 x 320 screen on a landscape-addressed 320 x 240 panel", 5, 0, 4},
         {"h38", 240, 320, 320, 240, true, false, false, 0, u"Quillet iPAQ H3870",
-         "240 x 320 screen whose game interface reports wrong values (frame at a fixed place)", 3},
+         "240 x 320 screen whose game interface reports wrong values (frame at a fixed place)", 3, 0, 1},
         {"ppc2003", 240, 320, 240, 320, true, false, false, 20, u"Quillet PocketPC 2003",
          "240 x 320 touch screen on a system that draws through the game interface", 4},
     };
@@ -61,6 +62,7 @@ std::vector<DeviceProfile> makeProfiles() {
         p.description = r.description;
         p.osMajor = r.osMajor;
         p.orientation = r.orientation;
+        p.panelMounting = r.panelMounting;
         list.push_back(p);
     }
     return list;

@@ -23,6 +23,9 @@ struct DeviceProfile {
     std::u16string oemText;
     const char* description = "";
     int orientation = 0; // the display orientation the system reports at start (0, 1, 2 or 4)
+    // How the panel's memory lies under the upright glass, as a turn code: a landscape-addressed
+    // panel in a portrait device is mounted a quarter turn one way or the other.
+    int panelMounting = 0;
 };
 
 const std::vector<DeviceProfile>& deviceProfiles();
@@ -55,7 +58,8 @@ struct RawFrameBuffer {
 };
 // The frame memory is the panel's own: what is written there reaches the glass with presentFrameBuffer.
 std::optional<RawFrameBuffer> rawFrameBuffer();
-// Shows the raw frame buffer (as the panel holds it, in normal orientation).
+// Shows the raw frame buffer on the glass as the user sees it: through the panel's mounting and the
+// screen's orientation, so that a picture drawn for the current orientation appears upright.
 void presentFrameBuffer();
 
 // --- the registry ------------------------------------------------------------------------------------

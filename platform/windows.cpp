@@ -3,6 +3,7 @@
 #include "platform/windows.h"
 
 #include "platform/Backend.h"
+#include "platform/PanelGlass.h"
 #include "platform/WindowRegistry.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -51,6 +52,9 @@ struct Core {
     int profileWidth = 240, profileHeight = 320;
     std::vector<std::uint16_t> frameBuffer; // the panel's raw RGB565 memory
     int frameBufferWidth = 240, frameBufferHeight = 320;
+    int panelMounting = 0;
+    // The backend showed the panel itself, so the screen does not hold the picture on the glass yet.
+    bool screenBehindPanel = false;
 };
 
 Core& core() {
@@ -229,8 +233,10 @@ void serveOtherInstances() {
 } // namespace
 
 // --- internal hooks for the platform's start and stop -------------------------------------------------
-void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight) {
+void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight, int panelMounting) {
     auto& c = core();
+    c.panelMounting = panelMounting;
+    c.screenBehindPanel = false;
     c.frameBufferWidth = frameBufferWidth;
     c.frameBufferHeight = frameBufferHeight;
     c.frameBuffer.assign(static_cast<std::size_t>(frameBufferWidth) * static_cast<std::size_t>(frameBufferHeight), 0);
@@ -255,22 +261,53 @@ int currentScreenOrientation() { return core().orientation; }
 
 std::uint16_t* rawFrameMemory() { return core().frameBuffer.empty() ? nullptr : core().frameBuffer.data(); }
 
+namespace {
+
+PanelLayout panelLayout() {
+    const auto& c = core();
+    // A panel of twice the screen's resolution shows each screen pixel as 2 x 2 panel pixels: the
+    // glass takes one of each four.
+    const int scale = std::max(1, std::min(c.frameBufferWidth, c.frameBufferHeight) /
+                                      std::max(1, std::min(c.profileWidth, c.profileHeight)));
+    return {c.frameBufferWidth, c.frameBufferHeight, scale, c.panelMounting};
+}
+
+void countFrame() {
+    auto& c = core();
+    ++c.frames;
+    const auto limit = platformOptions().frames;
+    if (limit >= 0 && !c.frameLimitReached && static_cast<std::int64_t>(c.frames) >= limit) {
+        c.frameLimitReached = true;
+        CoreInput().closeRequest();
+    }
+}
+
+// Brings the screen up to the picture on the glass before anyone draws on it or shows it.
+void catchUpWithPanel() {
+    auto& c = core();
+    if (!c.screenBehindPanel)
+        return;
+    c.screenBehindPanel = false;
+    panelToGlass(c.frameBuffer.data(), panelLayout(), c.orientation, c.screen.data(), c.width, c.height,
+                 widenTable());
+}
+
+} // namespace
+
 void presentFrameBuffer() {
     auto& c = core();
-    if (c.frameBuffer.empty())
+    if (c.frameBuffer.empty() || !platformStarted())
         return;
-    // A panel of twice the screen's resolution shows each screen pixel as 2 x 2 panel pixels: the
-    // screen takes one of each four.
-    const int stepX = std::max(1, c.frameBufferWidth / c.profileWidth);
-    const int stepY = std::max(1, c.frameBufferHeight / c.profileHeight);
-    const std::uint32_t* widen = widenTable();
-    const int w = std::min(c.width, c.frameBufferWidth / stepX), h = std::min(c.height, c.frameBufferHeight / stepY);
-    for (int y = 0; y < h; ++y) {
-        const std::uint16_t* in = c.frameBuffer.data() + static_cast<std::size_t>(y * stepY) * c.frameBufferWidth;
-        std::uint32_t* out = c.screen.data() + static_cast<std::size_t>(y) * c.width;
-        for (int x = 0; x < w; ++x)
-            out[x] = widen[in[x * stepX]];
+    const PanelLayout layout = panelLayout();
+    const PanelFrame frame{c.frameBuffer.data(), layout.width, layout.height, layout.width * 2,
+                           glassToPanelTurn(layout, c.orientation), c.width, c.height};
+    if (backend().showPanel(frame)) {
+        c.screenBehindPanel = true;
+        c.dirty = false;
+        countFrame();
+        return;
     }
+    panelToGlass(c.frameBuffer.data(), layout, c.orientation, c.screen.data(), c.width, c.height, widenTable());
     presentScreen();
 }
 
@@ -278,6 +315,7 @@ void applyScreenOrientation(int orientation) {
     auto& c = core();
     if (orientation == c.orientation)
         return;
+    catchUpWithPanel();
     c.orientation = orientation;
     const bool quarter = orientation == 1 || orientation == 4;
     const int w = quarter ? c.profileHeight : c.profileWidth, h = quarter ? c.profileWidth : c.profileHeight;
@@ -620,6 +658,7 @@ PixelBlock windowSurface(WindowHandle handle) {
     const SysWindow* w = find(handle);
     if (!w || c.screen.empty())
         return {};
+    catchUpWithPanel();
     int x = 0, y = 0;
     absolutePosition(*w, x, y);
     const int x0 = std::clamp(x, 0, c.width), y0 = std::clamp(y, 0, c.height);
@@ -636,6 +675,7 @@ PixelBlock windowSurface(WindowHandle handle) {
 
 PixelBlock screenSurface() {
     auto& c = core();
+    catchUpWithPanel();
     c.dirty = true;
     return {c.screen.data(), c.width, c.height, c.width * 4, PixelFormat::Xrgb8888};
 }
@@ -647,6 +687,7 @@ void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
     int wx = 0, wy = 0;
     absolutePosition(*w, wx, wy);
     auto& c = core();
+    catchUpWithPanel();
     // The part of the source that lands inside both the window and the screen.
     const int col0 = std::max({0, -x, -(wx + x)});
     const int col1 = std::min({source.width, w->spec.width - x, c.width - (wx + x)});
@@ -675,14 +716,10 @@ void presentScreen() {
     auto& c = core();
     if (!platformStarted())
         return;
+    catchUpWithPanel();
     c.dirty = false;
-    ++c.frames;
     backend().showScreen({c.screen.data(), c.width, c.height, c.width * 4, PixelFormat::Xrgb8888});
-    const auto limit = platformOptions().frames;
-    if (limit >= 0 && !c.frameLimitReached && static_cast<std::int64_t>(c.frames) >= limit) {
-        c.frameLimitReached = true;
-        CoreInput().closeRequest();
-    }
+    countFrame();
 }
 
 int screenWidth() { return core().width; }

@@ -62,25 +62,20 @@ std::unique_ptr<Mesh> Mesh::clone() const {
 
 namespace {
 
-// The cross product of two edges with 8 fractional bits each. The products are formed in 64 bits:
-// edges longer than about 181 units would overflow 32-bit products and give a wrong normal.
-void faceNormal(const Vertex &p0, const Vertex &p1, const Vertex &p2, Face &face) {
+// The cross product of two edges with 8 fractional bits each, scaled to units. The products are
+// formed in 64 bits: edges longer than about 181 units would overflow 32-bit products and give a wrong
+// normal.
+struct Direction {
+    double x, y, z;
+};
+
+Direction crossProduct(const Vertex &p0, const Vertex &p1, const Vertex &p2) {
     const int64_t ax = (int64_t(p1.x) - p0.x) >> 8, ay = (int64_t(p1.y) - p0.y) >> 8,
                   az = (int64_t(p1.z) - p0.z) >> 8;
     const int64_t bx = (int64_t(p2.x) - p1.x) >> 8, by = (int64_t(p2.y) - p1.y) >> 8,
                   bz = (int64_t(p2.z) - p1.z) >> 8;
-    double nx = double(ay * bz - az * by) * (1.0 / 65536.0);
-    double ny = double(az * bx - ax * bz) * (1.0 / 65536.0);
-    double nz = double(ax * by - ay * bx) * (1.0 / 65536.0);
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length > 0.0) {
-        nx /= length;
-        ny /= length;
-        nz /= length;
-    }
-    face.nx = truncToInt(nx * 65536.0);
-    face.ny = truncToInt(ny * 65536.0);
-    face.nz = truncToInt(nz * 65536.0);
+    return {double(ay * bz - az * by) * (1.0 / 65536.0), double(az * bx - ax * bz) * (1.0 / 65536.0),
+            double(ax * by - ay * bx) * (1.0 / 65536.0)};
 }
 
 } // namespace
@@ -104,20 +99,48 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
     static thread_local std::vector<int64_t> sums;
     if (smooth)
         sums.assign(vertices.size() * 3, 0);
-    for (size_t i = mesh.faces.size(); i-- > 0;) {
-        Face &face = mesh.faces[i];
-        if (!valid(face))
-            continue;
-        faceNormal(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)], face);
-        if (!smooth)
-            continue;
+    auto addToSums = [](const Face &face) {
         for (const int16_t index : {face.a, face.b, face.c}) {
             int64_t *sum = &sums[size_t(index) * 3];
             sum[0] += face.nx;
             sum[1] += face.ny;
             sum[2] += face.nz;
         }
+    };
+    // Face normals a block at a time, each step over the whole block: the root and the divisions are
+    // slow to deliver their result, and a face at a time would wait on them, while a block of
+    // independent ones keeps them all in flight.
+    constexpr size_t kBlock = 64;
+    Face *block[kBlock];
+    double x[kBlock], y[kBlock], z[kBlock], length[kBlock];
+    size_t filled = 0;
+    auto finishBlock = [&] {
+        for (size_t k = 0; k < filled; ++k)
+            length[k] = std::sqrt(x[k] * x[k] + y[k] * y[k] + z[k] * z[k]);
+        for (size_t k = 0; k < filled; ++k) {
+            // A zero vector stays zero, divided by 1 rather than by its zero length.
+            const double divisor = length[k] > 0.0 ? length[k] : 1.0;
+            block[k]->nx = truncToInt(x[k] / divisor * 65536.0);
+            block[k]->ny = truncToInt(y[k] / divisor * 65536.0);
+            block[k]->nz = truncToInt(z[k] / divisor * 65536.0);
+        }
+        if (smooth)
+            for (size_t k = 0; k < filled; ++k)
+                addToSums(*block[k]);
+        filled = 0;
+    };
+    for (size_t i = mesh.faces.size(); i-- > 0;) {
+        Face &face = mesh.faces[i];
+        if (!valid(face))
+            continue;
+        const Direction n =
+            crossProduct(vertices[size_t(face.a)], vertices[size_t(face.b)], vertices[size_t(face.c)]);
+        block[filled] = &face;
+        x[filled] = n.x, y[filled] = n.y, z[filled] = n.z;
+        if (++filled == kBlock)
+            finishBlock();
     }
+    finishBlock();
 
     if (smooth) {
         for (size_t i = 0; i < vertices.size(); ++i) {
@@ -130,14 +153,16 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
             const auto d = int64_t(std::sqrt(double(squared)));
             if (d == 0)
                 continue;
-            // Up to a few dozen faces meet at a vertex, so the shifted sums fit 32-bit division,
-            // which is several times faster than 64-bit.
+            // Up to a few dozen faces meet at a vertex, so the shifted sums stay below 2^31 and the
+            // root below 2^16. Then the quotient in doubles truncates to the integer one (an inexact
+            // quotient is at least 1/d from an integer, far more than its rounding error), and the
+            // floating-point divider is quicker than the integer one.
             constexpr int64_t kFits = 1 << 15;
             if (a > -kFits && a < kFits && b > -kFits && b < kFits && c > -kFits && c < kFits) {
-                const auto d32 = int32_t(d);
-                vertex.nx = int32_t(uint32_t(a) << 16) / d32;
-                vertex.ny = int32_t(uint32_t(b) << 16) / d32;
-                vertex.nz = int32_t(uint32_t(c) << 16) / d32;
+                const double divisor = double(d);
+                vertex.nx = int32_t(double(a * 65536) / divisor);
+                vertex.ny = int32_t(double(b * 65536) / divisor);
+                vertex.nz = int32_t(double(c * 65536) / divisor);
             } else {
                 vertex.nx = static_cast<int32_t>((a << 16) / d);
                 vertex.ny = static_cast<int32_t>((b << 16) / d);

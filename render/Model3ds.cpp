@@ -15,6 +15,13 @@ namespace quillet {
 
 namespace {
 
+// Room for `size` elements, at least doubling, so that a file with many small lists for one mesh does
+// not move the whole array for each.
+template <typename T> void growFor(std::vector<T> &list, size_t size) {
+    if (list.capacity() < size)
+        list.reserve(std::max(size, 2 * list.capacity()));
+}
+
 constexpr uint16_t kMain = 0x4D4D;
 constexpr uint16_t kEditor = 0x3D3D;
 constexpr uint16_t kObject = 0x4000;
@@ -163,11 +170,13 @@ private:
             return;
         const size_t first = mesh->vertices.size();
         const size_t n = std::min<size_t>(count, Mesh::kMaxVertices - first);
-        mesh->vertices.resize(first + n);
+        // Each vertex is written once, whole: growing the array first would clear it in a pass of its
+        // own.
+        growFor(mesh->vertices, first + n);
         for (size_t i = 0; i < n; ++i) {
             const float x = body.f32At(i * 12), y = body.f32At(i * 12 + 4), z = body.f32At(i * 12 + 8);
             // The file's Z is up; ours is Y, with X mirrored to keep the winding.
-            Vertex &vertex = mesh->vertices[first + i];
+            Vertex &vertex = mesh->vertices.emplace_back();
             vertex.x = toFixed(-x);
             vertex.y = toFixed(z);
             vertex.z = toFixed(-y);
@@ -181,20 +190,18 @@ private:
         if (!body.holds(count, 8))
             return;
         const size_t first = mesh->faces.size();
-        mesh->faces.resize(first + count);
+        growFor(mesh->faces, first + count);
         const auto vertexCount = uint32_t(mesh->vertices.size());
-        size_t kept = first;
         for (size_t i = 0; i < count; ++i) {
             // Three corners, then edge flags that are not used.
             const uint16_t a = body.u16At(i * 8), b = body.u16At(i * 8 + 2), c = body.u16At(i * 8 + 4);
             // A corner beyond the vertices is dropped with its face.
             if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
                 continue;
-            Face &face = mesh->faces[kept++];
+            Face &face = mesh->faces.emplace_back();
             face.a = int16_t(a), face.b = int16_t(b), face.c = int16_t(c);
             face.mesh = mesh;
         }
-        mesh->faces.resize(kept);
         body.at += size_t(count) * 8;
         children(body, depth);
     }

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace quillet {
 
 namespace {
 
 constexpr float kHuge = 1e38f;
+constexpr std::ptrdiff_t kPrefetchBlocks = 16;
 
 // Component Axis of u x w, and of v: x for 0, y for 1, z for 2.
 template <int Axis> inline float crossComponent(const Vec3 &u, const Vec3 &w) {
@@ -144,9 +147,14 @@ int32_t CollisionGrid::cellIndex(int32_t coordinate, int axis) const {
         return 0;
     if (offset >= dims[axis]) // dims >= granularity * cellSize, so the index would be clamped anyway
         return cells[axis] - 1;
-    // Below dims the division fits 32 bits when the box does, which is the usual case and much quicker.
-    const int64_t index =
-        dims[axis] <= INT32_MAX ? int64_t(uint32_t(offset) / uint32_t(size[axis])) : offset / size[axis];
+    // A multiplication instead of the division, which costs a probe more than all the rest of its cell
+    // lookup: the product is within one of the quotient, and the exact integer check puts it right.
+    const int64_t step = size[axis];
+    auto index = int64_t(double(offset) * inverseSize[axis]);
+    if (index * step > offset)
+        --index;
+    else if ((index + 1) * step <= offset)
+        ++index;
     return int32_t(std::min<int64_t>(index, cells[axis] - 1));
 }
 
@@ -175,6 +183,7 @@ CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t 
         grid.cells[k] = std::clamp(wanted[k], 1, kMaxGranularity);
         grid.dims[k] = int64_t(grid.max[k]) - grid.min[k];
         grid.size[k] = grid.dims[k] / grid.cells[k];
+        grid.inverseSize[k] = grid.size[k] > 0 ? 1.0 / double(grid.size[k]) : 0.0;
     }
     report(50);
 
@@ -209,6 +218,12 @@ CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t 
     // An entry holds the mesh index in its upper 16 bits, read back with its sign, and the face index
     // in the lower 16: a mesh or face beyond that cannot be told apart from another and stays out.
     constexpr size_t kMaxMeshes = 32767, kMaxFaces = 65536;
+    size_t selected = 0; // reserved at once: growing the lists copies them and faults in fresh pages
+    for (size_t i = 0; i < meshCount && i <= kMaxMeshes; ++i)
+        if (filters.selects(model.meshes[i]->name))
+            selected += std::min(model.meshes[i]->faces.size(), kMaxFaces);
+    grid.triangles.reserve(selected);
+    ranges.reserve(selected);
     for (size_t i = 0; i < meshCount && i <= kMaxMeshes; ++i) {
         Mesh &mesh = *model.meshes[i];
         if (!filters.selects(mesh.name))
@@ -256,8 +271,104 @@ CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t 
             Slot *slot = grid.findSlot(key);
             grid.entries[slot->begin + slot->count++] = number;
         });
+    if (mode == GridMode::Projection)
+        grid.buildGroundColumns();
     report(100);
     return grid;
+}
+
+void CollisionGrid::buildGroundColumns() {
+    const auto columns = size_t(cells[0]) * size_t(cells[2]);
+    groundStart.assign(columns + 1, 0);
+    constexpr float kFree = std::numeric_limits<float>::quiet_NaN();
+    GroundBlock freeBlock{};
+    for (Lanes *lanes : {&freeBlock.ax, &freeBlock.az, &freeBlock.bx, &freeBlock.bz, &freeBlock.cx,
+                         &freeBlock.cz, &freeBlock.nx, &freeBlock.ny, &freeBlock.nz, &freeBlock.k})
+        *lanes = Lanes{kFree, kFree, kFree, kFree};
+    // A face turned away from the sky, or standing on edge, never holds the ground; the stored normal
+    // decides, as only a probe that reads it comes here.
+    std::vector<uint8_t> upward(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const Triangle &t = triangles[i];
+        upward[i] = t.n.y > kTolerance && !(std::fabs(cross(t.b - t.a, t.c - t.a).y) < kTolerance);
+    }
+    std::vector<const Slot *> columnSlots(columns);
+    size_t blocks = 0; // counted first: growing the list would copy it and fault in fresh pages again
+    for (size_t column = 0; column < columns; ++column) {
+        const Slot *slot =
+            findSlot(cellKey(int32_t(column / size_t(cells[2])), -1, int32_t(column % size_t(cells[2]))));
+        columnSlots[column] = slot;
+        size_t faces = 0;
+        for (uint32_t e = 0; slot != nullptr && e < slot->count; ++e)
+            faces += upward[entries[slot->begin + e]];
+        blocks += (faces + 3) / 4;
+    }
+    groundBlocks.reserve(blocks);
+    for (size_t column = 0; column < columns; ++column) {
+        groundStart[column] = uint32_t(groundBlocks.size());
+        const Slot *slot = columnSlots[column];
+        if (slot == nullptr)
+            continue;
+        size_t lane = 0; // each column starts a block of its own
+        for (uint32_t e = 0; e < slot->count; ++e) {
+            const uint32_t number = entries[slot->begin + e];
+            if (!upward[number])
+                continue;
+            const Triangle &t = triangles[number];
+            const Vec3 N = cross(t.b - t.a, t.c - t.a);
+            if (lane == 0)
+                groundBlocks.push_back(freeBlock);
+            GroundBlock &g = groundBlocks.back();
+            g.ax[lane] = t.a.x, g.az[lane] = t.a.z, g.bx[lane] = t.b.x, g.bz[lane] = t.b.z;
+            g.cx[lane] = t.c.x, g.cz[lane] = t.c.z;
+            g.nx[lane] = N.x, g.ny[lane] = N.y, g.nz[lane] = N.z, g.k[lane] = -dot(N, t.a);
+            g.triangle[lane] = number;
+            lane = (lane + 1) % 4;
+        }
+    }
+    groundStart[columns] = uint32_t(groundBlocks.size());
+}
+
+// axisScan<1> with direction 1 over the stored normals, the ground probe, on the column's copies. The
+// edges are taken again from the corners, which gives the very numbers axisTest works with.
+void CollisionGrid::groundScan(uint32_t column, const Vec3 &p) {
+    const GroundBlock *block = groundBlocks.data() + groundStart[column];
+    const GroundBlock *end = groundBlocks.data() + groundStart[column + 1];
+    // The column's cache lines are asked for at once: waiting for them one block after another is what
+    // a probe at a random place spends most of its time on. Only the first few kilobytes, as a coarse
+    // grid's long column is mostly left unread once a face is hit.
+    const char *line = reinterpret_cast<const char *>(block);
+    const char *stop = reinterpret_cast<const char *>(std::min(end, block + kPrefetchBlocks));
+    for (; line < stop; line += 64)
+        __builtin_prefetch(line);
+    const Lanes px = {p.x, p.x, p.x, p.x}, pz = {p.z, p.z, p.z, p.z};
+    const Lanes tolerance = {-kTolerance, -kTolerance, -kTolerance, -kTolerance};
+    float best = -kHuge;
+    for (; block < end; ++block) {
+        const GroundBlock &g = *block;
+        const Lanes sA = (g.bz - g.az) * (px - g.ax) - (g.bx - g.ax) * (pz - g.az);
+        const Lanes sB = (g.cz - g.bz) * (px - g.bx) - (g.cx - g.bx) * (pz - g.bz);
+        const Lanes sC = (g.az - g.cz) * (px - g.cx) - (g.ax - g.cx) * (pz - g.cz);
+        const auto in = (sA * sB >= tolerance) & (sA * sC >= tolerance) & (sB * sC >= tolerance);
+        unsigned inside = unsigned(in[0] & 1) | unsigned(in[1] & 2) | unsigned(in[2] & 4) | unsigned(in[3] & 8);
+        for (; inside != 0; inside &= inside - 1) {
+            const int l = std::countr_zero(inside);
+            const float h = (-g.k[l] - g.nx[l] * p.x - g.nz[l] * p.z) / g.ny[l];
+            const Triangle &triangle = triangles[g.triangle[l]];
+            if (!(h <= p.y && h > best) || !counts(triangle))
+                continue;
+            Vec3 hit = p;
+            hit.y = h;
+            record(triangle, hit, triangle.n);
+            best = h;
+            if (firstHit) {
+                last.offset = p - last.hit;
+                return;
+            }
+        }
+    }
+    if (last.mesh)
+        last.offset = p - last.hit;
 }
 
 bool CollisionGrid::counts(const Triangle &triangle) const {
@@ -346,6 +457,11 @@ const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, int32_t 
     last.mesh = nullptr;
     const std::array<int32_t, 3> p = toFixed(p1);
     const bool column = gridMode == GridMode::Projection && axis >= 0 && axis <= 2;
+    if (column && axis == 1 && direction == 1 && !computeNormals && !groundStart.empty()) {
+        const int32_t x = cellIndex(p[0], 0), z = cellIndex(p[2], 2);
+        groundScan(uint32_t(x) * uint32_t(cells[2]) + uint32_t(z), p1);
+        return last;
+    }
     int32_t index[3];
     for (int k = 0; k < 3; ++k)
         index[k] = column && k == axis ? -1 : cellIndex(p[k], k);

@@ -108,6 +108,17 @@ private:
         uint32_t begin = 0;
         uint32_t count = 0;
     };
+    // Four upward faces of one vertical column side by side, lane by lane: the x and z of the corners,
+    // all that the inside test reads, then the planes, read only for a face whose projection holds the
+    // point (the height is (-k - nx x - nz z) / ny). A column's blocks lie together, so a ground probe
+    // walks consecutive memory and tests four faces at once without a branch. A free lane holds NaN,
+    // which no inside test passes.
+    using Lanes = float __attribute__((vector_size(16)));
+    struct GroundBlock {
+        Lanes ax, az, bx, bz, cx, cz;
+        Lanes nx, ny, nz, k;
+        uint32_t triangle[4];
+    };
 
     Slot *findSlot(uint32_t key);
     const Slot *findSlot(uint32_t key) const;
@@ -118,10 +129,13 @@ private:
     void record(const Triangle &triangle, const Vec3 &hit, const Vec3 &normal);
     template <int Axis> void axisScan(const Slot &slot, const Vec3 &p, int32_t direction);
     void segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1);
+    void buildGroundColumns();
+    void groundScan(uint32_t column, const Vec3 &p);
 
     GridMode gridMode = GridMode::Projection;
     std::array<int32_t, 3> min{}, max{}, cells{1, 1, 1};
     std::array<int64_t, 3> dims{}, size{};
+    std::array<double, 3> inverseSize{}; // 1 / size, 0 on an axis without extent
     ProbeResult last;
     std::vector<Mesh *> meshes; // the model's meshes by index, not owned
     std::vector<Triangle> triangles;
@@ -129,6 +143,10 @@ private:
     std::vector<Slot> slots;       // open addressing, a power of two long
     uint32_t slotShift = 32;
     int32_t cellsUsed = 0;
+    // Projection mode: the vertical column (x, z) holds blocks groundStart[x * gz + z] up to the next
+    // one, its faces that face up in the column's order.
+    std::vector<uint32_t> groundStart;
+    std::vector<GroundBlock> groundBlocks;
 };
 
 } // namespace quillet

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Picture decoding and blits against their peers, in pixels per second (median of interleaved runs):
 #   gif_decode       our GIF decoder into 32-bit frames / giflib's DGifSlurp plus palette expansion
-#   jpeg_load_32/16  our JPEG load into a 32- or 16-bit image / a bare libjpeg loop into RGB rows
+#   jpeg_load_32/16  our JPEG load into a 32- or 16-bit image / a bare libjpeg loop writing its 4-byte
+#                    B, G, R, X pixels straight into a fresh picture-sized buffer
 #   copy_*           Image::copy / the platform drawing context's copy (opaque or colour-keyed)
 #   stretch_*        Image::stretch / the platform's stretched copy (enlarging 320x240 to 800x600;
 #                    shrinking 800x600 to 320x240, where ours also smooths and the platform does not)
@@ -21,8 +22,8 @@ line() { # NAME OURS PEER
     awk -v n="$1" -v o="$ours" -v p="$peer" 'BEGIN { printf "%s ours=%s peer=%s unit=Mpixel/s ratio=%.2f\n", n, o, p, (p > 0 ? o / p : 0) }'
 }
 line gif_decode Gif/ours Gif/giflib
-line jpeg_load_32 Jpeg/ours/32 Jpeg/libjpeg
-line jpeg_load_16 Jpeg/ours/16 Jpeg/libjpeg
+line jpeg_load_32 Jpeg/ours/32 Jpeg/libjpeg/4
+line jpeg_load_16 Jpeg/ours/16 Jpeg/libjpeg/4
 line copy_16 Copy/ours/16/0 Copy/platform/16/0
 line copy_32 Copy/ours/32/0 Copy/platform/32/0
 line copy_keyed_16 Copy/ours/16/1 Copy/platform/16/1

@@ -11,7 +11,7 @@ namespace quillet::content {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kRingSegments = 128;       // the ring has this many segments, one more point to close it
+constexpr double kRingSpacing = 26.0;    // units between neighbouring points of the woods ring
 constexpr double kOuterMargin = 14.0;    // units of "outer" land around the woods
 constexpr double kWoodsHeight = 10.0;    // the game rebuilds the wall height itself
 constexpr double kInnerRing = 16.0;      // the game plants trees this far inside the woods
@@ -314,12 +314,16 @@ public:
     }
 
     // The woods: a ring around the corridor, star-shaped about the corner of the centre line (each leg's
-    // corridor is convex and holds the corner), running clockwise seen from above.
+    // corridor is convex and holds the corner), running clockwise seen from above. The outline is traced
+    // finely by angle, then its points are spaced evenly along its length: the game plants its trees by
+    // stepping inwards from the direction between neighbouring points, and points crowded together near
+    // the corner would make that direction swing across the wall.
     void buildRing() {
         const double corridor = units(style.corridor);
-        std::vector<double> radii(kRingSegments);
-        for (int i = 0; i < kRingSegments; ++i) {
-            const double theta = -2 * kPi * i / kRingSegments;
+        constexpr int kTraced = 1024;
+        std::vector<double> radii(kTraced);
+        for (int i = 0; i < kTraced; ++i) {
+            const double theta = -2 * kPi * i / kTraced;
             const Point2 ray{std::cos(theta), std::sin(theta)};
             double last = 0;
             for (double t = 0; t < 1400; t += 1.0)
@@ -328,14 +332,37 @@ public:
             radii[static_cast<size_t>(i)] = last * (1.0 + 0.035 * std::sin(5 * theta + ringPhase[0]) +
                                                     0.02 * std::sin(11 * theta + ringPhase[1]));
         }
+        // Round off the outline's kinks so the evenly spaced points do not cut corners.
+        for (int pass = 0; pass < 8; ++pass) {
+            std::vector<double> smoothed(kTraced);
+            for (int i = 0; i < kTraced; ++i)
+                smoothed[static_cast<size_t>(i)] = (radii[static_cast<size_t>((i + kTraced - 1) % kTraced)] +
+                                                    2 * radii[static_cast<size_t>(i)] +
+                                                    radii[static_cast<size_t>((i + 1) % kTraced)]) /
+                                                   4.0;
+            radii.swap(smoothed);
+        }
+        std::vector<Point2> traced;
+        std::vector<double> along{0.0};
+        for (int i = 0; i <= kTraced; ++i) {
+            const double theta = -2 * kPi * (i % kTraced) / kTraced;
+            traced.push_back(corner + Point2{std::cos(theta), std::sin(theta)} * radii[static_cast<size_t>(i % kTraced)]);
+            if (i > 0)
+                along.push_back(along.back() + length(traced.back() - traced[traced.size() - 2]));
+        }
+        const double perimeter = along.back();
+        // An odd number of segments gives an even number of distinct points plus the repeated seam point.
+        int segments = std::max(8, static_cast<int>(perimeter / kRingSpacing));
+        if (segments % 2 == 0)
+            --segments;
         ring.clear();
-        for (int i = 0; i < kRingSegments; ++i) {
-            const double theta = -2 * kPi * i / kRingSegments;
-            const double r =
-                (radii[static_cast<size_t>((i + kRingSegments - 1) % kRingSegments)] +
-                 2 * radii[static_cast<size_t>(i)] + radii[static_cast<size_t>((i + 1) % kRingSegments)]) /
-                4.0;
-            ring.push_back(corner + Point2{std::cos(theta), std::sin(theta)} * r);
+        size_t k = 0;
+        for (int i = 0; i < segments; ++i) {
+            const double s = perimeter * i / segments;
+            while (k + 2 < along.size() && along[k + 1] < s)
+                ++k;
+            const double t = (s - along[k]) / std::max(1e-9, along[k + 1] - along[k]);
+            ring.push_back(traced[k] + (traced[k + 1] - traced[k]) * t);
         }
         ring.push_back(ring.front());
     }
@@ -431,6 +458,17 @@ double BuiltHole::heightAt(Point2 p) const {
     auto at = [&](int x, int y) { return heights[static_cast<size_t>(y) * (cellsX + 1) + x]; };
     return (at(i, j) * (1 - u) + at(i + 1, j) * u) * (1 - v) +
            (at(i, j + 1) * (1 - u) + at(i + 1, j + 1) * u) * v;
+}
+
+std::array<double, 3> BuiltHole::loadedAt(Point2 p, double radius) const {
+    const double half =
+        0.5 * std::max({boxHigh[0] - boxLow[0], boxHigh[1] - boxLow[1], boxHigh[2] - boxLow[2]});
+    const double scale = radius / half;
+    const double file[3] = {p.x - offset.x, p.y - offset.y, heightAt(p)};
+    double c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = (file[k] - (boxLow[static_cast<size_t>(k)] + boxHigh[static_cast<size_t>(k)]) * 0.5) * scale;
+    return {-c[0], c[2], -c[1]};
 }
 
 std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &style, int holeNumber,
@@ -655,6 +693,9 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
     for (const Object3ds &object : built.model.objects)
         boxOf(object, lo, hi);
     const double scale = 400.0 / (0.5 * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
+    built.offset = {centreX, centreY};
+    built.boxLow = {lo[0], lo[1], lo[2]};
+    built.boxHigh = {hi[0], hi[1], hi[2]};
     const Object3ds *teeObject = nullptr;
     const Object3ds *greenObject = nullptr;
     for (const Object3ds &object : built.model.objects) {

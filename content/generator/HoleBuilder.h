@@ -3,6 +3,7 @@
 #include "content/generator/Course.h"
 #include "content/generator/Writer3ds.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,8 +37,15 @@ struct BuiltHole {
     std::vector<Ground> kinds;  // two triangles per cell, row by row
     std::vector<float> heights; // (cellsX + 1) * (cellsY + 1) grid vertices
     float lowest = 0, highest = 0;
+    // The box of the whole model in file coordinates (x-y plane shifted by -offset, z up).
+    Point2 offset;
+    std::array<double, 3> boxLow{}, boxHigh{};
     Ground groundAt(Point2 p) const;
     double heightAt(Point2 p) const;
+    // A point on the ground where a model loader puts it: centred on the model's box, scaled so that half
+    // the largest extent is `radius`, the file's z up becoming y, its y becoming -z and
+    // its x mirrored to keep the faces' winding.
+    std::array<double, 3> loadedAt(Point2 p, double radius) const;
 };
 
 // Builds one hole and checks it as the game will see it. On failure returns nothing and says why in `error`.

@@ -7,7 +7,6 @@
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
 #include "content/generator/PlayObjects.h"
-#include "content/generator/TeeView.h"
 #include "content/generator/Textures.h"
 
 #include <cstdio>
@@ -79,6 +78,22 @@ std::string courseFragment(const CourseDesign &course) {
     return out.str();
 }
 
+// Where the preview renders look from: per hole its number, then the tee and the cup on the ground, in the
+// coordinates of the hole model as `qtool render` loads it (scaled to a radius of 100).
+std::string previewViews(const std::vector<BuiltHole> &holes) {
+    constexpr double kRenderRadius = 100.0;
+    std::string text = "# hole teeX teeY teeZ cupX cupY cupZ\n";
+    char line[160];
+    for (size_t i = 0; i < holes.size(); ++i) {
+        const auto tee = holes[i].loadedAt(holes[i].tee, kRenderRadius);
+        const auto cup = holes[i].loadedAt(holes[i].cup, kRenderRadius);
+        std::snprintf(line, sizeof line, "%zu %.3f %.3f %.3f %.3f %.3f %.3f\n", i + 1, tee[0], tee[1], tee[2],
+                      cup[0], cup[1], cup[2]);
+        text += line;
+    }
+    return text;
+}
+
 bool writeCourse(const CourseDesign &course, const fs::path &scenes, const fs::path &previews) {
     const fs::path folder = scenes / course.name;
     const CourseStyle &style = course.style;
@@ -100,10 +115,6 @@ bool writeCourse(const CourseDesign &course, const fs::path &scenes, const fs::p
             course.name.c_str(), i + 1, hole->par, hole->yards, hole->triangles,
             hole->width / hole->cellsX * kYardsPerUnit, hole->heading);
         ok = ok && writeFile(folder / ("hole" + std::to_string(i + 1) + ".3ds"), write3ds(hole->model));
-        ok = ok && writeFile(previews / course.name / ("hole" + std::to_string(i + 1) + "_overhead.jpg"),
-                             encodeJpeg(overheadPicture(*hole, style, 400, 400)));
-        ok = ok && writeFile(previews / course.name / ("hole" + std::to_string(i + 1) + "_tee.jpg"),
-                             encodeJpeg(teeViewPicture(*hole, style, 320, 240)));
         holes.push_back(std::move(*hole));
     }
     if (parTotal < 34 || parTotal > 37 || waterHoles < 3) {
@@ -139,6 +150,7 @@ bool writeCourse(const CourseDesign &course, const fs::path &scenes, const fs::p
                 preview.at(left + x, top + y) = map.at(x, y);
     }
     ok = ok && writeFile(scenes / (course.name + ".jpg"), encodeJpeg(preview));
+    ok = ok && writeText(previews / course.name / "views.txt", previewViews(holes));
     return ok;
 }
 

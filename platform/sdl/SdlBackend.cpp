@@ -1,6 +1,7 @@
 // A desktop window showing the handheld's screen at an integer zoom; the left mouse button is the
 // stylus and the keyboard stands in for the direction pad, the Action key and the application buttons.
 #include "platform/Backend.h"
+#include "platform/PanelGlass.h"
 #include "platform/files.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -17,6 +18,8 @@ namespace {
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
+        if (panelTexture)
+            sdl().SDL_DestroyTexture(panelTexture);
         if (texture)
             sdl().SDL_DestroyTexture(texture);
         if (renderer)
@@ -106,7 +109,30 @@ public:
 
     void showScreen(const PixelBlock& screen) override {
         sdl().SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
+        showingPanel = false;
         redraw();
+    }
+
+    // The panel goes to the graphics card as it is, 16 bits a pixel, and the renderer turns it upright.
+    bool showPanel(const PanelFrame& panel) override {
+        if (!panel.pixels || panel.width <= 0 || panel.height <= 0)
+            return false;
+        if (!panelTexture || panel.width != panelWidth || panel.height != panelHeight) {
+            if (panelTexture)
+                sdl().SDL_DestroyTexture(panelTexture);
+            panelTexture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                                   panel.width, panel.height);
+            panelWidth = panel.width;
+            panelHeight = panel.height;
+            if (!panelTexture)
+                return false;
+        }
+        if (sdl().SDL_UpdateTexture(panelTexture, nullptr, panel.pixels, panel.pitch) != 0)
+            return false;
+        panelTurn = panel.turn;
+        showingPanel = true;
+        redraw();
+        return true;
     }
 
     void screenResized(int w, int h) override {
@@ -115,6 +141,7 @@ public:
         sdl().SDL_DestroyTexture(texture);
         texture =
             sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        showingPanel = false; // the window system repaints the turned screen
         sdl().SDL_SetWindowSize(window, w * zoom, h * zoom);
     }
 
@@ -166,7 +193,17 @@ public:
 private:
     void redraw() {
         sdl().SDL_RenderClear(renderer);
-        sdl().SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        if (showingPanel && panelTexture) {
+            // The rectangle is the panel's before turning, centred on the window, so that the turn
+            // about its centre makes it fill the window.
+            const bool quarter = panelTurn == 1 || panelTurn == 4;
+            const int w = (quarter ? height : width) * zoom, h = (quarter ? width : height) * zoom;
+            const SDL_Rect target{(width * zoom - w) / 2, (height * zoom - h) / 2, w, h};
+            sdl().SDL_RenderCopyEx(renderer, panelTexture, nullptr, &target, turnDegrees(panelTurn), nullptr,
+                             SDL_FLIP_NONE);
+        } else {
+            sdl().SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        }
         sdl().SDL_RenderPresent(renderer);
     }
 
@@ -174,6 +211,9 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* panelTexture = nullptr; // RGB565, the panel's own size
+    int panelWidth = 0, panelHeight = 0, panelTurn = 0;
+    bool showingPanel = false;
     int width = 240, height = 320, zoom = 1;
     bool penDown = false;
 };

@@ -12,6 +12,7 @@ namespace quillet::platform {
     X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetDisplayUsableBounds)     \
     X(SDL_GetError) X(SDL_GetTicks) X(SDL_InitSubSystem) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) \
     X(SDL_PollEvent) X(SDL_QuitSubSystem) X(SDL_RaiseWindow) X(SDL_RenderClear) X(SDL_RenderCopy)       \
+    X(SDL_RenderCopyEx)                                                                                 \
     X(SDL_RenderPresent) X(SDL_RestoreWindow) X(SDL_SetWindowSize) X(SDL_SetWindowTitle)                \
     X(SDL_ShowMessageBox) X(SDL_UpdateTexture)
 

@@ -7,6 +7,7 @@
 
 #include "framework/PropertyTable.h"
 #include "platform/files.h"
+#include "platform/png.h"
 #include "render/Model3ds.h"
 #include "scene/CollisionGrid.h"
 #include "scene/GifDecoder.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <unistd.h>
@@ -578,10 +580,9 @@ TEST_F(Courses, HolesArePlayable) {
     forEveryCourse(checkHolesArePlayable);
 }
 
-// Disabled until the generator spaces the woods ring evenly: the points are cast at equal angles from
-// the dogleg's corner, a few units apart near it, and where they lie closer than the 16 units the game
-// steps inwards, its inner ring swings to and fro across the wall and trees stand outside it.
-TEST_F(Courses, DISABLED_TreesStandInsideTheWoods) {
+// Where ring points lie closer than the 16 units the game steps inwards, its inner ring swings to and fro
+// across the wall and trees stand outside it.
+TEST_F(Courses, TreesStandInsideTheWoods) {
     forEveryCourse([](const std::string &course) {
         for (int hole = 1; hole <= 9; ++hole) {
             SCOPED_TRACE(course + " hole " + std::to_string(hole));
@@ -589,5 +590,48 @@ TEST_F(Courses, DISABLED_TreesStandInsideTheWoods) {
             ASSERT_TRUE(node && node->findMesh(u"woods"));
             EXPECT_EQ(treesOutsideWoods(*node->findMesh(u"woods")), 0u);
         }
+    });
+}
+
+// The preview renders look from where views.txt says; those places must be the tee and the cup the game
+// finds in the model as `qtool render` loads it (radius 100), or the views show some other patch of rough.
+TEST_F(Courses, PreviewsLookFromTheTeeAtTheCup) {
+    forEveryCourse([](const std::string &course) {
+        const fs::path previews = fs::path(QUILLET_BINARY_DIR) / "previews" / course;
+        std::ifstream views(previews / "views.txt");
+        ASSERT_TRUE(views) << "no views.txt";
+        std::string line;
+        int holes = 0;
+        while (std::getline(views, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            int hole = 0;
+            double t[3], c[3];
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &hole, &t[0], &t[1], &t[2], &c[0],
+                                  &c[1], &c[2]),
+                      7)
+                << line;
+            ASSERT_EQ(hole, ++holes);
+            SCOPED_TRACE("hole " + std::to_string(hole));
+            const auto node = gameModel(kScenes / course, "hole" + std::to_string(hole) + ".3ds", 100.0f);
+            ASSERT_TRUE(node);
+            const Measure m = measure(*node);
+            // Within a cell of the terrain grid: green vertices almost as near the box centre as the cup's
+            // may win after the loader's rounding.
+            constexpr double kCell = 1.5;
+            EXPECT_NEAR(t[0], m.tee.x, kCell);
+            EXPECT_NEAR(t[2], m.tee.y, kCell);
+            EXPECT_NEAR(c[0], m.cup.x, kCell);
+            EXPECT_NEAR(c[2], m.cup.y, kCell);
+            // Both pictures drawn, the tee view with ground (not the empty background) below its middle.
+            const auto overhead = platform::readPngFile(previews / ("hole" + std::to_string(hole) + "_overhead.png"));
+            const auto tee = platform::readPngFile(previews / ("hole" + std::to_string(hole) + "_tee.png"));
+            ASSERT_TRUE(overhead && tee);
+            EXPECT_EQ(overhead->width, 400);
+            ASSERT_EQ(tee->width, 320);
+            ASSERT_EQ(tee->height, 240);
+            EXPECT_NE(tee->pixels[180 * 320 + 160] & 0xFFFFFFu, 0x203040u);
+        }
+        EXPECT_EQ(holes, 9);
     });
 }

@@ -102,8 +102,8 @@ TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     quillet::testing::writeText(folder + "/script.txt",
                                 // A press without release: a tap would switch to the next page.
-                                "at 120 down 120 300\nat 150 move 130 290\nat 200 key down 38\nat 250 shot mid.png\n"
-                                "at 400 quit\n");
+                                "at 120 down 120 300\nat 150 move 130 290\nat 200 key down 38\nat 250 shot " + folder +
+                                    "/mid.png\nat 400 quit\n");
     std::string pictures[2];
     for (int run = 0; run < 2; ++run) {
         const std::string shot = folder + "/run" + std::to_string(run) + ".png";

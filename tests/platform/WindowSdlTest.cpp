@@ -1,4 +1,7 @@
 // The desktop backend under a virtual X server: a real window opens, shows frames and closes with 0.
+#include "devices/Display.h"
+#include "framework/DeviceInfo.h"
+#include "platform/Backend.h"
 #include "platform/sdl/SdlKeys.h"
 #include "support/TestPlatform.h"
 
@@ -7,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 TEST(WindowSdl, OpensPresentsAndClosesUnderXvfb) {
     const char* xvfb = "/usr/bin/xvfb-run";
@@ -24,6 +30,69 @@ TEST(WindowSdl, OpensPresentsAndClosesUnderXvfb) {
         folder + "/log.txt");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0) << quillet::testing::readText(folder + "/log.txt");
+}
+
+// The panel goes to the window as a 16-bit texture turned upright: on a screen turned a quarter, the
+// marked corners of a picture presented through the display appear where they were drawn. The test
+// runs itself again under the virtual X server to have a window.
+TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
+    const char* xvfb = "/usr/bin/xvfb-run";
+    if (!std::getenv("QUILLET_SDL_PANEL_CHILD")) {
+        if (::access(xvfb, X_OK) != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
+        const std::string folder = quillet::testing::freshFolder("sdl-panel");
+        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        ::setenv("QUILLET_SDL_PANEL_CHILD", "1", 1);
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+        char self[4096] = {};
+        ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const int pid = quillet::testing::spawnLogged(
+            {xvfb, "-a", "-s", "-screen 0 1024x768x24", self,
+             "--gtest_filter=WindowSdl.PanelReachesTheWindowUprightOnATurnedScreen"},
+            folder + "/log.txt");
+        ::unsetenv("QUILLET_SDL_PANEL_CHILD");
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0) << quillet::testing::readText(folder + "/log.txt");
+        return;
+    }
+    using namespace quillet;
+    platform::PlatformOptions options;
+    std::string error;
+    ASSERT_TRUE(platform::parsePlatformOptions({"--device", "rotated90", "--zoom", "1"}, options, error)) << error;
+    ASSERT_TRUE(platform::startPlatform(options, error)) << error;
+    detectDevice();
+    Display display(platform::systemGameApi(), currentDisplayEnvironment());
+    display.openDisplay(true, false);
+    const int w = platform::screenWidth(), h = platform::screenHeight();
+    ASSERT_EQ(w, 320);
+    std::vector<std::uint16_t> picture(std::size_t(w) * h, 0);
+    picture.front() = 0xF800;                  // top left, red
+    picture[std::size_t(w) - 1] = 0x07E0;      // top right, green
+    picture[std::size_t(h - 1) * w] = 0x001F;  // bottom left, blue
+    display.present({picture.data(), w, h, w * 2});
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    ASSERT_NE(renderer, nullptr);
+    // Draw the panel once more without presenting, so that the read sees this frame.
+    SDL_RenderClear(renderer);
+    platform::presentFrameBuffer();
+    std::vector<std::uint32_t> shown(std::size_t(w) * h, 0);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4), 0)
+        << SDL_GetError();
+    // The renderer widens 16-bit colours its own way: each channel is either full or off here.
+    auto at = [&](int x, int y) {
+        std::uint32_t p = shown[std::size_t(y) * w + x], bits = 0;
+        for (int channel = 0; channel < 3; ++channel)
+            if (((p >> (8 * channel)) & 0xFF) >= 0x80)
+                bits |= 0xFFu << (8 * channel);
+        return bits;
+    };
+    EXPECT_EQ(at(0, 0), 0xFF0000u);
+    EXPECT_EQ(at(w - 1, 0), 0x00FF00u);
+    EXPECT_EQ(at(0, h - 1), 0x0000FFu);
+    EXPECT_EQ(at(w - 1, h - 1), 0u);
+    display.closeDisplay();
+    platform::stopPlatform();
 }
 
 TEST(WindowSdlKeys, DesktopKeysStandForTheHandheldOnes) {

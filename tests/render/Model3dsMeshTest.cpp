@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -65,6 +67,71 @@ TEST(Mesh, VertexNormalsOnlyForLitSmoothMaterials) {
     EXPECT_NEAR(mesh.vertices[1].ny, 46341, 40);
     EXPECT_NEAR(mesh.vertices[1].nz, 46341, 40);
     EXPECT_NEAR(mesh.vertices[2].nz, 65536, 2);
+}
+
+// The normals the renderer relies on, worked out the plain way: a root and a division per face
+// component, an integer division per vertex component. Random fans of faces on a small lattice give
+// axis normals, exact quotients and every direction in between, so a shortcut in the arithmetic that
+// rounds one of them differently shows here.
+TEST(Mesh, NormalsEqualPlainDivision) {
+    Material material;
+    material.detailLevel = 3;
+    Mesh mesh;
+    mesh.material = &material;
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int32_t((seed >> 8) % uint32_t(range)) - range / 2;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const float spread = i % 3 == 0 ? 4.0f : (i % 3 == 1 ? 0.25f : 300.0f);
+        mesh.addVertex(float(next(9)) * spread, float(next(9)) * spread, i % 5 == 0 ? 0.0f : float(next(9)) * spread);
+    }
+    for (int i = 0; i < 6000; ++i)
+        mesh.addFace(i % 3000, (i * 7 + 1 + std::abs(next(40))) % 3000, (i * 13 + 2 + std::abs(next(40))) % 3000);
+    prepareMesh(mesh, false);
+
+    std::vector<int64_t> sums(mesh.vertices.size() * 3, 0);
+    for (const Face &face : mesh.faces) {
+        SCOPED_TRACE(&face - mesh.faces.data());
+        const Vertex &p0 = mesh.vertices[size_t(face.a)], &p1 = mesh.vertices[size_t(face.b)],
+                     &p2 = mesh.vertices[size_t(face.c)];
+        const int64_t ax = (int64_t(p1.x) - p0.x) >> 8, ay = (int64_t(p1.y) - p0.y) >> 8,
+                      az = (int64_t(p1.z) - p0.z) >> 8;
+        const int64_t bx = (int64_t(p2.x) - p1.x) >> 8, by = (int64_t(p2.y) - p1.y) >> 8,
+                      bz = (int64_t(p2.z) - p1.z) >> 8;
+        double n[3] = {double(ay * bz - az * by) / 65536.0, double(az * bx - ax * bz) / 65536.0,
+                       double(ax * by - ay * bx) / 65536.0};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double &v : n)
+            v = length > 0.0 ? v / length : v;
+        ASSERT_EQ(face.nx, truncToInt(n[0] * 65536.0));
+        ASSERT_EQ(face.ny, truncToInt(n[1] * 65536.0));
+        ASSERT_EQ(face.nz, truncToInt(n[2] * 65536.0));
+        for (const int16_t index : {face.a, face.b, face.c}) {
+            sums[size_t(index) * 3] += face.nx;
+            sums[size_t(index) * 3 + 1] += face.ny;
+            sums[size_t(index) * 3 + 2] += face.nz;
+        }
+    }
+    int axisFaces = 0;
+    for (const Face &face : mesh.faces)
+        axisFaces += std::abs(face.nx) == 65536 || std::abs(face.ny) == 65536 || std::abs(face.nz) == 65536;
+    EXPECT_GT(axisFaces, 0);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int64_t s[3] = {sums[i * 3] >> 5, sums[i * 3 + 1] >> 5, sums[i * 3 + 2] >> 5};
+        const int64_t squared = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+        auto d = int64_t(std::sqrt(double(squared)));
+        while (d * d > squared)
+            --d;
+        while ((d + 1) * (d + 1) <= squared)
+            ++d;
+        const Vertex &v = mesh.vertices[i];
+        const int32_t got[3] = {v.nx, v.ny, v.nz};
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(got[k], d == 0 ? 0 : int32_t(s[k] * 65536 / d));
+    }
 }
 
 TEST(Mesh, BoundsAndPreparedOnce) {
