@@ -17,8 +17,6 @@ namespace quillet {
 
 namespace {
 
-constexpr std::size_t kMaxFolderLength = 260;
-constexpr std::size_t kMaxTemplateNameLength = 64;
 constexpr std::int32_t kIdleResetMilliseconds = 45000;
 
 platform::Speaker*& programSpeaker() {
