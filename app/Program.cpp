@@ -7,6 +7,7 @@
 #include "framework/Application.h"
 #include "framework/ResourceFiles.h"
 #include "platform/Backend.h"
+#include "platform/draw.h"
 #include "platform/system.h"
 #include "render/RenderPipeline.h"
 #include "scene/Random.h"
@@ -26,6 +27,9 @@ int runProgram(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "quillet: %s\n", error.c_str());
         return 1;
     }
+    // The font library reads its configuration on a thread of its own: started now, that runs
+    // alongside the rest of the start-up instead of in front of the first text of the first page.
+    platform::warmUpFonts();
     int exitCode = 0;
     if (checkMemory(nullptr, 3.0f) == platform::MessageBoxAnswer::Yes) {
         routeFileMessagesToMessageBox();

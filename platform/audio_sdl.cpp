@@ -2,7 +2,7 @@
 #include "platform/audio.h"
 #include "platform/audio_device.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 namespace quillet::platform {
 
@@ -12,8 +12,8 @@ class SdlAudioDevice final : public AudioDevice {
 public:
     explicit SdlAudioDevice(SDL_AudioDeviceID id) : id(id) {}
     ~SdlAudioDevice() override {
-        SDL_CloseAudioDevice(id); // waits for a running callback
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_CloseAudioDevice(id); // waits for a running callback
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
 private:
@@ -27,7 +27,7 @@ void fill(void* user, Uint8* stream, int bytes) {
 } // namespace
 
 std::unique_ptr<AudioDevice> openSystemAudioDevice(Speaker& speaker) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!loadSdlLibrary() || sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     SDL_AudioSpec want{};
     want.freq = Speaker::kOutputRate;
@@ -38,12 +38,12 @@ std::unique_ptr<AudioDevice> openSystemAudioDevice(Speaker& speaker) {
     want.userdata = &speaker;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts whatever the hardware wants from our fixed format.
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    SDL_AudioDeviceID id = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(id, 0);
+    sdl().SDL_PauseAudioDevice(id, 0);
     return std::make_unique<SdlAudioDevice>(id);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/sdl/SdlKeys.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,22 +19,22 @@ class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
         if (panelTexture)
-            SDL_DestroyTexture(panelTexture);
+            sdl().SDL_DestroyTexture(panelTexture);
         if (texture)
-            SDL_DestroyTexture(texture);
+            sdl().SDL_DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            sdl().SDL_DestroyRenderer(renderer);
         if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdl().SDL_DestroyWindow(window);
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool open(const PlatformOptions& options, const DeviceProfile& profile, std::string& error) {
         this->options = options;
         width = profile.screenWidth;
         height = profile.screenHeight;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("cannot open a display (") + SDL_GetError() +
+        if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot open a display (") + sdl().SDL_GetError() +
                     "); run with --headless to play without one";
             return false;
         }
@@ -42,21 +42,21 @@ public:
         if (zoom == 0) {
             SDL_Rect usable{0, 0, 0, 0};
             zoom = 1;
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0)
                 for (int z = 3; z >= 1; --z)
                     if (width * z <= usable.w && height * z + 40 <= usable.h) {
                         zoom = z;
                         break;
                     }
         }
-        window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom, height * zoom,
-                                  SDL_WINDOW_SHOWN);
-        renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                               height)
+        window = sdl().SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width * zoom, height * zoom, SDL_WINDOW_SHOWN);
+        renderer = window ? sdl().SDL_CreateRenderer(window, -1, 0) : nullptr;
+        texture = renderer ? sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                     SDL_TEXTUREACCESS_STREAMING, width, height)
                            : nullptr;
         if (!texture) {
-            error = std::string("cannot open the window (") + SDL_GetError() +
+            error = std::string("cannot open the window (") + sdl().SDL_GetError() +
                     "); run with --headless to play without a display";
             return false;
         }
@@ -64,12 +64,12 @@ public:
     }
 
     const char* name() const override { return "sdl"; }
-    std::uint32_t tickCount() override { return SDL_GetTicks(); }
-    void sleep(std::uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+    std::uint32_t tickCount() override { return sdl().SDL_GetTicks(); }
+    void sleep(std::uint32_t milliseconds) override { sdl().SDL_Delay(milliseconds); }
 
     void pollInput(InputSink& sink) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl().SDL_PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:
                 sink.closeRequest();
@@ -108,7 +108,7 @@ public:
     }
 
     void showScreen(const PixelBlock& screen) override {
-        SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
+        sdl().SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
         showingPanel = false;
         redraw();
     }
@@ -119,15 +119,15 @@ public:
             return false;
         if (!panelTexture || panel.width != panelWidth || panel.height != panelHeight) {
             if (panelTexture)
-                SDL_DestroyTexture(panelTexture);
-            panelTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                             panel.width, panel.height);
+                sdl().SDL_DestroyTexture(panelTexture);
+            panelTexture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                                   panel.width, panel.height);
             panelWidth = panel.width;
             panelHeight = panel.height;
             if (!panelTexture)
                 return false;
         }
-        if (SDL_UpdateTexture(panelTexture, nullptr, panel.pixels, panel.pitch) != 0)
+        if (sdl().SDL_UpdateTexture(panelTexture, nullptr, panel.pixels, panel.pitch) != 0)
             return false;
         panelTurn = panel.turn;
         showingPanel = true;
@@ -138,10 +138,11 @@ public:
     void screenResized(int w, int h) override {
         width = w;
         height = h;
-        SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        sdl().SDL_DestroyTexture(texture);
+        texture =
+            sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         showingPanel = false; // the window system repaints the turned screen
-        SDL_SetWindowSize(window, w * zoom, h * zoom);
+        sdl().SDL_SetWindowSize(window, w * zoom, h * zoom);
     }
 
     MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
@@ -160,7 +161,7 @@ public:
         data.numbuttons = buttons == MessageBoxButtons::YesNo ? 2 : 1;
         data.buttons = buttons == MessageBoxButtons::YesNo ? yesNo : ok;
         int pressed = 1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0)
+        if (sdl().SDL_ShowMessageBox(&data, &pressed) != 0)
             pressed = 1; // no box could be shown: go on as if accepted
         if (buttons == MessageBoxButtons::Ok)
             return MessageBoxAnswer::Ok;
@@ -168,12 +169,12 @@ public:
     }
 
     void raise() override {
-        SDL_RestoreWindow(window);
-        SDL_RaiseWindow(window);
+        sdl().SDL_RestoreWindow(window);
+        sdl().SDL_RaiseWindow(window);
     }
 
     void setTitle(const std::u16string& title) override {
-        SDL_SetWindowTitle(window, title.empty() ? "Quillet" : toUtf8(title).c_str());
+        sdl().SDL_SetWindowTitle(window, title.empty() ? "Quillet" : toUtf8(title).c_str());
     }
 
     std::uint64_t availableMemory() override {
@@ -191,19 +192,19 @@ public:
 
 private:
     void redraw() {
-        SDL_RenderClear(renderer);
+        sdl().SDL_RenderClear(renderer);
         if (showingPanel && panelTexture) {
             // The rectangle is the panel's before turning, centred on the window, so that the turn
             // about its centre makes it fill the window.
             const bool quarter = panelTurn == 1 || panelTurn == 4;
             const int w = (quarter ? height : width) * zoom, h = (quarter ? width : height) * zoom;
             const SDL_Rect target{(width * zoom - w) / 2, (height * zoom - h) / 2, w, h};
-            SDL_RenderCopyEx(renderer, panelTexture, nullptr, &target, turnDegrees(panelTurn), nullptr,
+            sdl().SDL_RenderCopyEx(renderer, panelTexture, nullptr, &target, turnDegrees(panelTurn), nullptr,
                              SDL_FLIP_NONE);
         } else {
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            sdl().SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         }
-        SDL_RenderPresent(renderer);
+        sdl().SDL_RenderPresent(renderer);
     }
 
     PlatformOptions options;
@@ -226,6 +227,11 @@ std::unique_ptr<Backend> makeSdlBackend(const PlatformOptions& options, const De
     if ((!x || !*x) && (!wayland || !*wayland)) {
         error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless to play "
                 "without one";
+        return nullptr;
+    }
+    const char* why = nullptr;
+    if (!loadSdlLibrary(&why)) {
+        error = std::string(why) + "; run with --headless to play without a display";
         return nullptr;
     }
     auto backend = std::make_unique<SdlBackend>();
