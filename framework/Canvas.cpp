@@ -1,13 +1,13 @@
 #include "framework/Canvas.h"
 
-#include "framework/TemplateLoader.h"
-
 #include "devices/SoundCache.h"
 #include "framework/Application.h"
+#include "framework/TemplateLoader.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "scene/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,13 +19,9 @@ namespace {
 
 constexpr std::int32_t kIdleResetMilliseconds = 45000;
 
-platform::Speaker*& programSpeaker() {
+platform::Speaker*& pageSpeaker() {
     static platform::Speaker* speaker = nullptr;
     return speaker;
-}
-
-std::int32_t scaled(std::int32_t v, std::int32_t s) {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(v) * s + 32768) >> 16);
 }
 
 template <typename T> bool addListener(std::vector<T*>& list, T& listener) {
@@ -47,35 +43,6 @@ void tellFromLast(const std::vector<FrameListener*>& list, float dt) {
 }
 
 } // namespace
-
-PagePlacement placePage(int screenWidth, int screenHeight) {
-    PagePlacement p;
-    if (screenWidth > screenHeight) {
-        p.designWidth = 320;
-        p.designHeight = 240;
-    } else if (screenWidth == screenHeight) {
-        p.designWidth = 240;
-        p.designHeight = 240;
-    }
-    p.width = screenWidth;
-    p.height = screenHeight;
-    if (screenWidth <= 0 || screenHeight <= 0 || (p.designWidth == screenWidth && p.designHeight == screenHeight))
-        return p;
-    const std::int64_t designAspect = (static_cast<std::int64_t>(p.designWidth) * 65536) / p.designHeight;
-    const std::int64_t screenAspect = (static_cast<std::int64_t>(screenWidth) * 65536) / screenHeight;
-    if (designAspect < screenAspect) {
-        p.scale = static_cast<std::int32_t>((static_cast<std::int64_t>(screenHeight) * 65536) / p.designHeight);
-        p.width = scaled(p.designWidth, p.scale);
-        p.x = (screenWidth - p.width) / 2;
-    } else if (screenAspect < designAspect) {
-        p.scale = static_cast<std::int32_t>((static_cast<std::int64_t>(screenWidth) * 65536) / p.designWidth);
-        p.height = scaled(p.designHeight, p.scale);
-        p.y = (screenHeight - p.height) / 2;
-    } else {
-        p.scale = static_cast<std::int32_t>((static_cast<std::int64_t>(screenWidth) * 65536) / p.designWidth);
-    }
-    return p;
-}
 
 void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength) {
     if (!block.pixels || strength == 0)
@@ -134,7 +101,7 @@ Canvas::Canvas(std::u16string title, bool buffered) : Window(std::move(title)) {
     afterFrame.reserve(kListenerCapacity);
     imageCache = std::make_unique<ImageCache>();
     modelCache = std::make_unique<ModelCache>();
-    soundLoader = std::make_unique<SoundCache>(programSpeaker());
+    soundLoader = std::make_unique<SoundCache>(pageSpeaker());
     previousFrameHandler = runState().frameHandler;
 }
 
@@ -144,11 +111,11 @@ Canvas::~Canvas() {
     removeAllScenes();
 }
 
-void Canvas::setSpeaker(platform::Speaker* speaker) { programSpeaker() = speaker; }
+void Canvas::setSpeaker(platform::Speaker* speaker) { pageSpeaker() = speaker; }
 
 Canvas* Canvas::addToApplication(Application& application, std::unique_ptr<Canvas> page) {
-    const PagePlacement at = placePage(application.clientWidth(), application.clientHeight());
-    Window* made = application.addChild(std::move(page), at.x, at.y, at.width, at.height);
+    const ScreenScale at = ScreenScale::forScreen(application.clientWidth(), application.clientHeight());
+    Window* made = application.addChild(std::move(page), at.offsetX, at.offsetY, at.usedWidth, at.usedHeight);
     application.currentPage = made;
     return static_cast<Canvas*>(made);
 }
@@ -280,7 +247,7 @@ void Canvas::onKey(platform::MessageType message, int keyCode) {
 }
 
 void Canvas::setActive(bool active) {
-    platform::Speaker* speaker = programSpeaker();
+    platform::Speaker* speaker = pageSpeaker();
     if (active) {
         focus();
         if (resumeOnActivate) {

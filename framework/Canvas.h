@@ -44,15 +44,6 @@ public:
     virtual void onFrame(float dt) = 0;
 };
 
-// Where a page sits in the application window: the design screen scaled onto the real one (16.16
-// scale), centred with letterbox offsets.
-struct PagePlacement {
-    int designWidth = 240, designHeight = 320;
-    std::int32_t scale = 65536;
-    int x = 0, y = 0, width = 0, height = 0;
-};
-PagePlacement placePage(int screenWidth, int screenHeight);
-
 // Blends every pixel towards a colour: c + ((target - c) * strength) / 256 per channel.
 void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength);
 

@@ -1,7 +1,5 @@
 #include "scene/ScreenScale.h"
 
-#include "framework/Canvas.h"
-
 namespace quillet {
 
 namespace {
@@ -12,17 +10,34 @@ ScreenScale &current() {
 } // namespace
 
 ScreenScale ScreenScale::forScreen(int32_t screenWidth, int32_t screenHeight) {
-    // The page placement already works the factor and offsets out; keep one copy of that arithmetic.
-    const PagePlacement p = placePage(screenWidth, screenHeight);
     ScreenScale s;
-    s.designWidth = p.designWidth;
-    s.designHeight = p.designHeight;
-    s.orientation = screenWidth > screenHeight ? 2 : (screenWidth == screenHeight ? 1 : 0);
-    s.scale = p.scale;
-    s.offsetX = p.x;
-    s.offsetY = p.y;
-    s.usedWidth = p.width;
-    s.usedHeight = p.height;
+    if (screenWidth > screenHeight) {
+        s.designWidth = 320;
+        s.designHeight = 240;
+        s.orientation = 2;
+    } else if (screenWidth == screenHeight) {
+        s.designWidth = 240;
+        s.designHeight = 240;
+        s.orientation = 1;
+    }
+    s.usedWidth = screenWidth;
+    s.usedHeight = screenHeight;
+    if (screenWidth <= 0 || screenHeight <= 0 || (s.designWidth == screenWidth && s.designHeight == screenHeight))
+        return s;
+    // The factor fits the design into the screen's tighter side; the other side is letterboxed.
+    const int64_t designAspect = (int64_t(s.designWidth) * 65536) / s.designHeight;
+    const int64_t screenAspect = (int64_t(screenWidth) * 65536) / screenHeight;
+    if (designAspect < screenAspect) {
+        s.scale = int32_t((int64_t(screenHeight) * 65536) / s.designHeight);
+        s.usedWidth = s.scaled(s.designWidth);
+        s.offsetX = (screenWidth - s.usedWidth) / 2;
+    } else if (screenAspect < designAspect) {
+        s.scale = int32_t((int64_t(screenWidth) * 65536) / s.designWidth);
+        s.usedHeight = s.scaled(s.designHeight);
+        s.offsetY = (screenHeight - s.usedHeight) / 2;
+    } else {
+        s.scale = int32_t((int64_t(screenWidth) * 65536) / s.designWidth);
+    }
     return s;
 }
 
