@@ -9,8 +9,10 @@
 #include "platform/Backend.h"
 #include "platform/draw.h"
 #include "platform/system.h"
+#include "platform/windows.h"
 #include "render/RenderPipeline.h"
 #include "scene/Random.h"
+#include "scene/ScreenScale.h"
 
 #include <cstdio>
 
@@ -41,6 +43,10 @@ int runProgram(const std::vector<std::string>& arguments) {
         Application application(u"Quillet", 0);
         const GameResources resources = prepareGameResources();
         connectResourceServices(application);
+        // Sprites and templates scale their design pixels by this; the page is placed the same way.
+        application.services.computeScreenScale = [] {
+            setScreenScale(ScreenScale::forScreen(platform::screenWidth(), platform::screenHeight()));
+        };
         application.services.startSound = startProgramSound;
         application.services.stopSound = stopProgramSound;
         application.services.activateDevices = activateProgramDevices;
