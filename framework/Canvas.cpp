@@ -7,6 +7,7 @@
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
 #include <algorithm>
@@ -230,8 +231,11 @@ void Canvas::onPaint(const PaintInfo&) {
 }
 
 void Canvas::onMouse(platform::MessageType message, std::uint32_t, int x, int y, int phase) {
-    // Controls come with their own class; the stylus pad takes drags on the page meanwhile.
-    if (phase != 0 || !stylusPad || !stylusPad->enabled)
+    if (phase != 0)
+        return;
+    if (message == platform::MessageType::LeftDown && hitTest(x, y))
+        return;
+    if (!stylusPad || !stylusPad->enabled)
         return;
     switch (message) {
     case platform::MessageType::LeftDown: stylusPad->start(x, y); break;
@@ -428,9 +432,26 @@ Scene* Canvas::findSceneOfNode(std::u16string_view name) const {
     return nullptr;
 }
 
-Scene* Canvas::topSpriteScene() const {
-    // No scene kind here is a sprite scene yet: they arrive with the sprite scenes themselves.
+SceneSprite* Canvas::topSpriteScene() const {
+    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it)
+        if (auto* sprites = dynamic_cast<SceneSprite*>(it->get()); sprites && sprites->visible)
+            return sprites;
     return nullptr;
+}
+
+Sprite* Canvas::hitTest(int px, int py, bool setFocus) {
+    Sprite* hit = nullptr;
+    for (auto it = scenes.rbegin(); it != scenes.rend() && !hit; ++it) {
+        auto* sprites = dynamic_cast<SceneSprite*>(it->get());
+        if (!sprites || !sprites->visible)
+            continue;
+        hit = sprites->spriteAt(px - sprites->x, py - sprites->y);
+        if (exclusiveTopScene)
+            break;
+    }
+    if (setFocus)
+        focused = hit;
+    return hit;
 }
 
 bool Canvas::addBeforeFrame(FrameListener& listener) { return addListener(beforeFrame, listener); }

@@ -24,6 +24,8 @@ class Application;
 class BitmapFont;
 class InputPad;
 class Node;
+class SceneSprite;
+class Sprite;
 class SoundCache;
 class SoundResource;
 namespace platform {
@@ -113,8 +115,12 @@ public:
     Scene* findScene(std::u16string_view name) const;
     Node* findNode(std::u16string_view name) const;
     Scene* findSceneOfNode(std::u16string_view name) const;
-    // The topmost visible sprite scene; sprite scenes come with their own class.
-    Scene* topSpriteScene() const;
+    // The topmost visible sprite scene.
+    SceneSprite* topSpriteScene() const;
+    // The control under a page point: the last visible control of the topmost sprite scene that has
+    // one there, searching lower scenes only when exclusiveTopScene is off. With setFocus the result
+    // also becomes focusedControl (none included).
+    Sprite* hitTest(int x, int y, bool setFocus = true);
     const std::vector<std::unique_ptr<Scene>>& sceneList() const { return scenes; }
 
     bool addBeforeFrame(FrameListener& listener);
@@ -127,6 +133,7 @@ public:
     std::uint32_t keyState() const { return keys.bits(); }
     int takeLastReleasedKey() { return keys.takeLastReleasedKey(); }
     Node* focusedControl() const { return focused; }
+    void setFocusedControl(Node* control) { focused = control; }
     SoundResource* findSound(const std::u16string& name) const;
     BitmapFont* findFont(const std::u16string& name) const;
     void setProgressSink(ProgressSink* sink) { progressSink = sink; }
