@@ -71,13 +71,6 @@ bool readSoundSetting(std::u16string_view folder) {
     return soundEnabled(settings);
 }
 
-std::u16string guiFolder(std::u16string_view programFolder) {
-    std::u16string folder(programFolder);
-    if (folder.empty() || (folder.back() != u'\\' && folder.back() != u'/'))
-        folder += u'\\';
-    return folder + u"..\\resources\\GUI\\";
-}
-
 CommandLineOptions parseCommandLineOptions(const std::vector<std::u16string> &arguments) {
     CommandLineOptions options;
     for (const std::u16string &argument : arguments) {

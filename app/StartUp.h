@@ -3,6 +3,7 @@
 // options of the command line. The entry point acts on these values.
 
 #include "app/LaunchArgument.h"
+#include "framework/ResourceFiles.h"
 
 #include <optional>
 #include <string>
@@ -43,9 +44,6 @@ inline constexpr std::u16string_view kSettingsFile = u"gsetting.properties";
 bool soundEnabled(PropertyTable &settings);
 // Loads the settings from folder; sound is off when the file cannot be read.
 bool readSoundSetting(std::u16string_view folder);
-
-// The GUI resource folder seen from the program's folder.
-std::u16string guiFolder(std::u16string_view programFolder);
 
 struct CommandLineOptions {
     bool help = false;

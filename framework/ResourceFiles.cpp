@@ -306,6 +306,12 @@ std::u16string programFolder() {
 std::u16string programFileName() {
     return ResourceFiles::instance().programFileName();
 }
+std::u16string guiFolder(std::u16string_view programFolder) {
+    std::u16string folder(programFolder);
+    if (folder.empty() || (folder.back() != u'\\' && folder.back() != u'/'))
+        folder += u'\\';
+    return folder + u"..\\resources\\GUI\\";
+}
 void prepareExtractionFolder() {
     ResourceFiles::instance().prepareExtractionFolder();
 }

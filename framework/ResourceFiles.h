@@ -90,6 +90,9 @@ void listFiles(std::u16string_view pattern, std::vector<std::u16string> &list, b
 bool openDocument(std::u16string_view folder, std::u16string_view fileName);
 std::u16string programFolder();
 std::u16string programFileName();
+// Where the GUI's pictures, templates and language table live: the program folder followed by
+// "..\resources\GUI\".
+std::u16string guiFolder(std::u16string_view programFolder);
 void prepareExtractionFolder();
 void closeArchives();
 
