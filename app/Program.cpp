@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/DemoPage.h"
+#include "app/GalleryPage.h"
 #include "app/GameResources.h"
 #include "app/LaunchArgument.h"
 #include "devices/ProgramDevices.h"
@@ -53,12 +54,21 @@ int runProgram(const std::vector<std::string>& arguments) {
         if (application.initialise()) {
             Canvas::setSpeaker(&programSpeaker()); // pages pause and resume sound with their activation
             programSpeaker().enable(DemoPage::soundWanted(programFolder()));
-            const int generation = DemoPage::generationOf(findLaunchArgument(platform::commandLine()));
-            if (Canvas* page = Canvas::addToApplication(application, std::make_unique<DemoPage>(generation))) {
-                page->focus(); // the page in front takes the keys
-                page->runEffect({2.0f, 10, 0x000000}, FadeDirection::In, true);
-                static_cast<DemoPage*>(page)->startMusic();
-                page->startFrames();
+            const std::u16string argument = findLaunchArgument(platform::commandLine());
+            if (GalleryPage::wanted(argument)) {
+                if (Canvas* page = Canvas::addToApplication(application, std::make_unique<GalleryPage>())) {
+                    page->focus();
+                    static_cast<GalleryPage*>(page)->open();
+                    page->startFrames();
+                }
+            } else {
+                auto demo = std::make_unique<DemoPage>(DemoPage::generationOf(argument));
+                if (Canvas* page = Canvas::addToApplication(application, std::move(demo))) {
+                    page->focus(); // the page in front takes the keys
+                    page->runEffect({2.0f, 10, 0x000000}, FadeDirection::In, true);
+                    static_cast<DemoPage*>(page)->startMusic();
+                    page->startFrames();
+                }
             }
             exitCode = application.runMainLoop(application.handle());
         } else {

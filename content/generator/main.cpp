@@ -3,6 +3,7 @@
 // The output depends on nothing but this program's sources, so every build writes the same bytes.
 
 #include "content/generator/Course.h"
+#include "content/generator/GalleryArt.h"
 #include "content/generator/GifWriter.h"
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
@@ -165,6 +166,12 @@ bool writeObjectsOfPlay(const fs::path &scenes) {
     return ok;
 }
 
+// The gallery page's own pictures, beside the hand-written GUI templates.
+bool writeGalleryArt(const fs::path &gui) {
+    return writeFile(gui / "galleryFont.gif", encodeGif({galleryFontPicture()})) &&
+           writeFile(gui / "galleryTest.gif", encodeGif({galleryTestPicture()}));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -179,6 +186,8 @@ int main(int argc, char **argv) {
         return 1;
     if (!writeFile(resources / "sounds" / "tone.wav", toneWave()) ||
         !writeFile(resources / "sounds" / "demo.mod", demoModule()))
+        return 1;
+    if (!writeGalleryArt(resources / "GUI"))
         return 1;
     for (const CourseDesign &course : allCourses())
         if (!writeCourse(course, scenes, previews))

@@ -1,0 +1,175 @@
+// The gallery page run headless on three screens: each run leaves a screenshot in
+// BUILD/gallery-shots/ for people to look at, and the test checks what must be in each picture.
+#include "platform/png.h"
+#include "support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using quillet::platform::PngPicture;
+
+std::string shotFolder() {
+    return std::string(QUILLET_BINARY_DIR) + "/gallery-shots";
+}
+
+struct GalleryRun {
+    std::optional<PngPicture> picture;
+    int exitCode = -1;
+    std::string errors;
+};
+
+// One headless run of the gallery on a device profile, shot after a few frames.
+GalleryRun runGallery(const std::string &device) {
+    GalleryRun run;
+    const std::string folder = quillet::testing::freshFolder("gallery-" + device);
+    if (folder.empty())
+        return run;
+    std::filesystem::create_directories(shotFolder());
+    const std::string shot = shotFolder() + "/gallery-" + device + ".png";
+    std::filesystem::remove(shot);
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    const int pid =
+        quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--device", device,
+                                       "--frames", "8", "--shot-at", "24", shot, "ARG:gallery"},
+                                      folder + "/errors.txt");
+    if (pid <= 0)
+        return run;
+    run.exitCode = quillet::testing::waitExit(pid, 60000);
+    run.errors = quillet::testing::readText(folder + "/errors.txt");
+    run.picture = quillet::platform::readPngFile(shot);
+    return run;
+}
+
+int channel(std::uint32_t c, int shift) {
+    return int((c >> shift) & 0xFF);
+}
+
+// Within the loss of the 16-bit display.
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(channel(a, shift) - channel(b, shift)) > 12)
+            return false;
+    return true;
+}
+
+int brightness(std::uint32_t c) {
+    return channel(c, 16) + channel(c, 8) + channel(c, 0);
+}
+
+// Where the blocks of the page start: the landscape layout moves some of them to a second column.
+struct Layout {
+    int picturesX, picturesY, boxesX, boxesY, textsX, textsY, fontsX, fontsY, worldX, worldY;
+};
+constexpr Layout kPortrait{0, 16, 0, 80, 0, 120, 0, 192, 160, 16};
+constexpr Layout kLandscape{0, 16, 0, 80, 0, 120, 160, 16, 160, 76};
+
+constexpr std::uint32_t kCyan = 0x00FFFF, kPink = 0xFF00C0, kBlack = 0x000000, kPageBackground = 0x141C2C;
+constexpr std::uint32_t kWorldBackground = 0x0E2E1E;
+
+// Points of the sprites that only one way of drawing colours as asked.
+struct Probe {
+    const char *what;
+    int Layout::*blockX;
+    int Layout::*blockY;
+    int x, y; // inside the block
+    std::uint32_t colour;
+};
+const Probe kProbes[] = {
+    {"picture: top-left corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 3, 2 + 3, kCyan},
+    {"picture: top-right corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 60, 2 + 3, kPink},
+    {"picture: bottom-right corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 60, 2 + 44, kBlack},
+    {"clip: its own top-left marker", &Layout::picturesX, &Layout::picturesY, 72 + 3, 14 + 3, kCyan},
+    {"clip: no marker at its bottom-right corner", &Layout::picturesX, &Layout::picturesY, 72 + 29, 14 + 21,
+     0xD02C2C},
+    // The marker covers pixels 1 to 6 of the clip; stretched by 1.5 it reaches pixel 9.
+    {"stretched clip: marker made larger", &Layout::picturesX, &Layout::picturesY, 110 + 9, 8 + 9, kCyan},
+    {"fill colour", &Layout::boxesX, &Layout::boxesY, 2 + 5, 2 + 5, 0xC83C3C},
+    {"frame: outline", &Layout::boxesX, &Layout::boxesY, 38 - 1, 2 + 10, 0xFFFFFF},
+    {"frame: no fill inside", &Layout::boxesX, &Layout::boxesY, 38 + 16, 2 + 10, kPageBackground},
+    {"status 1: bright fill", &Layout::boxesX, &Layout::boxesY, 77 + 3, 2 + 3, 0x5AB4FF},
+    {"status 1: bright frame", &Layout::boxesX, &Layout::boxesY, 77 - 1, 2 + 10, 0xFFFFFF},
+    {"status 2: bright fill", &Layout::boxesX, &Layout::boxesY, 121 + 3, 2 + 3, 0x5AB4FF},
+    {"3D scene: background round the model", &Layout::worldX, &Layout::worldY, 2, 2, kWorldBackground},
+};
+
+int countIn(const PngPicture &p, int left, int top, int width, int height, auto &&predicate) {
+    int n = 0;
+    for (int y = top; y < top + height && y < p.height; ++y)
+        for (int x = left; x < left + width && x < p.width; ++x)
+            n += predicate(p.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+void checkPicture(const PngPicture &p, const Layout &at) {
+    for (const Probe &probe : kProbes) {
+        const int x = at.*probe.blockX + probe.x, y = at.*probe.blockY + probe.y;
+        EXPECT_TRUE(near(p.at(x, y), probe.colour)) << probe.what << " at " << x << "," << y << ": "
+                                                    << std::hex << p.at(x, y) << " for " << probe.colour;
+    }
+    // Status 2 keeps the normal text colour (white), never the bright one (red).
+    const int bx = at.boxesX + 121, by = at.boxesY + 2;
+    EXPECT_GT(countIn(p, bx, by, 34, 20, [](std::uint32_t c) { return brightness(c) > 700; }), 3);
+    EXPECT_EQ(countIn(p, bx, by, 34, 20,
+                      [](std::uint32_t c) { return channel(c, 16) > 200 && channel(c, 8) < 80; }),
+              0);
+    // Status 1 shows its bright text colour, yellow.
+    EXPECT_GT(countIn(p, at.boxesX + 77, at.boxesY + 2, 34, 20,
+                      [](std::uint32_t c) {
+                          return channel(c, 16) > 200 && channel(c, 8) > 200 && channel(c, 0) < 80;
+                      }),
+              3);
+    // System-font text: the 20-pixel line has light pixels in its box.
+    EXPECT_GT(countIn(p, at.textsX + 2, at.textsY + 34, 78, 24,
+                      [](std::uint32_t c) { return brightness(c) > 450; }),
+              30);
+    // Bitmap text: gold glyphs on the line of "BITMAP 42", and its larger line taller than 12 pixels.
+    auto gold = [](std::uint32_t c) {
+        return channel(c, 16) > 200 && channel(c, 8) > 100 && channel(c, 0) < 120;
+    };
+    EXPECT_GT(countIn(p, at.fontsX + 82, at.fontsY + 2, 78, 12, gold), 40);
+    EXPECT_GT(countIn(p, at.fontsX + 82, at.fontsY + 15 + 13, 78, 5, gold), 5);
+    // The lit model: many pixels that are not the scene's background, some lit and some in shade.
+    const int wx = at.worldX, wy = at.worldY;
+    auto model = [](std::uint32_t c) { return !near(c, kWorldBackground); };
+    EXPECT_GT(countIn(p, wx, wy, 80, 56, model), 400);
+    EXPECT_GT(countIn(p, wx, wy, 80, 56, [](std::uint32_t c) { return brightness(c) > 600; }), 40);
+    EXPECT_GT(
+        countIn(p, wx, wy, 80, 56,
+                [&](std::uint32_t c) { return model(c) && brightness(c) > 150 && brightness(c) < 450; }),
+        20);
+}
+
+} // namespace
+
+TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
+    struct Case {
+        const char *device;
+        int width, height;
+        const Layout *layout;
+    };
+    std::optional<PngPicture> pocket;
+    for (const Case c : {Case{"pocketpc", 240, 320, &kPortrait}, Case{"landscape", 320, 240, &kLandscape},
+                         Case{"vga", 240, 320, &kPortrait}}) {
+        SCOPED_TRACE(c.device);
+        const GalleryRun run = runGallery(c.device);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors, "");
+        ASSERT_TRUE(run.picture);
+        ASSERT_EQ(run.picture->width, c.width);
+        ASSERT_EQ(run.picture->height, c.height);
+        checkPicture(*run.picture, *c.layout);
+        if (std::string(c.device) == "pocketpc") {
+            pocket = run.picture;
+        } else if (std::string(c.device) == "vga" && pocket) {
+            // Every pixel doubled on the panel: the screen the page draws is the pocket one, pixel for pixel.
+            EXPECT_EQ(run.picture->pixels, pocket->pixels);
+        }
+    }
+}
