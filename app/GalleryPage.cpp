@@ -40,10 +40,11 @@ void GalleryPage::onTemplateLoaded() {
             continue;
         world->createPipeline(0, false);
         if (world->camera) {
-            // Models are normalised to a radius of 1 round the origin: from 4.4 units away, above and
-            // to the side, the model fills half the view, a little above its centre so that a label
-            // fits below it, with its lit and its shaded side in sight.
-            world->camera->setEye(Vec3(2.2f, 1.9f, -3.3f));
+            // Models are normalised to a radius of 1 round the origin: from 4.4 units away, a little
+            // above and to the side, the model fills half the view with its lit and its shaded side in
+            // sight, and the golf ball's aim arrow lies hidden behind the ball. The view looks a little
+            // below the centre so that a label fits under the model.
+            world->camera->setEye(Vec3(0.8f, 0.8f, -4.3f));
             world->camera->setTarget(Vec3(0.0f, -0.35f, 0.0f));
         }
     }
