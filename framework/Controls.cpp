@@ -58,8 +58,18 @@ void redrawScene(Canvas& page, SceneSprite& scene) {
     page.redraw();
 }
 
+// The sprite a tip link names (in any scene) shows while the link is held; a link naming none does
+// nothing at all.
+void holdTip(Canvas& page, Sprite& link, bool held) {
+    Node* tip = link.guiString ? page.findNode(*link.guiString) : nullptr;
+    if (!tip)
+        return;
+    link.status = held ? 1 : 0;
+    tip->visible = held;
+    indexHintState().tipShown = held;
+}
+
 void pressDown(Canvas& page, Sprite& control) {
-    IndexHintState& state = indexHintState();
     switch (control.guiType) {
     case kButton:
     case kHyperlink:
@@ -69,13 +79,7 @@ void pressDown(Canvas& page, Sprite& control) {
         pressCheckBox(page, control);
         break;
     case kTiplink:
-        if (control.guiString) {
-            if (Node* tip = page.findNode(*control.guiString)) {
-                control.status = 1;
-                tip->visible = true;
-                state.tipShown = true;
-            }
-        }
+        holdTip(page, control, true);
         break;
     default:
         break;
@@ -84,7 +88,6 @@ void pressDown(Canvas& page, Sprite& control) {
 }
 
 void pressUp(Canvas& page, Sprite& control) {
-    IndexHintState& state = indexHintState();
     switch (control.guiType) {
     case kButton:
         control.status = 0;
@@ -98,13 +101,7 @@ void pressUp(Canvas& page, Sprite& control) {
         }
         break;
     case kTiplink:
-        if (control.guiString) {
-            if (Node* tip = page.findNode(*control.guiString)) {
-                control.status = 0;
-                tip->visible = false;
-                state.tipShown = false;
-            }
-        }
+        holdTip(page, control, false);
         break;
     default:
         break;
