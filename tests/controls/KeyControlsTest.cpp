@@ -1,6 +1,7 @@
 #include "ControlsFixture.h"
 
 #include "framework/Controls.h"
+#include "scene/ScreenScale.h"
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -175,4 +176,26 @@ TEST_F(KeyControls, LabelsReachLowerScenesOnlyWhenTheTopSceneIsNotExclusive) {
         press('A');
         EXPECT_EQ(listener->seen.size(), exclusive ? 0u : 2u);
     }
+}
+
+TEST_F(KeyControls, RowToleranceIsInDesignPixels) {
+    // On a screen of twice the design size, 6 design pixels apart (12 on the screen) is still one row,
+    // so Down passes over it.
+    struct ScaleGuard {
+        ScreenScale saved = screenScale();
+        ~ScaleGuard() { setScreenScale(saved); }
+    } guard;
+    ScreenScale doubled = guard.saved;
+    doubled.scale = 2 * 65536;
+    setScreenScale(doubled);
+    writeTemplate("rows.properties", "sceneNav=type:SceneSprite, navigationMode:1\n"
+                                     "btnA=type:Sprite, container:sceneNav, GUIType:button, x:10, y:10, width:20, "
+                                     "height:20, defaultFocus:1\n"
+                                     "btnB=type:Sprite, container:sceneNav, GUIType:button, x:100, y:16, width:20, "
+                                     "height:20\n"
+                                     "btnC=type:Sprite, container:sceneNav, GUIType:button, x:20, y:40, width:20, "
+                                     "height:20\n");
+    ASSERT_TRUE(load("rows.properties"));
+    press(kKeyCodeDown);
+    EXPECT_EQ(navigationFocus(), "btnC");
 }
