@@ -114,8 +114,8 @@ Picture messagePanel() {
     paint(picture, roundedBox(1, 1, w - 1, h - 1, 11), kGold);
     const Shape felt = roundedBox(3, 3, w - 3, h - 3, 9);
     paint(picture, felt, kFeltLow);
-    // A light that fades in eight bands down to where the buttons sit.
-    constexpr int bands = 8, lowest = 72;
+    // A light that fades in sixteen bands down to where the buttons sit.
+    constexpr int bands = 16, lowest = 72;
     for (int band = 0; band < bands; ++band) {
         const double top = 3 + (lowest - 3) * band / double(bands);
         const double bottom = 3 + (lowest - 3) * (band + 1) / double(bands);
