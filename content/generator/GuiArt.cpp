@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 namespace quillet::content {
@@ -126,43 +127,42 @@ Picture messagePanel() {
     return picture;
 }
 
-// A message box button, up or pressed. Pressed, the face is darker and sits lower and further right,
-// leaving a shadow inside its top and left edges.
+// A rounded control drawn as a stack of rounded boxes, each given by its insets from the picture's
+// edges. The first is the outline, blended at its edge with the colour the control sits on.
+struct Layer {
+    double left, top, right, bottom, radius;
+    uint32_t colour;
+};
+
+Picture layered(int w, int h, uint32_t backdrop, std::initializer_list<Layer> layers) {
+    Picture picture(w, h, kTransparent);
+    for (const Layer &l : layers)
+        paint(picture, roundedBox(l.left, l.top, w - l.right, h - l.bottom, l.radius), l.colour, backdrop);
+    return picture;
+}
+
+// A message box button (60 x 22), up or pressed. Pressed, the face is darker and sits lower and further
+// right, leaving a shadow inside its top and left edges.
 Picture messageButton(bool pressed) {
-    constexpr int w = 60, h = 22;
-    Picture picture(w, h, kTransparent);
-    paint(picture, roundedBox(0, 0, w, h, 6), kInk, kFeltLow);
-    if (pressed) {
-        paint(picture, roundedBox(1, 1, w - 1, h - 1, 5), kTanShadow);
-        paint(picture, roundedBox(2, 3, w - 1, h - 1, 5), kTan);
-    } else {
-        paint(picture, roundedBox(1, 1, w - 1, h - 1, 5), kCreamShade);
-        paint(picture, roundedBox(1, 1, w - 1, h - 3, 5), kCream);
-        paint(picture, roundedBox(3, 2, w - 3, h / 2, 4), kCreamHi);
-    }
-    return picture;
+    if (pressed)
+        return layered(60, 22, kFeltLow, {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kTanShadow}, {2, 3, 1, 1, 5, kTan}});
+    return layered(60, 22, kFeltLow,
+                   {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kCreamShade}, {1, 1, 1, 3, 5, kCream},
+                    {3, 2, 3, 11, 4, kCreamHi}});
 }
 
-// A character key of the input pad, sitting in the pad's recess.
+// A character key of the input pad (18 x 18), sitting in the pad's recess.
 Picture padKey() {
-    constexpr int size = 18;
-    Picture picture(size, size, kTransparent);
-    paint(picture, roundedBox(0, 0, size, size, 4), kInk, kWell);
-    paint(picture, roundedBox(1, 1, size - 1, size - 1, 3), kCreamShade);
-    paint(picture, roundedBox(1, 1, size - 1, size - 3, 3), kCream);
-    paint(picture, roundedBox(2, 2, size - 2, 8, 2), kCreamHi);
-    return picture;
+    return layered(18, 18, kWell,
+                   {{0, 0, 0, 0, 4, kInk}, {1, 1, 1, 1, 3, kCreamShade}, {1, 1, 1, 3, 3, kCream},
+                    {2, 2, 2, 10, 2, kCreamHi}});
 }
 
-// A function key of the input pad (Caps, Clear, Del, Ok, Cancel): dark, for light lettering.
+// A function key of the input pad (Caps, Clear, Del, Ok, Cancel; 40 x 20): dark, for light lettering.
 Picture padFunctionKey() {
-    constexpr int w = 40, h = 20;
-    Picture picture(w, h, kTransparent);
-    paint(picture, roundedBox(0, 0, w, h, 5), kInk, kPadBody);
-    paint(picture, roundedBox(1, 1, w - 1, h - 1, 4), kGold);
-    paint(picture, roundedBox(2, 2, w - 2, h - 2, 3), kKeyDark);
-    paint(picture, roundedBox(3, 3, w - 3, 9, 2), kKeyDarkHi);
-    return picture;
+    return layered(40, 20, kPadBody,
+                   {{0, 0, 0, 0, 5, kInk}, {1, 1, 1, 1, 4, kGold}, {2, 2, 2, 2, 3, kKeyDark},
+                    {3, 3, 3, 11, 2, kKeyDarkHi}});
 }
 
 // The input pad. Its scene draws it as an opaque background, so the corners outside the rounded rim are

@@ -3,6 +3,8 @@
 // with every object it needs, and the pad picture frames the places where the pad draws its parts.
 // The test also writes screenshots of the box and the pad for people to look at.
 
+#include "content/ContentCheck.h"
+
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
@@ -10,8 +12,6 @@
 #include "platform/files.h"
 #include "platform/png.h"
 #include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
-#include "scene/SceneMessages.h"
 #include "scene/SceneSprite.h"
 
 #include <gtest/gtest.h>
@@ -71,25 +71,7 @@ std::set<uint32_t> coloursIn(const Image &image, int x0, int y0, int w, int h) {
     return colours;
 }
 
-// Every message the readers would show the user: the GUI files must never cause one.
-class GuiArt : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setSceneMessageHook([this](std::u16string_view text, std::u16string_view, SceneMessageIcon) {
-            messages.push_back(toUtf8(std::u16string(text)));
-        });
-        setImageMessageHook([this](std::u16string_view text, std::u16string_view, MessageIcon) {
-            messages.push_back(toUtf8(std::u16string(text)));
-        });
-    }
-    void TearDown() override {
-        setSceneMessageHook({});
-        setImageMessageHook({});
-        for (const std::string &message : messages)
-            ADD_FAILURE() << "the user would be told: " << message;
-    }
-    std::vector<std::string> messages;
-};
+using GuiArt = contentcheck::ContentCheck;
 
 class Page : public Canvas {
 public:
