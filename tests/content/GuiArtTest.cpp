@@ -13,6 +13,7 @@
 #include "platform/png.h"
 #include "scene/GifDecoder.h"
 #include "scene/SceneSprite.h"
+#include "scene/ScreenScale.h"
 
 #include <gtest/gtest.h>
 
@@ -197,48 +198,56 @@ TEST_F(GuiArt, PadPictureFramesThePartsThePadDraws) {
 }
 
 TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
-    releaseLanguageTable();
-    Page page;
-    ASSERT_TRUE(loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, 240, 320));
-    auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(box->visible);
-    EXPECT_EQ(box->x, (240 - box->width) / 2);
-    EXPECT_EQ(box->y, (320 - box->height) / 2);
-    for (const char16_t *name : {u"sptBoxBkgTexture", u"sptArmL", u"sptArmR", u"sptMessageContext",
-                                 u"sptMessage_shadow", u"sptMessage"}) {
-        const Sprite *sprite = box->findSprite(name);
-        ASSERT_NE(sprite, nullptr) << toUtf8(name);
-        EXPECT_EQ(sprite->guiType, 0) << toUtf8(name); // only the buttons catch the stylus
-    }
-    EXPECT_FALSE(box->findSprite(u"sptMessageContext")->visible);
-    const Sprite &message = *box->findSprite(u"sptMessage"), &shadow = *box->findSprite(u"sptMessage_shadow");
-    EXPECT_EQ(shadow.x - message.x, 1);
-    EXPECT_EQ(shadow.y - message.y, 1);
-    EXPECT_LT(brightness(shadow.textColor), 60);
-    EXPECT_GT(brightness(message.textColor), 160);
-
     struct Button {
         const char16_t *name, *english, *german;
     };
     const Button buttons[] = {{u"btnOK", u"OK", u"OK"}, {u"btnYes", u"Yes", u"Ja"}, {u"btnNo", u"No", u"Nein"}};
-    for (const Button &b : buttons) {
-        const Sprite *button = box->findSprite(b.name);
-        ASSERT_NE(button, nullptr) << toUtf8(b.name);
-        EXPECT_EQ(button->guiType, 1) << toUtf8(b.name);
-        EXPECT_TRUE(button->texture && button->brightTexture && button->texture != button->brightTexture);
-        EXPECT_EQ(button->text(), b.english);
-        // Inside the box, below the message.
-        EXPECT_GE(button->x, 0);
-        EXPECT_LE(button->x + button->width, box->width);
-        EXPECT_GE(button->y, message.y + message.height);
-        EXPECT_LE(button->y + button->height, box->height);
+    releaseLanguageTable();
+    const ScreenScale saved = screenScale();
+    // Portrait, landscape, twice the pixels and a scale of 4/3: the box is laid out the same on each.
+    for (const auto &[w, h] : {std::pair{240, 320}, {320, 240}, {480, 640}, {320, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        setScreenScale(ScreenScale::forScreen(w, h));
+        Page page;
+        ASSERT_TRUE(loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, w, h));
+        auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->visible);
+        EXPECT_EQ(box->x, (w - box->width) / 2);
+        EXPECT_EQ(box->y, (h - box->height) / 2);
+        for (const char16_t *name : {u"sptBoxBkgTexture", u"sptArmL", u"sptArmR", u"sptMessageContext",
+                                     u"sptMessage_shadow", u"sptMessage"}) {
+            const Sprite *sprite = box->findSprite(name);
+            ASSERT_NE(sprite, nullptr) << toUtf8(name);
+            EXPECT_EQ(sprite->guiType, 0) << toUtf8(name); // only the buttons catch the stylus
+        }
+        EXPECT_FALSE(box->findSprite(u"sptMessageContext")->visible);
+        const Sprite &message = *box->findSprite(u"sptMessage"), &shadow = *box->findSprite(u"sptMessage_shadow");
+        EXPECT_EQ(shadow.x - message.x, scaled(1));
+        EXPECT_EQ(shadow.y - message.y, scaled(1));
+        EXPECT_LT(brightness(shadow.textColor), 60);
+        EXPECT_GT(brightness(message.textColor), 160);
+
+        for (const Button &b : buttons) {
+            const Sprite *button = box->findSprite(b.name);
+            ASSERT_NE(button, nullptr) << toUtf8(b.name);
+            EXPECT_EQ(button->guiType, 1) << toUtf8(b.name);
+            EXPECT_TRUE(button->texture && button->brightTexture && button->texture != button->brightTexture);
+            EXPECT_EQ(button->text(), b.english);
+            // Inside the box, below the message.
+            EXPECT_GE(button->x, 0);
+            EXPECT_LE(button->x + button->width, box->width);
+            EXPECT_GE(button->y, message.y + message.height);
+            EXPECT_LE(button->y + button->height, box->height);
+        }
+        const Sprite &ok = *box->findSprite(u"btnOK"), &yes = *box->findSprite(u"btnYes"),
+                     &no = *box->findSprite(u"btnNo");
+        EXPECT_NEAR(ok.x + ok.width / 2, box->width / 2, 1);
+        EXPECT_EQ(yes.y, no.y);
+        EXPECT_LE(yes.x + yes.width, no.x);
+        EXPECT_NEAR(yes.x, box->width - (no.x + no.width), 1); // the pair is centred too
     }
-    const Sprite &ok = *box->findSprite(u"btnOK"), &yes = *box->findSprite(u"btnYes"), &no = *box->findSprite(u"btnNo");
-    EXPECT_EQ(ok.x + ok.width / 2, box->width / 2);
-    EXPECT_EQ(yes.y, no.y);
-    EXPECT_LE(yes.x + yes.width, no.x);
-    EXPECT_EQ(yes.x, box->width - (no.x + no.width)); // the pair is centred too
+    setScreenScale(saved);
 
     // Each button names its text in the language table: the English table holds the template's own text
     // under that key, and the German table translates it.
