@@ -13,23 +13,23 @@ namespace quillet::content {
 namespace {
 
 // One calm palette for every control: deep course greens, cream like a scorecard, a little gold.
-constexpr uint32_t kInk = 0x12261A;       // outermost edges
-constexpr uint32_t kGold = 0xC8A24A;      // rims
-constexpr uint32_t kFeltTop = 0x2F6446;   // the message panel, lit from above
-constexpr uint32_t kFeltLow = 0x234C35;   // ... and where its buttons sit
-constexpr uint32_t kPadBody = 0x285840;   // the input pad
-constexpr uint32_t kWell = 0x1C4030;      // the recess the pad's character keys sit in
-constexpr uint32_t kLip = 0x3E7458;       // the light lower edge of a recess
-constexpr uint32_t kStrip = 0xE9E1C6;     // behind the pad's prompt
-constexpr uint32_t kField = 0xEBEBEB;     // the text field, as the pad fills it
-constexpr uint32_t kCreamHi = 0xFBF7EA;   // gloss on a key
-constexpr uint32_t kCream = 0xF1E9CF;     // a key's face
+constexpr uint32_t kInk = 0x12261A;        // outermost edges
+constexpr uint32_t kGold = 0xC8A24A;       // rims
+constexpr uint32_t kFeltTop = 0x2F6446;    // the message panel, lit from above
+constexpr uint32_t kFeltLow = 0x234C35;    // ... and where its buttons sit
+constexpr uint32_t kPadBody = 0x285840;    // the input pad
+constexpr uint32_t kWell = 0x1C4030;       // the recess the pad's character keys sit in
+constexpr uint32_t kLip = 0x3E7458;        // the light lower edge of a recess
+constexpr uint32_t kStrip = 0xE9E1C6;      // behind the pad's prompt
+constexpr uint32_t kField = 0xEBEBEB;      // the text field, as the pad fills it
+constexpr uint32_t kCreamHi = 0xFBF7EA;    // gloss on a key
+constexpr uint32_t kCream = 0xF1E9CF;      // a key's face
 constexpr uint32_t kCreamShade = 0xC9BD98; // a key's lower edge
-constexpr uint32_t kTan = 0xB4A682;       // a pressed key's face
-constexpr uint32_t kTanShadow = 0x7F7558; // the shadow inside a pressed key
-constexpr uint32_t kKeyDark = 0x1E4430;   // the pad's function keys
-constexpr uint32_t kKeyDarkHi = 0x2C5D43; // ... and their gloss
-constexpr uint32_t kBadge = 0x1F4A33;     // key-label icons
+constexpr uint32_t kTan = 0xB4A682;        // a pressed key's face
+constexpr uint32_t kTanShadow = 0x7F7558;  // the shadow inside a pressed key
+constexpr uint32_t kKeyDark = 0x1E4430;    // the pad's function keys
+constexpr uint32_t kKeyDarkHi = 0x2C5D43;  // ... and their gloss
+constexpr uint32_t kBadge = 0x1F4A33;      // key-label icons
 
 // Whether a point (in pixels, the picture's top-left corner at 0, 0) lies inside a shape.
 using Shape = std::function<bool(double, double)>;
@@ -66,7 +66,8 @@ Shape unite(Shape a, Shape b) {
 }
 
 Shape rows(Shape shape, double y0, double y1) {
-    return [shape = std::move(shape), y0, y1](double x, double y) { return y >= y0 && y < y1 && shape(x, y); };
+    return
+        [shape = std::move(shape), y0, y1](double x, double y) { return y >= y0 && y < y1 && shape(x, y); };
 }
 
 // Seen through a mapping of the picture's points onto the shape's: one arrow drawn four ways round.
@@ -123,7 +124,8 @@ Picture messagePanel() {
         paint(picture, rows(felt, top, bottom), mix(kFeltTop, kFeltLow, band / double(bands)));
     }
     const Shape outer = roundedBox(6, 6, w - 6, h - 6, 6), inner = roundedBox(7, 7, w - 7, h - 7, 5);
-    paint(picture, [&](double x, double y) { return outer(x, y) && !inner(x, y); }, mix(kFeltLow, kGold, 0.4));
+    paint(
+        picture, [&](double x, double y) { return outer(x, y) && !inner(x, y); }, mix(kFeltLow, kGold, 0.4));
     return picture;
 }
 
@@ -145,23 +147,30 @@ Picture layered(int w, int h, uint32_t backdrop, std::initializer_list<Layer> la
 // right, leaving a shadow inside its top and left edges.
 Picture messageButton(bool pressed) {
     if (pressed)
-        return layered(60, 22, kFeltLow, {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kTanShadow}, {2, 3, 1, 1, 5, kTan}});
+        return layered(60, 22, kFeltLow,
+                       {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kTanShadow}, {2, 3, 1, 1, 5, kTan}});
     return layered(60, 22, kFeltLow,
-                   {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kCreamShade}, {1, 1, 1, 3, 5, kCream},
+                   {{0, 0, 0, 0, 6, kInk},
+                    {1, 1, 1, 1, 5, kCreamShade},
+                    {1, 1, 1, 3, 5, kCream},
                     {3, 2, 3, 11, 4, kCreamHi}});
 }
 
 // A character key of the input pad (18 x 18), sitting in the pad's recess.
 Picture padKey() {
     return layered(18, 18, kWell,
-                   {{0, 0, 0, 0, 4, kInk}, {1, 1, 1, 1, 3, kCreamShade}, {1, 1, 1, 3, 3, kCream},
+                   {{0, 0, 0, 0, 4, kInk},
+                    {1, 1, 1, 1, 3, kCreamShade},
+                    {1, 1, 1, 3, 3, kCream},
                     {2, 2, 2, 10, 2, kCreamHi}});
 }
 
 // A function key of the input pad (Caps, Clear, Del, Ok, Cancel; 40 x 20): dark, for light lettering.
 Picture padFunctionKey() {
     return layered(40, 20, kPadBody,
-                   {{0, 0, 0, 0, 5, kInk}, {1, 1, 1, 1, 4, kGold}, {2, 2, 2, 2, 3, kKeyDark},
+                   {{0, 0, 0, 0, 5, kInk},
+                    {1, 1, 1, 1, 4, kGold},
+                    {2, 2, 2, 2, 3, kKeyDark},
                     {3, 3, 3, 11, 2, kKeyDarkHi}});
 }
 
@@ -210,7 +219,8 @@ Shape enterGlyph() {
 // taken and stretching shows in the circle's shape.
 Picture galleryPicture() {
     constexpr int w = 64, h = 48;
-    constexpr uint32_t hues[8] = {0xD83A2E, 0xE8862A, 0xE8C83A, 0x5CB84A, 0x2EA89A, 0x3A6CD0, 0x7A4AC0, 0xC84A9A};
+    constexpr uint32_t hues[8] = {0xD83A2E, 0xE8862A, 0xE8C83A, 0x5CB84A,
+                                  0x2EA89A, 0x3A6CD0, 0x7A4AC0, 0xC84A9A};
     Picture picture(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -249,11 +259,15 @@ std::vector<GuiPicture> guiPictures() {
     pictures.push_back({"btn.gif", padKey()});
     pictures.push_back({"btnBig.gif", padFunctionKey()});
     pictures.push_back({"btnLeft.gif", keyIcon(left)});
-    pictures.push_back({"btnUp.gif", keyIcon(mapped(left, [](double x, double y) { return std::pair{y, x}; }))});
-    pictures.push_back(
-        {"btnRight.gif", keyIcon(mapped(left, [](double x, double y) { return std::pair{12 - x, y}; }))});
-    pictures.push_back(
-        {"btnDown.gif", keyIcon(mapped(left, [](double x, double y) { return std::pair{12 - y, x}; }))});
+    pictures.push_back({"btnUp.gif", keyIcon(mapped(left, [](double x, double y) {
+                            return std::pair{y, x};
+                        }))});
+    pictures.push_back({"btnRight.gif", keyIcon(mapped(left, [](double x, double y) {
+                            return std::pair{12 - x, y};
+                        }))});
+    pictures.push_back({"btnDown.gif", keyIcon(mapped(left, [](double x, double y) {
+                            return std::pair{12 - y, x};
+                        }))});
     pictures.push_back({"btnEnter.gif", keyIcon(enterGlyph())});
     pictures.push_back({"galleryPicture.gif", galleryPicture()});
     return pictures;

@@ -38,7 +38,8 @@ std::u16string guiDeviceFolder() {
 // The first frame at full colour depth, as our decoder makes it.
 std::optional<Image> picture(const std::string &file) {
     std::vector<Image> frames;
-    if (!decodeGifFile(platform::devicePath((kGui / file).string()), frames, false, false) || frames.size() != 1)
+    if (!decodeGifFile(platform::devicePath((kGui / file).string()), frames, false, false) ||
+        frames.size() != 1)
         return std::nullopt;
     return std::move(frames[0]);
 }
@@ -111,10 +112,12 @@ TEST_F(GuiArt, EveryPictureDecodesAtItsSize) {
         bool roundedOverTransparency;
     };
     const Case cases[] = {
-        {"msgPanel.gif", 200, 110, true}, {"msgBtn.gif", 60, 22, true},     {"msgBtnBright.gif", 60, 22, true},
-        {"inputpad.gif", 230, 160, false}, {"btn.gif", 18, 18, true},       {"btnBig.gif", 40, 20, true},
-        {"btnLeft.gif", 12, 12, true},    {"btnUp.gif", 12, 12, true},      {"btnRight.gif", 12, 12, true},
-        {"btnDown.gif", 12, 12, true},    {"btnEnter.gif", 12, 12, true},   {"galleryPicture.gif", 64, 48, false},
+        {"msgPanel.gif", 200, 110, true},   {"msgBtn.gif", 60, 22, true},
+        {"msgBtnBright.gif", 60, 22, true}, {"inputpad.gif", 230, 160, false},
+        {"btn.gif", 18, 18, true},          {"btnBig.gif", 40, 20, true},
+        {"btnLeft.gif", 12, 12, true},      {"btnUp.gif", 12, 12, true},
+        {"btnRight.gif", 12, 12, true},     {"btnDown.gif", 12, 12, true},
+        {"btnEnter.gif", 12, 12, true},     {"galleryPicture.gif", 64, 48, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -123,7 +126,8 @@ TEST_F(GuiArt, EveryPictureDecodesAtItsSize) {
         EXPECT_EQ(image->width(), c.width);
         EXPECT_EQ(image->height(), c.height);
         if (c.roundedOverTransparency) {
-            for (const auto &[x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
+            for (const auto &[x, y] :
+                 {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
                 EXPECT_FALSE(opaqueAt(*image, x, y)) << x << "," << y;
             EXPECT_TRUE(opaqueAt(*image, c.width / 2, c.height / 2));
         } else {
@@ -179,10 +183,12 @@ TEST_F(GuiArt, PadPictureFramesThePartsThePadDraws) {
     const uint32_t fieldColour = *field.begin();
     for (int x = fx - 2; x <= fx + fw + 1; ++x)
         for (int y : {fy - 2, fy + fh + 1})
-            EXPECT_GT(std::abs(brightness(pad->pixelRgb(x, y)) - brightness(fieldColour)), 60) << x << "," << y;
+            EXPECT_GT(std::abs(brightness(pad->pixelRgb(x, y)) - brightness(fieldColour)), 60)
+                << x << "," << y;
     for (int y = fy - 2; y <= fy + fh + 1; ++y)
         for (int x : {fx - 2, fx + fw + 1})
-            EXPECT_GT(std::abs(brightness(pad->pixelRgb(x, y)) - brightness(fieldColour)), 60) << x << "," << y;
+            EXPECT_GT(std::abs(brightness(pad->pixelRgb(x, y)) - brightness(fieldColour)), 60)
+                << x << "," << y;
 
     // The prompt strip (6, 5, 220 x 16) is light behind dark ink, away from its rounded ends.
     const auto strip = coloursIn(*pad, 10, 5, 212, 16);
@@ -201,7 +207,8 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
     struct Button {
         const char16_t *name, *english, *german;
     };
-    const Button buttons[] = {{u"btnOK", u"OK", u"OK"}, {u"btnYes", u"Yes", u"Ja"}, {u"btnNo", u"No", u"Nein"}};
+    const Button buttons[] = {
+        {u"btnOK", u"OK", u"OK"}, {u"btnYes", u"Yes", u"Ja"}, {u"btnNo", u"No", u"Nein"}};
     releaseLanguageTable();
     const ScreenScale saved = screenScale();
     // Portrait, landscape, twice the pixels and a scale of 4/3: the box is laid out the same on each.
@@ -209,7 +216,8 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         setScreenScale(ScreenScale::forScreen(w, h));
         Page page;
-        ASSERT_TRUE(loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, w, h));
+        ASSERT_TRUE(
+            loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, w, h));
         auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->visible);
@@ -222,7 +230,8 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
             EXPECT_EQ(sprite->guiType, 0) << toUtf8(name); // only the buttons catch the stylus
         }
         EXPECT_FALSE(box->findSprite(u"sptMessageContext")->visible);
-        const Sprite &message = *box->findSprite(u"sptMessage"), &shadow = *box->findSprite(u"sptMessage_shadow");
+        const Sprite &message = *box->findSprite(u"sptMessage"),
+                     &shadow = *box->findSprite(u"sptMessage_shadow");
         EXPECT_EQ(shadow.x - message.x, scaled(1));
         EXPECT_EQ(shadow.y - message.y, scaled(1));
         EXPECT_LT(brightness(shadow.textColor), 60);
@@ -253,11 +262,12 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
     // under that key, and the German table translates it.
     PropertyTable lines;
     ASSERT_TRUE(lines.load(guiDeviceFolder(), u"messagebox.properties"));
-    const std::u16string english = platform::devicePath(std::string(QUILLET_SOURCE_DIR) + "/content/gui") + u"\\";
+    const std::u16string english =
+        platform::devicePath(std::string(QUILLET_SOURCE_DIR) + "/content/gui") + u"\\";
     const std::u16string german =
         platform::devicePath(std::string(QUILLET_SOURCE_DIR) + "/content/languages") + u"\\";
     for (const auto &[folder, file, translated] : {std::tuple{english, u"LanguageTable.txt", false},
-                                               std::tuple{german, u"LanguageTable.de.txt", true}}) {
+                                                   std::tuple{german, u"LanguageTable.de.txt", true}}) {
         ASSERT_TRUE(loadLanguageTable(folder, file));
         for (const Button &b : buttons) {
             const auto key = lines.getValue(b.name, u"LTID");
@@ -275,7 +285,8 @@ TEST_F(GuiArt, ScreenshotsOfTheBoxAndThePad) {
     releaseLanguageTable();
     loadIndexIcons(guiDeviceFolder());
     Page page;
-    ASSERT_TRUE(loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, 240, 320));
+    ASSERT_TRUE(
+        loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, 240, 320));
     auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
     ASSERT_NE(box, nullptr);
     box->visible = true;
@@ -299,14 +310,16 @@ TEST_F(GuiArt, ScreenshotsOfTheBoxAndThePad) {
     writeShot(renderPage(page, kPageColour), "messagebox-notice.png");
 
     // The pad as the input pad lays it out, in a scratch template.
-    std::string pad = "scenePad=type:SceneSprite, x:CENTER, y:CENTER, width:230, height:160, bkgTexture:inputpad.gif\n"
-                      "sptPrompt=type:Sprite, container:scenePad, x:6, y:5, width:220, height:16, textSize:14, "
-                      "textAlignment:CENTER, textColor:(20;20;20), text:Input Slot Name^c\n"
-                      "sptField=type:Sprite, container:scenePad, x:21, y:23, width:190, height:18, textSize:14, "
-                      "color:(235;235;235), frame:(235;235;235), textColor:(20;20;20), textFormatted:0, text:Ann\n";
+    std::string pad =
+        "scenePad=type:SceneSprite, x:CENTER, y:CENTER, width:230, height:160, bkgTexture:inputpad.gif\n"
+        "sptPrompt=type:Sprite, container:scenePad, x:6, y:5, width:220, height:16, textSize:14, "
+        "textAlignment:CENTER, textColor:(20;20;20), text:Input Slot Name^c\n"
+        "sptField=type:Sprite, container:scenePad, x:21, y:23, width:190, height:18, textSize:14, "
+        "color:(235;235;235), frame:(235;235;235), textColor:(20;20;20), textFormatted:0, text:Ann\n";
     const char *keys = "1234567890qwertyuiopasdfghjkl/zxcvbnm-=.";
     for (int i = 0; i < 40; ++i)
-        pad += "key" + std::to_string(i) + "=type:Sprite, container:scenePad, GUIType:button, texture:btn.gif, x:" +
+        pad += "key" + std::to_string(i) +
+               "=type:Sprite, container:scenePad, GUIType:button, texture:btn.gif, x:" +
                std::to_string(11 + 21 * (i % 10)) + ", y:" + std::to_string(45 + 21 * (i / 10)) +
                ", textSize:14, textOffsetX:3, textOffsetY:-1, textFormatted:0, textColor:(20;20;20), text:" +
                (keys[i] == ',' ? std::string("^c") : std::string(1, keys[i])) + "\n";
@@ -325,8 +338,8 @@ TEST_F(GuiArt, ScreenshotsOfTheBoxAndThePad) {
     fs::copy_file(kGui / "btn.gif", scratch / "btn.gif", fs::copy_options::overwrite_existing);
     fs::copy_file(kGui / "btnBig.gif", scratch / "btnBig.gif", fs::copy_options::overwrite_existing);
     Page padPage;
-    ASSERT_TRUE(loadTemplateObjects(padPage, platform::devicePath(scratch.string()) + u"\\", u"pad.properties", false,
-                                    true, 240, 320));
+    ASSERT_TRUE(loadTemplateObjects(padPage, platform::devicePath(scratch.string()) + u"\\",
+                                    u"pad.properties", false, true, 240, 320));
     const Image padShot = renderPage(padPage, kPageColour);
     writeShot(padShot, "inputpad.png");
     const Scene *padScene = padPage.findScene(u"scenePad");
