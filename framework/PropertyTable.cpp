@@ -215,11 +215,15 @@ std::u16string PropertyTable::numberedKey(std::u16string_view stem, int32_t &cou
 
 // --- loading ----------------------------------------------------------------------------------------
 
-bool PropertyTable::load(std::u16string_view folder, std::u16string_view fileName, bool useVariant,
-                         std::vector<std::u16string> *keyList, bool skipBlankLines, bool keepFirst) {
+void PropertyTable::setFileName(std::u16string_view folder, std::u16string_view fileName, bool useVariant) {
     path = collapseParentFolders(joinPath(folder, fileName));
     if (useVariant)
         path = variantFileName(path, screenOrientation());
+}
+
+bool PropertyTable::load(std::u16string_view folder, std::u16string_view fileName, bool useVariant,
+                         std::vector<std::u16string> *keyList, bool skipBlankLines, bool keepFirst) {
+    setFileName(folder, fileName, useVariant);
     std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return false;

@@ -47,6 +47,8 @@ public:
     bool load(std::u16string_view folder, std::u16string_view fileName, bool useVariant = false,
               std::vector<std::u16string> *keyList = nullptr, bool skipBlankLines = false,
               bool keepFirst = false);
+    // Names the file save writes as load would name it, without reading anything.
+    void setFileName(std::u16string_view folder, std::u16string_view fileName, bool useVariant = false);
     // Adds the lines of a text already in memory (line feeds as "\n").
     void loadText(std::u16string_view text, std::vector<std::u16string> *keyList = nullptr,
                   bool skipBlankLines = false, bool keepFirst = false);

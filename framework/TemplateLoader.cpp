@@ -2,6 +2,7 @@
 
 #include "devices/SoundCache.h"
 #include "framework/Canvas.h"
+#include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
 #include "framework/ValueList.h"
 #include "platform/windows.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <memory>
+#include <optional>
 
 namespace quillet {
 
@@ -321,14 +323,15 @@ private:
             if (const std::u16string *href = keys.text(u"href"))
                 s.guiString = *href;
         }
-        if (const std::u16string *text = keys.text(u"text")) {
-            if (s.guiType == 5)
-                editBoxText(s, *text, keys);
-            else
-                s.setText(*text, false);
-        } else if (s.guiType == 5) {
-            editBoxText(s, u"", keys);
-        }
+        std::optional<std::u16string> text;
+        if (const std::u16string *id = keys.text(u"LTID"))
+            text = languageText(stripBlanks(*id));
+        if (!text || text->empty())
+            text = keys.text(u"text") ? std::optional(*keys.text(u"text")) : std::nullopt;
+        if (s.guiType == 5)
+            editBoxText(s, text.value_or(u""), keys);
+        else if (text)
+            s.setText(*text, false);
         if (const std::u16string *face = keys.text(u"textFont"))
             s.setFontName(*face);
         s.textSize = std::max(12, keys.length(u"textSize", scaled(page.defaultTextSize)));
@@ -456,6 +459,7 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
                          ProgressSink *progress) {
     if (folder.empty() || fileName.empty())
         return false;
+    const bool previousVariant = page.useVariant;
     page.useVariant = useVariant;
     page.defaultTextSize = 16;
     page.defaultTextColor = 0xFFFFFF;
@@ -499,8 +503,11 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
         if (auto *sprites = dynamic_cast<SceneSprite *>(scene.get()); sprites && sprites->focusListener)
             sprites->focusListener->focusMoved(nullptr, sprites->focused);
     if (!replace && !previousName.empty()) {
+        // saveTemplate then writes the page's first template, with what the merge added, instead of
+        // the merged fragment. The first template's own variant choice names its file.
         page.templateFolder = previousFolder;
         page.templateName = previousName;
+        page.templateTable.setFileName(previousFolder, previousName, previousVariant);
     }
     return true;
 }

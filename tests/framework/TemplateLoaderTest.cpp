@@ -1,6 +1,7 @@
 #include "framework/TemplateLoader.h"
 #include "ResourceFilesFixture.h"
 #include "framework/Canvas.h"
+#include "framework/LanguageTable.h"
 #include "framework/ResourceFiles.h"
 #include "scene/Chip3D.h"
 #include "scene/Scene3D.h"
@@ -172,6 +173,14 @@ TEST(TemplateLoader, MergeCreatesOnlyItsOwnObjectsAgainAndMissingFilesFail) {
     ASSERT_TRUE(loadTemplateObjects(page, folder, u"more.properties", false, false, 240, 320));
     EXPECT_EQ(page.custom, (std::vector<std::u16string>{u"first", u"second"}));
     EXPECT_EQ(page.templateName, u"page.properties");
+    // Saving after the merge writes the first template, now holding the merged line too.
+    ASSERT_TRUE(page.templateTable.save());
+    PropertyTable saved;
+    ASSERT_TRUE(saved.load(folder, u"page.properties"));
+    EXPECT_TRUE(saved.contains(u"second"));
+    PropertyTable fragment;
+    ASSERT_TRUE(fragment.load(folder, u"more.properties"));
+    EXPECT_FALSE(fragment.contains(u"first"));
     EXPECT_EQ(page.sceneList().size(), 1u);
     EXPECT_FALSE(loadTemplateObjects(page, folder, u"absent.properties", false, false, 240, 320));
     EXPECT_EQ(page.sceneList().size(), 1u);
@@ -282,4 +291,33 @@ TEST(TemplateLoader, SoundsOfOneFileAreOneObject) {
     EXPECT_EQ(page.findSound(u"sndAgain"), hit);
     EXPECT_EQ(page.findSound(u"sndOther"), nullptr);
     EXPECT_TRUE(page.custom.empty());
+}
+
+TEST(TemplateLoader, LanguageTableTextsReplaceTemplateTexts) {
+    ScratchFolder dir;
+    std::filesystem::create_directories(dir.path() / "GUI");
+    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/LanguageTable.txt",
+                                                "PLAY=Spielen\nEMPTY=\nNAME=Name (Ihr Name)\n"));
+    ASSERT_TRUE(loadLanguageTable(dir.device("GUI") + u"\\", u"LanguageTable.txt"));
+    writePage(dir.path() / "GUI",
+              "scene=type:SceneSprite\n"
+              "btnPlay=type:Sprite, container:scene, LTID:PLAY, text:Play\n"
+              "btnEmpty=type:Sprite, container:scene, LTID:EMPTY, text:Empty\n"
+              "btnMissing=type:Sprite, container:scene, LTID:MISSING, text:Missing\n"
+              "edtName=type:Sprite, container:scene, GUIType:editbox, LTID:NAME, text:Name (Your name)\n");
+    CustomPage page;
+    const bool loaded =
+        loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320);
+    releaseLanguageTable();
+    ASSERT_TRUE(loaded);
+    auto *scene = dynamic_cast<SceneSprite *>(page.findScene(u"scene"));
+    ASSERT_NE(scene, nullptr);
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"btnPlay", u"Spielen"}, {u"btnEmpty", u"Empty"}, {u"btnMissing", u"Missing"}, {u"edtName", u"Name"}};
+    for (const auto &[name, text] : cases) {
+        const Sprite *sprite = scene->findSprite(name);
+        ASSERT_NE(sprite, nullptr) << platform::toUtf8(name);
+        EXPECT_EQ(sprite->text(), text) << platform::toUtf8(name);
+    }
+    EXPECT_EQ(scene->findSprite(u"edtName")->guiString, std::u16string(u"20,Ihr Name"));
 }
