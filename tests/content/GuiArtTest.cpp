@@ -259,7 +259,7 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
     setScreenScale(saved);
 
     // Each button names its text in the language table: the English table holds the template's own text
-    // under that key, and the German table translates it.
+    // under that key, and with the German table in its place the box speaks German.
     PropertyTable lines;
     ASSERT_TRUE(lines.load(guiDeviceFolder(), u"messagebox.properties"));
     const std::u16string english =
@@ -275,6 +275,13 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
             EXPECT_EQ(lines.getValue(b.name, u"text"), b.english);
             EXPECT_EQ(languageText(*key), translated ? b.german : b.english) << toUtf8(*key);
         }
+        Page page;
+        ASSERT_TRUE(
+            loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, 240, 320));
+        const auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
+        ASSERT_NE(box, nullptr);
+        for (const Button &b : buttons)
+            EXPECT_EQ(box->findSprite(b.name)->text(), translated ? b.german : b.english) << toUtf8(b.name);
         releaseLanguageTable();
     }
 }
