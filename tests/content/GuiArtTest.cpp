@@ -88,9 +88,9 @@ void writeShot(const Image &image, const std::string &name) {
 }
 
 // Draws the page's visible scenes, bottom to top, over a plain colour.
-Image renderPage(Page &page, uint32_t background) {
+Image renderPage(Page &page, uint32_t background, int width = 240, int height = 320) {
     Image surface;
-    EXPECT_TRUE(surface.create(240, 320, true));
+    EXPECT_TRUE(surface.create(width, height, true));
     Image::clear(surface, background);
     for (const auto &scene : page.sceneList()) {
         if (!scene->visible)
@@ -121,6 +121,8 @@ TEST_F(GuiArt, EveryPictureDecodesAtItsSize) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
+        // A hand-made file of the same name would be copied over the drawn one, or under it.
+        EXPECT_FALSE(fs::exists(fs::path(QUILLET_SOURCE_DIR) / "content" / "gui" / c.file));
         const auto image = picture(c.file);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width(), c.width);
@@ -315,6 +317,28 @@ TEST_F(GuiArt, ScreenshotsOfTheBoxAndThePad) {
     box->findSprite(u"sptMessage")->setText(u"Ball travelled 212.4 yards", true);
     box->findSprite(u"sptMessage_shadow")->setText(u"Ball travelled 212.4 yards", true);
     writeShot(renderPage(page, kPageColour), "messagebox-notice.png");
+
+    // The same notice on a screen of twice the pixels, where every picture is stretched to twice its size.
+    const ScreenScale saved = screenScale();
+    setScreenScale(ScreenScale::forScreen(480, 640));
+    loadIndexIcons(guiDeviceFolder());
+    Page vga;
+    ASSERT_TRUE(
+        loadTemplateObjects(vga, guiDeviceFolder(), u"messagebox.properties", false, false, 480, 640));
+    auto *vgaBox = dynamic_cast<SceneSprite *>(vga.findScene(u"sceneMessageBox"));
+    ASSERT_NE(vgaBox, nullptr);
+    vgaBox->visible = true;
+    vgaBox->findSprite(u"btnYes")->visible = vgaBox->findSprite(u"btnNo")->visible = false;
+    vgaBox->findSprite(u"sptMessage")->setText(u"Ball travelled 212.4 yards", true);
+    vgaBox->findSprite(u"sptMessage_shadow")->setText(u"Ball travelled 212.4 yards", true);
+    const Image vgaShot = renderPage(vga, kPageColour, 480, 640);
+    writeShot(vgaShot, "messagebox-vga.png");
+    EXPECT_EQ(vgaBox->width, 400);
+    EXPECT_EQ(vgaShot.pixelRgb(vgaBox->x + 1, vgaBox->y + 1) & 0xF8FCF8, kPageColour & 0xF8FCF8);
+    EXPECT_NE(vgaShot.pixelRgb(vgaBox->x + vgaBox->width - 8, vgaBox->y + vgaBox->height / 2) & 0xF8FCF8,
+              kPageColour & 0xF8FCF8); // the panel is stretched over the whole box
+    setScreenScale(saved);
+    loadIndexIcons(guiDeviceFolder());
 
     // The pad as the input pad lays it out, in a scratch template.
     std::string pad =
