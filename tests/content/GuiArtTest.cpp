@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -293,50 +294,56 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
 TEST_F(GuiArt, ScreenshotsOfTheBoxAndThePad) {
     releaseLanguageTable();
     loadIndexIcons(guiDeviceFolder());
-    Page page;
-    ASSERT_TRUE(
-        loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, 240, 320));
-    auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
-    ASSERT_NE(box, nullptr);
-    box->visible = true;
-    box->findSprite(u"sptMessage")->setText(u"Quit the Game?", true);
-    box->findSprite(u"sptMessage_shadow")->setText(u"Quit the Game?", true);
-    box->findSprite(u"btnOK")->visible = false;
-    box->findSprite(u"btnYes")->status = 1;
     constexpr uint32_t kPageColour = 0x5A8AC8;
+    constexpr uint32_t kRgb565Bits = 0xF8FCF8; // what survives the 16-bit page
+    // The box loaded into a page of the given size and shown with a message, with only the named buttons.
+    auto showBox = [](Page &page, int w, int h, const char16_t *message,
+                      std::initializer_list<const char16_t *> shown) -> SceneSprite * {
+        if (!loadTemplateObjects(page, guiDeviceFolder(), u"messagebox.properties", false, false, w, h))
+            return nullptr;
+        auto *box = dynamic_cast<SceneSprite *>(page.findScene(u"sceneMessageBox"));
+        if (box == nullptr)
+            return nullptr;
+        box->visible = true;
+        box->findSprite(u"sptMessage")->setText(message, true);
+        box->findSprite(u"sptMessage_shadow")->setText(message, true);
+        for (const char16_t *button : {u"btnOK", u"btnYes", u"btnNo"})
+            box->findSprite(button)->visible =
+                std::any_of(shown.begin(), shown.end(),
+                            [&](const char16_t *name) { return std::u16string_view(name) == button; });
+        return box;
+    };
+
+    Page page;
+    SceneSprite *box = showBox(page, 240, 320, u"Quit the Game?", {u"btnYes", u"btnNo"});
+    ASSERT_NE(box, nullptr);
+    box->findSprite(u"btnYes")->status = 1;
     const Image question = renderPage(page, kPageColour);
     writeShot(question, "messagebox-question.png");
     // The panel's rounded corners let the page show through; its middle does not.
-    EXPECT_EQ(question.pixelRgb(box->x, box->y) & 0xF8FCF8, kPageColour & 0xF8FCF8);
-    EXPECT_NE(question.pixelRgb(box->x + box->width / 2, box->y + 8) & 0xF8FCF8, kPageColour & 0xF8FCF8);
+    EXPECT_EQ(question.pixelRgb(box->x, box->y) & kRgb565Bits, kPageColour & kRgb565Bits);
+    EXPECT_NE(question.pixelRgb(box->x + box->width / 2, box->y + 8) & kRgb565Bits,
+              kPageColour & kRgb565Bits);
 
-    box->findSprite(u"btnOK")->visible = true;
-    box->findSprite(u"btnYes")->visible = box->findSprite(u"btnNo")->visible = false;
-    box->findSprite(u"btnYes")->status = 0;
+    Page notice;
+    box = showBox(notice, 240, 320, u"Ball travelled 212.4 yards", {u"btnOK"});
+    ASSERT_NE(box, nullptr);
     box->findSprite(u"sptArmL")->visible = box->findSprite(u"sptArmR")->visible = false;
-    box->findSprite(u"sptMessage")->setText(u"Ball travelled 212.4 yards", true);
-    box->findSprite(u"sptMessage_shadow")->setText(u"Ball travelled 212.4 yards", true);
-    writeShot(renderPage(page, kPageColour), "messagebox-notice.png");
+    writeShot(renderPage(notice, kPageColour), "messagebox-notice.png");
 
-    // The same notice on a screen of twice the pixels, where every picture is stretched to twice its size.
+    // The notice on a screen of twice the pixels, where every picture is stretched to twice its size.
     const ScreenScale saved = screenScale();
     setScreenScale(ScreenScale::forScreen(480, 640));
     loadIndexIcons(guiDeviceFolder());
     Page vga;
-    ASSERT_TRUE(
-        loadTemplateObjects(vga, guiDeviceFolder(), u"messagebox.properties", false, false, 480, 640));
-    auto *vgaBox = dynamic_cast<SceneSprite *>(vga.findScene(u"sceneMessageBox"));
-    ASSERT_NE(vgaBox, nullptr);
-    vgaBox->visible = true;
-    vgaBox->findSprite(u"btnYes")->visible = vgaBox->findSprite(u"btnNo")->visible = false;
-    vgaBox->findSprite(u"sptMessage")->setText(u"Ball travelled 212.4 yards", true);
-    vgaBox->findSprite(u"sptMessage_shadow")->setText(u"Ball travelled 212.4 yards", true);
+    box = showBox(vga, 480, 640, u"Ball travelled 212.4 yards", {u"btnOK"});
+    ASSERT_NE(box, nullptr);
     const Image vgaShot = renderPage(vga, kPageColour, 480, 640);
     writeShot(vgaShot, "messagebox-vga.png");
-    EXPECT_EQ(vgaBox->width, 400);
-    EXPECT_EQ(vgaShot.pixelRgb(vgaBox->x + 1, vgaBox->y + 1) & 0xF8FCF8, kPageColour & 0xF8FCF8);
-    EXPECT_NE(vgaShot.pixelRgb(vgaBox->x + vgaBox->width - 8, vgaBox->y + vgaBox->height / 2) & 0xF8FCF8,
-              kPageColour & 0xF8FCF8); // the panel is stretched over the whole box
+    EXPECT_EQ(box->width, 400);
+    EXPECT_EQ(vgaShot.pixelRgb(box->x + 1, box->y + 1) & kRgb565Bits, kPageColour & kRgb565Bits);
+    EXPECT_NE(vgaShot.pixelRgb(box->x + box->width - 8, box->y + box->height / 2) & kRgb565Bits,
+              kPageColour & kRgb565Bits); // the panel is stretched over the whole box
     setScreenScale(saved);
     loadIndexIcons(guiDeviceFolder());
 
@@ -376,5 +383,5 @@ TEST_F(GuiArt, ScreenshotsOfTheBoxAndThePad) {
     const Scene *padScene = padPage.findScene(u"scenePad");
     ASSERT_NE(padScene, nullptr);
     EXPECT_EQ(padScene->x, 5);
-    EXPECT_NE(padShot.pixelRgb(padScene->x + 1, padScene->y + 1) & 0xF8FCF8, kPageColour & 0xF8FCF8);
+    EXPECT_NE(padShot.pixelRgb(padScene->x + 1, padScene->y + 1) & kRgb565Bits, kPageColour & kRgb565Bits);
 }
