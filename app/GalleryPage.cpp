@@ -11,6 +11,9 @@ namespace quillet {
 GalleryPage::GalleryPage() : Canvas(u"Quillet", true) {
     frameClock.mode = 1;
     frameClock.targetFps = 10;
+    // The gallery is a mosaic of scenes side by side: a tap must reach the controls of every one of
+    // them, not only of the topmost.
+    exclusiveTopScene = false;
 }
 
 std::u16string GalleryPage::templateFor(std::u16string_view folder, std::u16string_view fileName) {

@@ -69,26 +69,4 @@ Picture galleryFontPicture() {
     return picture;
 }
 
-Picture galleryTestPicture() {
-    constexpr int kWidth = 64, kHeight = 48;
-    constexpr uint32_t kQuarters[4] = {0xE03030, 0x30B040, 0x3060E0, 0xF0C020}; // red, green, blue, yellow
-    constexpr uint32_t kCorners[4] = {0x00FFFF, 0xFF00C0, 0xFFFFFF, 0x000000};  // cyan, pink, white, black
-    Picture picture(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const int quarter = (x >= kWidth / 2 ? 1 : 0) + (y >= kHeight / 2 ? 2 : 0);
-            // A soft diagonal shading shows the direction of a stretch.
-            picture.at(x, y) = shade(kQuarters[quarter], 0.75 + 0.25 * (x + y) / (kWidth + kHeight));
-            if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1)
-                picture.at(x, y) = 0xFFFFFF;
-        }
-    for (int corner = 0; corner < 4; ++corner) {
-        const int left = corner % 2 ? kWidth - 7 : 1, top = corner / 2 ? kHeight - 7 : 1;
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 6; ++x)
-                picture.at(left + x, top + y) = kCorners[corner];
-    }
-    return picture;
-}
-
 } // namespace quillet::content

@@ -1,7 +1,6 @@
 #pragma once
-// Pictures of the gallery page, the page that shows one of each kind of sprite for people to judge:
-// a bitmap font of capitals and digits, and a small test picture whose corners tell clipping and
-// stretching apart.
+// The bitmap font of the gallery page, the page that shows one of each kind of sprite for people to
+// judge: capitals, digits and a little punctuation.
 
 #include "content/generator/Picture.h"
 
@@ -16,8 +15,5 @@ constexpr int kGalleryFontStartCode = 32;
 
 // Gold glyphs with a dark shadow on the transparent colour.
 Picture galleryFontPicture();
-
-// 64 x 48: four coloured quarters, a white frame and a marker of its own colour in each corner.
-Picture galleryTestPicture();
 
 } // namespace quillet::content

@@ -65,12 +65,13 @@ int brightness(std::uint32_t c) {
 
 // Where the blocks of the page start: the landscape layout moves some of them to a second column.
 struct Layout {
-    int picturesX, picturesY, boxesX, boxesY, textsX, textsY, fontsX, fontsY, worldX, worldY;
+    int picturesX, picturesY, boxesX, boxesY, textsX, textsY, fontsX, fontsY, worldX, worldY, keysX, keysY;
 };
-constexpr Layout kPortrait{0, 16, 0, 80, 0, 120, 0, 192, 160, 16};
-constexpr Layout kLandscape{0, 16, 0, 80, 0, 120, 160, 16, 160, 76};
+constexpr Layout kPortrait{0, 16, 0, 80, 0, 120, 0, 192, 160, 16, 160, 86};
+constexpr Layout kLandscape{0, 16, 0, 80, 0, 120, 160, 16, 160, 76, 240, 80};
 
-constexpr std::uint32_t kCyan = 0x00FFFF, kPink = 0xFF00C0, kBlack = 0x000000, kPageBackground = 0x141C2C;
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00D000, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+constexpr std::uint32_t kPageBackground = 0x141C2C;
 constexpr std::uint32_t kWorldBackground = 0x0E2E1E;
 
 // Points of the sprites that only one way of drawing colours as asked.
@@ -82,14 +83,17 @@ struct Probe {
     std::uint32_t colour;
 };
 const Probe kProbes[] = {
-    {"picture: top-left corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 3, 2 + 3, kCyan},
-    {"picture: top-right corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 60, 2 + 3, kPink},
-    {"picture: bottom-right corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 60, 2 + 44, kBlack},
-    {"clip: its own top-left marker", &Layout::picturesX, &Layout::picturesY, 72 + 3, 14 + 3, kCyan},
-    {"clip: no marker at its bottom-right corner", &Layout::picturesX, &Layout::picturesY, 72 + 29, 14 + 21,
-     0xD02C2C},
-    // The marker covers pixels 1 to 6 of the clip; stretched by 1.5 it reaches pixel 9.
-    {"stretched clip: marker made larger", &Layout::picturesX, &Layout::picturesY, 110 + 9, 8 + 9, kCyan},
+    // The test picture has a coloured square in each corner, pixels 3 to 6 in from the edges.
+    {"picture: top-left corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 4, 2 + 4, kRed},
+    {"picture: top-right corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 58, 2 + 4, kGreen},
+    {"picture: bottom-left corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 4, 2 + 43, kBlue},
+    {"picture: bottom-right corner marker", &Layout::picturesX, &Layout::picturesY, 2 + 58, 2 + 43, kYellow},
+    {"clip: its own top-left marker", &Layout::picturesX, &Layout::picturesY, 72 + 4, 14 + 4, kRed},
+    // The clip's colour band there, where the whole picture made smaller would show another band.
+    {"clip: a part, not the whole made smaller", &Layout::picturesX, &Layout::picturesY, 72 + 28, 14 + 18,
+     0x4E9C3F},
+    // Stretched by 1.5 the marker reaches pixel 8, which a plain copy shows as the marker's black rim.
+    {"stretched clip: marker made larger", &Layout::picturesX, &Layout::picturesY, 110 + 8, 8 + 8, kRed},
     {"fill colour", &Layout::boxesX, &Layout::boxesY, 2 + 5, 2 + 5, 0xC83C3C},
     {"frame: outline", &Layout::boxesX, &Layout::boxesY, 38 - 1, 2 + 10, 0xFFFFFF},
     {"frame: no fill inside", &Layout::boxesX, &Layout::boxesY, 38 + 16, 2 + 10, kPageBackground},
@@ -135,6 +139,13 @@ void checkPicture(const PngPicture &p, const Layout &at) {
     };
     EXPECT_GT(countIn(p, at.fontsX + 82, at.fontsY + 2, 78, 12, gold), 40);
     EXPECT_GT(countIn(p, at.fontsX + 82, at.fontsY + 15 + 13, 78, 5, gold), 5);
+    // Key labels: the arrow and enter icons, light on dark, over the plain squares of the key pad.
+    for (const auto &[x, y] :
+         {std::pair{33, 2}, std::pair{17, 17}, std::pair{33, 17}, std::pair{49, 17}, std::pair{33, 32}})
+        EXPECT_GT(countIn(p, at.keysX + x, at.keysY + y, 14, 14,
+                          [](std::uint32_t c) { return brightness(c) > 450; }),
+                  8)
+            << "no key icon at " << x << "," << y;
     // The lit model: many pixels that are not the scene's background, some lit and some in shade.
     const int wx = at.worldX, wy = at.worldY;
     auto model = [](std::uint32_t c) { return !near(c, kWorldBackground); };
@@ -171,5 +182,24 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
             // Every pixel doubled on the panel: the screen the page draws is the pocket one, pixel for pixel.
             EXPECT_EQ(run.picture->pixels, pocket->pixels);
         }
+    }
+}
+
+// Letter labels are for keys a player can press: a touch screen without a keyboard shows none.
+TEST(GalleryScreenshots, LetterLabelsShowOnlyWhereThereIsAKeyboard) {
+    auto yellow = [](std::uint32_t c) {
+        return channel(c, 16) > 200 && channel(c, 8) > 200 && channel(c, 0) < 80;
+    };
+    // The label "A" stands beside the top-left square of the key pad block.
+    constexpr int kLeft = 160 + 2, kTop = 86 + 2;
+    for (const auto &[device, shown] : {std::pair{"keyboard", true}, std::pair{"pocketpc", false}}) {
+        SCOPED_TRACE(device);
+        const GalleryRun run = runGallery(device);
+        ASSERT_TRUE(run.picture);
+        const int n = countIn(*run.picture, kLeft, kTop, 16, 16, yellow);
+        if (shown)
+            EXPECT_GT(n, 6);
+        else
+            EXPECT_EQ(n, 0);
     }
 }
