@@ -50,10 +50,14 @@ InputPad::~InputPad() {
 
 SceneSprite& InputPad::scene() {
     SceneSprite* pad = padScene(page);
-    if (pad == nullptr)
+    if (pad == nullptr) {
         pad = build();
-    else
+    } else {
+        // Built by an earlier pad of this page: take over where its keys are and which set they show.
         firstKey = std::max(0, positionOf(*pad, pad->findNode(kFirstKeyName)));
+        if (const Sprite* caps = pad->findSprite(u"btnCaps_MSGBOX"))
+            shifted = caps->status == 1;
+    }
     return *pad;
 }
 
