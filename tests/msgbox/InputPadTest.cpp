@@ -380,3 +380,26 @@ TEST_F(InputPadTest, APageWithoutAPadIgnoresEditBoxesAndAReplacedPadLetsThePageG
     press(u"btnOk_MSGBOX");
     EXPECT_EQ(editBox->text(), u"Bob1");
 }
+
+TEST_F(InputPadTest, DISABLED_ArrowKeysMoveTheFocusAmongThePadsKeysAndEnterPressesIt) {
+    withPad();
+    editBox->setText(u"", false);
+    openFor(u"10,");
+    const auto key = [this](int code) {
+        for (MessageType type : {MessageType::KeyDown, MessageType::KeyUp})
+            platform::sendMessage({page->handle(), type, std::uint32_t(code), 0});
+    };
+    constexpr int kUp = 38, kRight = 39, kDown = 40, kEnter = 13;
+    key(kUp); // the nearest key of the row above Ok
+    EXPECT_EQ(pad().focused, &control(u"key_774_MSGBOX"));
+    key(kEnter);
+    EXPECT_EQ(shown(), u"m");
+    key(kDown);
+    key(kRight);
+    EXPECT_EQ(pad().focused, &control(u"btnCancel_MSGBOX"));
+    key(kEnter);
+    EXPECT_FALSE(pad().visible);
+    ASSERT_EQ(releases().size(), 1u);
+    EXPECT_EQ(releases()[0].buttons, 0u);
+    EXPECT_EQ(editBox->text(), u"");
+}
