@@ -163,7 +163,8 @@ void SpriteRenderer::drawFocusFrame(Image &into, int32_t offX, int32_t offY, flo
     Sprite *focused = scene.focused;
     if (focused == nullptr || !focused->visible)
         return;
-    if (scene.owner != nullptr && scene.owner->focusedControl() != focused)
+    // Only the topmost sprite scene holds the keys, so only its frame blinks.
+    if (scene.owner != nullptr && scene.owner->topSpriteScene() != &scene)
         return;
     if (scene.focusPainter != nullptr) {
         scene.focusPainter->paintFocus(scene, *focused, elapsed);

@@ -1,4 +1,5 @@
 #include "scene/Sprite.h"
+#include "framework/Canvas.h"
 #include "scene/BitmapFont.h"
 #include "scene/Random.h"
 #include "scene/SceneSprite.h"
@@ -280,6 +281,31 @@ TEST(SceneSprite, IndexHintsPerSet) {
         EXPECT_EQ(hasPixel(surface, 0xFFFF00), c.drawn) << int(c.index) << c.alternate;
     }
     indexHintState() = IndexHintState{};
+}
+
+TEST(SceneSprite, FocusFrameOnlyInTheTopmostVisibleScene) {
+    // Two navigation scenes each with a focused control: only the one that takes the keys blinks.
+    Canvas page(u"focus", false);
+    Image lowerSurface = blankImage(60, 40, 0), upperSurface = blankImage(60, 40, 0);
+    SceneSprite *scenes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto scene = std::make_unique<SceneSprite>(0, 0, 60, 40, -1, nullptr, 0xFFFF00, 14, 0, 0, 1);
+        auto control = std::make_unique<Sprite>(10, 10, 20, 10);
+        control->guiType = 1;
+        scene->focused = control.get();
+        scene->addNode(u"btn", std::move(control));
+        scenes[i] = scene.get();
+        page.addScene(std::move(scene));
+    }
+    scenes[0]->target = &lowerSurface;
+    scenes[1]->target = &upperSurface;
+    for (SceneSprite *scene : scenes)
+        scene->render(0.1f);
+    EXPECT_FALSE(hasPixel(lowerSurface, 0xFFFF00));
+    EXPECT_TRUE(hasPixel(upperSurface, 0xFFFF00));
+    scenes[1]->visible = false;
+    scenes[0]->render(0.1f);
+    EXPECT_TRUE(hasPixel(lowerSurface, 0xFFFF00));
 }
 
 TEST(BitmapFont, CellsCaseAndSizes) {
