@@ -1,6 +1,7 @@
 #include "framework/MessageBox.h"
 
 #include "PageFixture.h"
+#include "framework/PropertyTable.h"
 #include "scene/Texture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,13 @@ TEST_F(MessageBoxTest, SlidesPaintEveryStepAndPutTheBoxBack) {
 }
 
 TEST_F(MessageBoxTest, AMissingTemplateIsReportedAndNothingIsShown) {
+    // The page's own template, in its variant for the screen's shape.
+    const std::u16string suffix(orientationSuffix(screenOrientation()));
+    quillet::testing::writeText(gui() + "/page" + platform::toUtf8(suffix) + ".properties",
+                                "sceneGUI=type:SceneSprite, visible:0\n");
+    const std::u16string guiFolder = platform::devicePath(gui());
+    ASSERT_TRUE(page->loadTemplate(guiFolder, u"page.properties", true, true));
+    const std::u16string savedTo = page->templateTable.fileName();
     ::testing::internal::CaptureStderr();
     showMessageBox(*page, u"Quit the Game?", u"QUIT_GAME", 1, nullptr, true);
     hideMessageBox(*page, true);
@@ -146,5 +154,10 @@ TEST_F(MessageBoxTest, AMissingTemplateIsReportedAndNothingIsShown) {
     EXPECT_NE(said.find("messagebox.properties."), std::string::npos) << said;
     EXPECT_FALSE(isMessageBoxShown(*page));
     EXPECT_EQ(messageBoxContext(*page), std::nullopt);
-    EXPECT_TRUE(page->sceneList().empty());
+    EXPECT_EQ(page->sceneList().size(), 1u);
+    // The page is still its own template, for its saves and its links.
+    EXPECT_EQ(page->templateFolder, guiFolder);
+    EXPECT_EQ(page->templateName, u"page.properties");
+    EXPECT_TRUE(page->useVariant);
+    EXPECT_EQ(page->templateTable.fileName(), savedTo);
 }
