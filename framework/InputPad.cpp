@@ -22,12 +22,16 @@ bool isDark(std::uint32_t colour) {
     return ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF) < 3 * 128;
 }
 
-std::uint32_t inverse(std::uint32_t colour) { return 0xFFFFFF - (colour & 0xFFFFFF); }
+std::uint32_t inverse(std::uint32_t colour) {
+    return 0xFFFFFF - (colour & 0xFFFFFF);
+}
 
-SceneSprite* padScene(const Canvas& page) { return dynamic_cast<SceneSprite*>(page.findScene(kPadScene)); }
+SceneSprite *padScene(const Canvas &page) {
+    return dynamic_cast<SceneSprite *>(page.findScene(kPadScene));
+}
 
-int32_t positionOf(const Scene& scene, const Node* node) {
-    const auto& nodes = scene.nodeList();
+int32_t positionOf(const Scene &scene, const Node *node) {
+    const auto &nodes = scene.nodeList();
     for (size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i].get() == node)
             return int32_t(i);
@@ -36,7 +40,7 @@ int32_t positionOf(const Scene& scene, const Node* node) {
 
 } // namespace
 
-InputPad::InputPad(Canvas& page, std::uint32_t colour, std::optional<std::u16string> folder,
+InputPad::InputPad(Canvas &page, std::uint32_t colour, std::optional<std::u16string> folder,
                    std::optional<std::u16string> padPicture, std::optional<std::u16string> keyPicture,
                    std::optional<std::u16string> bigKeyPicture)
     : page(page), colour(colour & 0xFFFFFF), folder(std::move(folder)), padPicture(std::move(padPicture)),
@@ -48,30 +52,30 @@ InputPad::~InputPad() {
         page.setMouseListener(savedListener);
 }
 
-SceneSprite& InputPad::scene() {
-    SceneSprite* pad = padScene(page);
+SceneSprite &InputPad::scene() {
+    SceneSprite *pad = padScene(page);
     if (pad == nullptr) {
         pad = build();
     } else {
         // Built by an earlier pad of this page: take over where its keys are and which set they show.
         firstKey = std::max(0, positionOf(*pad, pad->findNode(kFirstKeyName)));
-        if (const Sprite* caps = pad->findSprite(u"btnCaps_MSGBOX"))
+        if (const Sprite *caps = pad->findSprite(u"btnCaps_MSGBOX"))
             shifted = caps->status == 1;
     }
     return *pad;
 }
 
-SceneSprite* InputPad::build() {
+SceneSprite *InputPad::build() {
     // A picture that is missing or cannot be read gives the plain coloured look.
-    const auto load = [this](const std::optional<std::u16string>& file) -> Texture* {
+    const auto load = [this](const std::optional<std::u16string> &file) -> Texture * {
         if (!file || file->empty() || !page.imageCache)
             return nullptr;
-        Texture* t = page.imageCache->get(folder ? *folder : guiFolder(programFolder()), *file, false, false);
+        Texture *t = page.imageCache->get(folder ? *folder : guiFolder(programFolder()), *file, false, false);
         return t != nullptr && !t->image().empty() ? t : nullptr;
     };
-    Texture* padTexture = load(padPicture);
-    Texture* keyTexture = load(keyPicture);
-    Texture* bigKeyTexture = load(bigKeyPicture);
+    Texture *padTexture = load(padPicture);
+    Texture *keyTexture = load(keyPicture);
+    Texture *bigKeyTexture = load(bigKeyPicture);
     // Light surroundings for a dark ink, dark ones for a light ink.
     const bool dark = isDark(colour);
     const auto shade = [dark](std::uint32_t c) { return int32_t(dark ? inverse(c) : c); };
@@ -80,27 +84,27 @@ SceneSprite* InputPad::build() {
     auto made = std::make_unique<SceneSprite>(
         (page.clientWidth() - width) / 2, (page.clientHeight() - height) / 2, width, height,
         padTexture ? -1 : shade(0x3C3C3C), padTexture, 0xFFFF00, std::max(12, scaled(14)), 0, 0, 1);
-    SceneSprite& pad = *made;
+    SceneSprite &pad = *made;
     pad.setName(kPadScene);
     pad.visible = false;
 
     const int32_t textSize = scaled(16) + (screenScale().scale < 65536 ? 1 : 0);
     const auto add = [&](std::u16string_view name, int32_t x, int32_t y, int32_t w, int32_t h,
-                         int32_t guiType) -> Sprite& {
+                         int32_t guiType) -> Sprite & {
         auto sprite = std::make_unique<Sprite>(scaled(x), scaled(y), scaled(w), scaled(h));
         sprite->guiType = guiType;
         sprite->textSize = textSize;
-        return static_cast<Sprite&>(pad.addNode(name, std::move(sprite)));
+        return static_cast<Sprite &>(pad.addNode(name, std::move(sprite)));
     };
 
     if (padTexture == nullptr) {
-        Sprite& frame = add(u"sptFrame_MSGBOX", 0, 0, 230, 160, 0);
+        Sprite &frame = add(u"sptFrame_MSGBOX", 0, 0, 230, 160, 0);
         frame.frame = frame.frameBright = shade(0xFFFFFF);
     }
-    Sprite& prompt = add(u"sptMessage_MSGBOX", 6, 5, 220, 16, 0);
+    Sprite &prompt = add(u"sptMessage_MSGBOX", 6, 5, 220, 16, 0);
     prompt.textAlignment = 1;
     prompt.textColor = prompt.textColorBright = colour;
-    Sprite& field = add(u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0);
+    Sprite &field = add(u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0);
     field.color = field.colorBright = int32_t(colour);
     field.frame = field.frameBright = int32_t(inverse(colour));
     field.textColor = field.textColorBright = inverse(colour);
@@ -117,8 +121,8 @@ SceneSprite* InputPad::build() {
                                                     {u"btnDel_MSGBOX", 92, u"Del", 1},
                                                     {u"btnOk_MSGBOX", 140, u"Ok", 1},
                                                     {u"btnCancel_MSGBOX", 181, u"Canc.", 1}};
-    for (const FunctionKey& f : kFunctionKeys) {
-        Sprite& key = add(f.name, f.x, 130, 40, 20, f.guiType);
+    for (const FunctionKey &f : kFunctionKeys) {
+        Sprite &key = add(f.name, f.x, 130, 40, 20, f.guiType);
         if (bigKeyTexture != nullptr) {
             key.setTextures(bigKeyTexture, bigKeyTexture, -1, -1, -1, -1);
         } else {
@@ -135,8 +139,8 @@ SceneSprite* InputPad::build() {
     const int32_t side = keyTexture != nullptr ? 18 : 16;
     for (int32_t r = 0; r < 4; ++r) {
         for (int32_t c = 0; c < 10; ++c) {
-            Sprite& key = add(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX", 11 + 21 * c, 45 + 21 * r, side,
-                              side, 1);
+            Sprite &key = add(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX", 11 + 21 * c, 45 + 21 * r,
+                              side, side, 1);
             if (keyTexture != nullptr) {
                 key.setTextures(keyTexture, keyTexture, -1, -1, -1, -1);
             } else {
@@ -155,48 +159,48 @@ SceneSprite* InputPad::build() {
     return &pad;
 }
 
-void InputPad::relabelKeys(SceneSprite& pad) {
-    if (Sprite* caps = pad.findSprite(u"btnCaps_MSGBOX"))
+void InputPad::relabelKeys(SceneSprite &pad) {
+    if (Sprite *caps = pad.findSprite(u"btnCaps_MSGBOX"))
         caps->setText(shifted ? u"CAPS" : u"Caps", false);
     const std::u16string_view set = shifted ? kUpperKeys : kLowerKeys;
-    const auto& nodes = pad.nodeList();
+    const auto &nodes = pad.nodeList();
     for (int32_t i = 0; i < kKeyCount && size_t(firstKey + i) < nodes.size(); ++i) {
-        auto& key = static_cast<Sprite&>(*nodes[size_t(firstKey + i)]);
+        auto &key = static_cast<Sprite &>(*nodes[size_t(firstKey + i)]);
         key.setText(set.substr(size_t(i), 1), false);
         key.textOffsetX = scaled(shifted ? 2 : 3);
     }
 }
 
-void InputPad::showText(SceneSprite& pad) {
-    if (Sprite* field = pad.findSprite(u"btnEditbox_MSGBOX"))
+void InputPad::showText(SceneSprite &pad) {
+    if (Sprite *field = pad.findSprite(u"btnEditbox_MSGBOX"))
         field->setText(text, false);
 }
 
-void InputPad::rememberHomes(SceneSprite& pad) {
+void InputPad::rememberHomes(SceneSprite &pad) {
     homes.clear();
-    for (const auto& node : pad.nodeList()) {
-        auto* sprite = static_cast<Sprite*>(node.get());
+    for (const auto &node : pad.nodeList()) {
+        auto *sprite = static_cast<Sprite *>(node.get());
         if (sprite->guiType != 0)
             homes.push_back({sprite, sprite->x, sprite->y});
     }
 }
 
-const InputPad::Home* InputPad::homeOf(const Sprite* control) const {
-    for (const Home& home : homes)
+const InputPad::Home *InputPad::homeOf(const Sprite *control) const {
+    for (const Home &home : homes)
         if (home.control == control)
             return &home;
     return nullptr;
 }
 
-void InputPad::onMouse(Window&, platform::MessageType message, std::uint32_t, int, int) {
+void InputPad::onMouse(Window &, platform::MessageType message, std::uint32_t, int, int) {
     const bool down = message == platform::MessageType::LeftDown;
     if (!open || (!down && message != platform::MessageType::LeftUp))
         return;
-    SceneSprite* pad = padScene(page);
-    auto* control = dynamic_cast<Sprite*>(page.focusedControl());
+    SceneSprite *pad = padScene(page);
+    auto *control = dynamic_cast<Sprite *>(page.focusedControl());
     // Only the pad's own controls: on a page whose lower scenes also take taps the hit test may
     // have found one of theirs.
-    const Home* home = homeOf(control);
+    const Home *home = homeOf(control);
     if (pad == nullptr || home == nullptr)
         return;
     if (down) {
@@ -204,7 +208,7 @@ void InputPad::onMouse(Window&, platform::MessageType message, std::uint32_t, in
         return;
     }
     control->setPosition(home->x, home->y);
-    const std::u16string& name = control->name;
+    const std::u16string &name = control->name;
     if (name == u"btnCaps_MSGBOX") {
         // The box has already toggled on the way down; the keys follow what it shows.
         shifted = control->status == 1;
@@ -242,19 +246,19 @@ void InputPad::close(std::u16string_view answer) {
     // The pad is put away before the page's listener hears of the answer, so that the listener may
     // open it again at once.
     open = false;
-    MouseListener* listener = savedListener;
+    MouseListener *listener = savedListener;
     savedListener = nullptr;
     page.setMouseListener(listener);
-    if (SceneSprite* pad = padScene(page)) {
+    if (SceneSprite *pad = padScene(page)) {
         pad->visible = false;
         // The button that closed the pad is released here: the page hears no more of it.
         for (std::u16string_view name : {u"btnOk_MSGBOX", u"btnCancel_MSGBOX"})
-            if (Sprite* button = pad->findSprite(name))
+            if (Sprite *button = pad->findSprite(name))
                 button->status = 0;
     }
     if (listener != nullptr && target != nullptr) {
         int32_t left = 0, top = 0;
-        for (const auto& scene : page.sceneList())
+        for (const auto &scene : page.sceneList())
             if (positionOf(*scene, target) >= 0) {
                 left = scene->x;
                 top = scene->y;
@@ -267,7 +271,7 @@ void InputPad::close(std::u16string_view answer) {
     page.redraw();
 }
 
-void setInputPad(Canvas& page, std::uint32_t colour, std::optional<std::u16string> folder,
+void setInputPad(Canvas &page, std::uint32_t colour, std::optional<std::u16string> folder,
                  std::optional<std::u16string> padPicture, std::optional<std::u16string> keyPicture,
                  std::optional<std::u16string> bigKeyPicture) {
     if (page.inputPad)
@@ -276,15 +280,15 @@ void setInputPad(Canvas& page, std::uint32_t colour, std::optional<std::u16strin
                                                std::move(keyPicture), std::move(bigKeyPicture));
 }
 
-void openInputPad(InputPad& pad, Sprite& editBox, std::u16string_view text, std::u16string_view prompt,
+void openInputPad(InputPad &pad, Sprite &editBox, std::u16string_view text, std::u16string_view prompt,
                   int maxLength, bool allowEmpty) {
     pad.maxLength = std::clamp(maxLength, 0, InputPad::kMaxLength);
     pad.allowEmpty = allowEmpty;
     pad.target = &editBox;
-    SceneSprite& scene = pad.scene();
+    SceneSprite &scene = pad.scene();
     pad.text = std::u16string(text.substr(0, size_t(pad.maxLength)));
     pad.showText(scene);
-    if (Sprite* line = scene.findSprite(u"sptMessage_MSGBOX"))
+    if (Sprite *line = scene.findSprite(u"sptMessage_MSGBOX"))
         line->setText(prompt, false);
     scene.focused = scene.findSprite(u"btnOk_MSGBOX");
     if (!pad.open) {
@@ -297,7 +301,7 @@ void openInputPad(InputPad& pad, Sprite& editBox, std::u16string_view text, std:
     pad.page.redraw();
 }
 
-bool openInputPadFor(Canvas& page, Sprite& editBox) {
+bool openInputPadFor(Canvas &page, Sprite &editBox) {
     if (!page.inputPad)
         return false;
     int64_t limit = InputPad::kMaxLength;

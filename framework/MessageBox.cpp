@@ -13,13 +13,13 @@ namespace {
 constexpr std::u16string_view kSceneName = u"sceneMessageBox";
 constexpr int kSlideSteps = 7;
 
-SceneSprite* messageScene(const Canvas& page) {
-    return dynamic_cast<SceneSprite*>(page.findScene(kSceneName));
+SceneSprite *messageScene(const Canvas &page) {
+    return dynamic_cast<SceneSprite *>(page.findScene(kSceneName));
 }
 
 // Draws the box at y - (y + h) * k / 7 for each k in turn, painting the page at once each time, and
 // puts it back where it was.
-void slide(Canvas& page, SceneSprite& scene, bool down) {
+void slide(Canvas &page, SceneSprite &scene, bool down) {
     const int32_t y = scene.y, h = scene.height;
     for (int step = 0; step <= kSlideSteps; ++step) {
         const int k = down ? kSlideSteps - step : step;
@@ -31,9 +31,9 @@ void slide(Canvas& page, SceneSprite& scene, bool down) {
 
 } // namespace
 
-void showMessageBox(Canvas& page, std::u16string_view message, std::u16string_view context, int type,
-                    Texture* picture, bool slideIn) {
-    SceneSprite* scene = messageScene(page);
+void showMessageBox(Canvas &page, std::u16string_view message, std::u16string_view context, int type,
+                    Texture *picture, bool slideIn) {
+    SceneSprite *scene = messageScene(page);
     if (scene == nullptr) {
         const std::u16string folder = page.templateFolder, name = page.templateName;
         const bool variant = page.useVariant;
@@ -49,7 +49,7 @@ void showMessageBox(Canvas& page, std::u16string_view message, std::u16string_vi
         if (scene == nullptr)
             return;
     }
-    if (Sprite* background = scene->findSprite(u"sptBoxBkgTexture")) {
+    if (Sprite *background = scene->findSprite(u"sptBoxBkgTexture")) {
         const bool sized = background->width >= 0 && background->height >= 0;
         background->setTextures(picture, nullptr, -1, -1, -1, -1);
         if (!sized && picture != nullptr) {
@@ -59,12 +59,12 @@ void showMessageBox(Canvas& page, std::u16string_view message, std::u16string_vi
         }
     }
     for (std::u16string_view arm : {u"sptArmL", u"sptArmR"})
-        if (Sprite* s = scene->findSprite(arm))
+        if (Sprite *s = scene->findSprite(arm))
             s->visible = slideIn;
-    if (Sprite* tag = scene->findSprite(u"sptMessageContext"))
+    if (Sprite *tag = scene->findSprite(u"sptMessageContext"))
         tag->setText(context, false);
     for (std::u16string_view line : {u"sptMessage_shadow", u"sptMessage"})
-        if (Sprite* s = scene->findSprite(line)) {
+        if (Sprite *s = scene->findSprite(line)) {
             s->setText(message, false);
             s->textSize = scaled(16);
         }
@@ -72,10 +72,11 @@ void showMessageBox(Canvas& page, std::u16string_view message, std::u16string_vi
         std::u16string_view name;
         bool byType[3];
     };
-    static constexpr Shown kButtons[] = {
-        {u"btnOK", {true, false, false}}, {u"btnYes", {false, true, false}}, {u"btnNo", {false, true, false}}};
-    for (const Shown& button : kButtons)
-        if (Sprite* s = scene->findSprite(button.name)) {
+    static constexpr Shown kButtons[] = {{u"btnOK", {true, false, false}},
+                                         {u"btnYes", {false, true, false}},
+                                         {u"btnNo", {false, true, false}}};
+    for (const Shown &button : kButtons)
+        if (Sprite *s = scene->findSprite(button.name)) {
             s->status = 0;
             if (type >= 0 && type <= 2)
                 s->visible = button.byType[type];
@@ -87,8 +88,8 @@ void showMessageBox(Canvas& page, std::u16string_view message, std::u16string_vi
         page.redraw();
 }
 
-void hideMessageBox(Canvas& page, bool slideOut) {
-    SceneSprite* scene = messageScene(page);
+void hideMessageBox(Canvas &page, bool slideOut) {
+    SceneSprite *scene = messageScene(page);
     if (scene == nullptr)
         return;
     if (slideOut)
@@ -97,14 +98,14 @@ void hideMessageBox(Canvas& page, bool slideOut) {
     page.redraw();
 }
 
-bool isMessageBoxShown(const Canvas& page) {
-    const SceneSprite* scene = messageScene(page);
+bool isMessageBoxShown(const Canvas &page) {
+    const SceneSprite *scene = messageScene(page);
     return scene != nullptr && scene->visible;
 }
 
-std::optional<std::u16string> messageBoxContext(const Canvas& page) {
-    const SceneSprite* scene = messageScene(page);
-    const Sprite* tag = scene ? scene->findSprite(u"sptMessageContext") : nullptr;
+std::optional<std::u16string> messageBoxContext(const Canvas &page) {
+    const SceneSprite *scene = messageScene(page);
+    const Sprite *tag = scene ? scene->findSprite(u"sptMessageContext") : nullptr;
     if (tag == nullptr)
         return std::nullopt;
     return tag->text();

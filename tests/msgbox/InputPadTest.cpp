@@ -10,8 +10,8 @@
 #include <fstream>
 
 using namespace quillet;
-using quillet::testing::Heard;
 using platform::MessageType;
+using quillet::testing::Heard;
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
         auto box = std::make_unique<Sprite>(20, 40, 100, 20);
         box->guiType = 5;
         box->setText(u"Bob", false);
-        editBox = static_cast<Sprite*>(&scene->addNode(u"txtName", std::move(box)));
+        editBox = static_cast<Sprite *>(&scene->addNode(u"txtName", std::move(box)));
         form = scene.get();
         page->addScene(std::move(scene));
     }
@@ -38,13 +38,15 @@ protected:
         setInputPad(*page, colour, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     }
     // Opens the page's pad the way a released edit box does.
-    void openFor(const std::u16string& link) {
+    void openFor(const std::u16string &link) {
         editBox->guiString = link;
         ASSERT_TRUE(openInputPadFor(*page, *editBox));
     }
-    SceneSprite& pad() const { return *dynamic_cast<SceneSprite*>(page->findScene(u"sceneInputPad_INPUTPAD")); }
-    Sprite& control(std::u16string_view name) const {
-        Sprite* s = pad().findSprite(name);
+    SceneSprite &pad() const {
+        return *dynamic_cast<SceneSprite *>(page->findScene(u"sceneInputPad_INPUTPAD"));
+    }
+    Sprite &control(std::u16string_view name) const {
+        Sprite *s = pad().findSprite(name);
         EXPECT_NE(s, nullptr) << platform::toUtf8(std::u16string(name));
         return *s;
     }
@@ -54,21 +56,21 @@ protected:
     std::u16string shown() const { return pad().findSprite(u"btnEditbox_MSGBOX")->text(); }
     std::vector<Heard> releases() const {
         std::vector<Heard> ups;
-        for (const Heard& h : listener.heard)
+        for (const Heard &h : listener.heard)
             if (h.message == MessageType::LeftUp)
                 ups.push_back(h);
         return ups;
     }
 
-    SceneSprite* form = nullptr;
-    Sprite* editBox = nullptr;
+    SceneSprite *form = nullptr;
+    Sprite *editBox = nullptr;
 };
 
-void writeGif(const std::string& path, int width, int height, std::uint32_t colour) {
+void writeGif(const std::string &path, int width, int height, std::uint32_t colour) {
     const auto bytes = content::encodeGif({content::Picture(width, height, colour)});
     ASSERT_TRUE(bytes.has_value());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                                 std::streamsize(bytes->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
 }
 
 } // namespace
@@ -79,12 +81,12 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
         int x, y, width, height, guiType;
     };
     const Sized layout[] = {
-        {u"sptMessage_MSGBOX", 6, 5, 220, 16, 0},     {u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0},
-        {u"btnCaps_MSGBOX", 10, 130, 40, 20, 2},      {u"btnClear_MSGBOX", 51, 130, 40, 20, 1},
-        {u"btnDel_MSGBOX", 92, 130, 40, 20, 1},       {u"btnOk_MSGBOX", 140, 130, 40, 20, 1},
-        {u"btnCancel_MSGBOX", 181, 130, 40, 20, 1},   {u"key_0_MSGBOX", 11, 45, 16, 16, 1},
-        {u"key_9_MSGBOX", 200, 45, 16, 16, 1},        {u"key_258_MSGBOX", 53, 66, 16, 16, 1},
-        {u"key_777_MSGBOX", 200, 108, 16, 16, 1},     {u"sptFrame_MSGBOX", 0, 0, 230, 160, 0},
+        {u"sptMessage_MSGBOX", 6, 5, 220, 16, 0},   {u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0},
+        {u"btnCaps_MSGBOX", 10, 130, 40, 20, 2},    {u"btnClear_MSGBOX", 51, 130, 40, 20, 1},
+        {u"btnDel_MSGBOX", 92, 130, 40, 20, 1},     {u"btnOk_MSGBOX", 140, 130, 40, 20, 1},
+        {u"btnCancel_MSGBOX", 181, 130, 40, 20, 1}, {u"key_0_MSGBOX", 11, 45, 16, 16, 1},
+        {u"key_9_MSGBOX", 200, 45, 16, 16, 1},      {u"key_258_MSGBOX", 53, 66, 16, 16, 1},
+        {u"key_777_MSGBOX", 200, 108, 16, 16, 1},   {u"sptFrame_MSGBOX", 0, 0, 230, 160, 0},
     };
     struct Screen {
         int width, height;
@@ -92,22 +94,22 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
     };
     const Screen screens[] = {{240, 320, 16}, {480, 640, 32}, {176, 220, 12}};
     ScaleGuard guard;
-    for (const Screen& screen : screens) {
+    for (const Screen &screen : screens) {
         SCOPED_TRACE(screen.width);
         setScreenScale(ScreenScale::forScreen(screen.width, screen.height));
-        if (Scene* old = page->findScene(u"sceneInputPad_INPUTPAD"))
+        if (Scene *old = page->findScene(u"sceneInputPad_INPUTPAD"))
             page->removeScene(*old);
         withPad();
         openFor(u"10,Name:");
-        SceneSprite& scene = pad();
+        SceneSprite &scene = pad();
         EXPECT_EQ(scene.width, scaled(230));
         EXPECT_EQ(scene.height, scaled(160));
         EXPECT_EQ(scene.x, (page->clientWidth() - scaled(230)) / 2);
         EXPECT_EQ(scene.y, (page->clientHeight() - scaled(160)) / 2);
         EXPECT_NE(scene.navigationMode, 0);
         EXPECT_EQ(scene.indexTextColor, 0xFFFF00u);
-        for (const Sized& s : layout) {
-            const Sprite& sprite = control(s.name);
+        for (const Sized &s : layout) {
+            const Sprite &sprite = control(s.name);
             EXPECT_EQ(sprite.x, scaled(s.x)) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(sprite.y, scaled(s.y)) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(sprite.width, scaled(s.width)) << platform::toUtf8(std::u16string(s.name));
@@ -119,7 +121,8 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
         EXPECT_EQ(pad().nodeList()[size_t(page->inputPad->firstKey)]->name, u"key_0_MSGBOX");
         std::u16string labels;
         for (int i = 0; i < 40; ++i)
-            labels += static_cast<const Sprite&>(*pad().nodeList()[size_t(page->inputPad->firstKey + i)]).text();
+            labels +=
+                static_cast<const Sprite &>(*pad().nodeList()[size_t(page->inputPad->firstKey + i)]).text();
         EXPECT_EQ(labels, InputPad::kLowerKeys);
         EXPECT_EQ(control(u"btnCaps_MSGBOX").text(), u"Caps");
         EXPECT_EQ(control(u"btnCancel_MSGBOX").text(), u"Canc.");
@@ -132,7 +135,7 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
 
 TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
     struct Case {
-        const char* name;
+        const char *name;
         std::uint32_t ink;
         bool missingFiles; // pictures named but not there look the same as none
         std::int32_t background, outline, keyFill, keyBright, keyOutline;
@@ -144,12 +147,13 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
         // The average decides: 0x00FF80 averages 127.
         {"dark by its average", 0x00FF80, false, 0xC3C3C3, 0x000000, 0x9B9B9B, 0xC3C3C3, 0xFFFFFF},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (Scene* old = page->findScene(u"sceneInputPad_INPUTPAD"))
+        if (Scene *old = page->findScene(u"sceneInputPad_INPUTPAD"))
             page->removeScene(*old);
         if (c.missingFiles)
-            setInputPad(*page, c.ink, platform::devicePath(gui()), u"inputpad.gif", u"btn.gif", u"btnBig.gif");
+            setInputPad(*page, c.ink, platform::devicePath(gui()), u"inputpad.gif", u"btn.gif",
+                        u"btnBig.gif");
         else
             withPad(c.ink);
         openFor(u"10,");
@@ -158,13 +162,13 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
         EXPECT_EQ(pad().bkgTexture, nullptr);
         EXPECT_EQ(control(u"sptFrame_MSGBOX").frame, c.outline);
         EXPECT_EQ(control(u"sptMessage_MSGBOX").textColor, c.ink);
-        const Sprite& field = control(u"btnEditbox_MSGBOX");
+        const Sprite &field = control(u"btnEditbox_MSGBOX");
         EXPECT_EQ(field.color, std::int32_t(c.ink));
         EXPECT_EQ(field.frame, inverse);
         EXPECT_EQ(field.textColor, std::uint32_t(inverse));
         EXPECT_EQ(field.textFormatted, 0);
         for (std::u16string_view name : {u"btnCaps_MSGBOX", u"btnOk_MSGBOX", u"btnCancel_MSGBOX"}) {
-            const Sprite& key = control(name);
+            const Sprite &key = control(name);
             EXPECT_EQ(key.texture, nullptr);
             EXPECT_EQ(key.color, 0x5A503C);
             EXPECT_EQ(key.colorBright, 0x322814);
@@ -174,7 +178,7 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
             EXPECT_EQ(key.textOffsetY, 3); // (20 - 16) / 2, one lower
         }
         for (std::u16string_view name : {u"key_0_MSGBOX", u"key_777_MSGBOX"}) {
-            const Sprite& key = control(name);
+            const Sprite &key = control(name);
             EXPECT_EQ(key.texture, nullptr);
             EXPECT_EQ(key.color, c.keyFill);
             EXPECT_EQ(key.colorBright, c.keyBright);
@@ -186,9 +190,9 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
         press(u"btnCancel_MSGBOX");
     }
     // What the dark ink's pad shows: its light ground between the keys.
-    Image* shown = page->sceneTarget();
+    Image *shown = page->sceneTarget();
     ASSERT_NE(shown, nullptr);
-    if (Scene* old = page->findScene(u"sceneInputPad_INPUTPAD"))
+    if (Scene *old = page->findScene(u"sceneInputPad_INPUTPAD"))
         page->removeScene(*old);
     withPad(0x141414);
     openFor(u"10,");
@@ -205,18 +209,18 @@ TEST_F(InputPadTest, PicturesReplaceTheFallbacks) {
     EXPECT_EQ(pad().bkgTexture->width(), 230);
     EXPECT_EQ(pad().bkgColor, -1);
     EXPECT_EQ(pad().findSprite(u"sptFrame_MSGBOX"), nullptr);
-    const Sprite& key = control(u"key_0_MSGBOX");
+    const Sprite &key = control(u"key_0_MSGBOX");
     ASSERT_NE(key.texture, nullptr);
     EXPECT_EQ(key.texture->width(), 18);
     EXPECT_EQ(key.brightTexture, key.texture);
     EXPECT_EQ(key.width, 18);
     EXPECT_EQ(key.height, 18);
     EXPECT_EQ(key.frame, -1);
-    const Sprite& ok = control(u"btnOk_MSGBOX");
+    const Sprite &ok = control(u"btnOk_MSGBOX");
     ASSERT_NE(ok.texture, nullptr);
     EXPECT_EQ(ok.texture->width(), 40);
     EXPECT_EQ(ok.brightTexture, ok.texture);
-    Image* shown = page->sceneTarget();
+    Image *shown = page->sceneTarget();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->pixelRgb(pad().x + 5, pad().y + 150) & 0xF0F0F0, 0x203040u);
 }
@@ -224,7 +228,7 @@ TEST_F(InputPadTest, PicturesReplaceTheFallbacks) {
 TEST_F(InputPadTest, TheLengthLimitIsAtMost20AndRefusesFurtherKeys) {
     withPad();
     struct Case {
-        const char* name;
+        const char *name;
         std::u16string link;
         std::u16string start;
         std::size_t limit;
@@ -233,7 +237,7 @@ TEST_F(InputPadTest, TheLengthLimitIsAtMost20AndRefusesFurtherKeys) {
         {"30 is cut to 20", u"30,", u"abcdefghijklmnopqrstuvwxy", 20},
         {"a 10-character field", u"-10,Name:", u"", 10},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         editBox->setText(c.start, false);
         openFor(c.link);
@@ -255,7 +259,7 @@ TEST_F(InputPadTest, TheLengthLimitIsAtMost20AndRefusesFurtherKeys) {
 TEST_F(InputPadTest, ClosingFillsTheBoxOnlyWhenAcceptedAndTellsThePage) {
     withPad();
     struct Case {
-        const char* name;
+        const char *name;
         std::u16string link;
         std::vector<std::u16string> presses; // "k" types a "q"
         std::u16string boxAfter;
@@ -267,13 +271,13 @@ TEST_F(InputPadTest, ClosingFillsTheBoxOnlyWhenAcceptedAndTellsThePage) {
         {"empty allowed", u"10,Name:", {u"btnClear_MSGBOX", u"btnOk_MSGBOX"}, u"", 1},
         {"cancelled", u"10,Name:", {u"k", u"btnCancel_MSGBOX"}, u"Bob", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         editBox->setText(u"Bob", false);
         listener.heard.clear();
         openFor(c.link);
         EXPECT_EQ(page->activeMouseListener(), page->inputPad.get());
-        for (const std::u16string& name : c.presses) {
+        for (const std::u16string &name : c.presses) {
             if (name == u"k")
                 pressKey(0, 1); // "q"
             else
@@ -318,11 +322,11 @@ TEST_F(InputPadTest, AKeyIsPushedInWhileHeldAndOnlyThePadsControlsAct) {
     // A control of the page below the pad that a tap could reach where the pad has none.
     auto below = std::make_unique<Sprite>(0, 0, 240, 320);
     below->guiType = 1;
-    Sprite& under = static_cast<Sprite&>(form->addNode(u"btnUnder", std::move(below)));
+    Sprite &under = static_cast<Sprite &>(form->addNode(u"btnUnder", std::move(below)));
     page->exclusiveTopScene = false;
     editBox->setText(u"", false);
     openFor(u"10,");
-    Sprite& key = control(u"key_258_MSGBOX");
+    Sprite &key = control(u"key_258_MSGBOX");
     const int x = pad().x + key.x + key.width / 2, y = pad().y + key.y + key.height / 2;
     const int homeX = key.x, homeY = key.y;
     send(MessageType::LeftDown, x, y);

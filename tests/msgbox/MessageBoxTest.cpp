@@ -12,13 +12,14 @@ using quillet::testing::Heard;
 namespace {
 
 // Hidden until shown, on a dark blue background of its own; the buttons sit in one row.
-const char* const kBox =
+const char *const kBox =
     "sceneMessageBox=type:SceneSprite, x:20, y:100, width:200, height:110, bkgColor:(0;0;128), visible:0\n"
     "sptBoxBkgTexture=type:Sprite, container:sceneMessageBox\n"
     "sptArmL=type:Sprite, container:sceneMessageBox, width:10, height:10, color:(255;0;0)\n"
     "sptArmR=type:Sprite, container:sceneMessageBox, x:190, width:10, height:10, color:(255;0;0)\n"
     "sptMessageContext=type:Sprite, container:sceneMessageBox, visible:0, width:1, height:1\n"
-    "sptMessage_shadow=type:Sprite, container:sceneMessageBox, x:11, y:11, width:180, height:60, textSize:30\n"
+    "sptMessage_shadow=type:Sprite, container:sceneMessageBox, x:11, y:11, width:180, height:60, "
+    "textSize:30\n"
     "sptMessage=type:Sprite, container:sceneMessageBox, x:10, y:10, width:180, height:60, textSize:30\n"
     "btnYes=type:Sprite, GUIType:button, container:sceneMessageBox, x:20, y:80, width:60, height:22\n"
     "btnOK=type:Sprite, GUIType:button, container:sceneMessageBox, x:70, y:80, width:60, height:22\n"
@@ -27,8 +28,8 @@ const char* const kBox =
 class MessageBoxTest : public quillet::testing::PageTest {
 protected:
     void writeBox() { quillet::testing::writeText(gui() + "/messagebox.properties", kBox); }
-    SceneSprite* box() const { return dynamic_cast<SceneSprite*>(page->findScene(u"sceneMessageBox")); }
-    Sprite* sprite(std::u16string_view name) const { return box() ? box()->findSprite(name) : nullptr; }
+    SceneSprite *box() const { return dynamic_cast<SceneSprite *>(page->findScene(u"sceneMessageBox")); }
+    Sprite *sprite(std::u16string_view name) const { return box() ? box()->findSprite(name) : nullptr; }
 };
 
 } // namespace
@@ -42,11 +43,14 @@ TEST_F(MessageBoxTest, TypeChoosesTheButtonsAndTheTextsAreSet) {
         bool ok, yes, no;
     };
     // An unknown type leaves the buttons as the box before it had them.
-    const Case cases[] = {{1, false, true, true}, {0, true, false, false}, {2, false, false, false},
-                          {1, false, true, true}, {7, false, true, true}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{1, false, true, true},
+                          {0, true, false, false},
+                          {2, false, false, false},
+                          {1, false, true, true},
+                          {7, false, true, true}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        if (Sprite* ok = sprite(u"btnOK"))
+        if (Sprite *ok = sprite(u"btnOK"))
             ok->status = 1; // left pressed by an earlier answer
         const std::u16string context = u"ASK_" + std::u16string(1, char16_t(u'0' + c.type));
         showMessageBox(*page, u"Quit the Game?", context, c.type, nullptr, false);
@@ -66,7 +70,7 @@ TEST_F(MessageBoxTest, TypeChoosesTheButtonsAndTheTextsAreSet) {
     }
     // Read once, then reused: the page holds one box.
     int boxes = 0;
-    for (const auto& scene : page->sceneList())
+    for (const auto &scene : page->sceneList())
         boxes += scene->name == u"sceneMessageBox";
     EXPECT_EQ(boxes, 1);
     hideMessageBox(*page, false);
@@ -78,7 +82,7 @@ TEST_F(MessageBoxTest, TypeChoosesTheButtonsAndTheTextsAreSet) {
 TEST_F(MessageBoxTest, AnswersReachThePageListenerWithTheirContext) {
     writeBox();
     std::vector<std::pair<std::u16string, std::u16string>> answers; // button, context
-    listener.also = [&](Canvas& p, const Heard& h) {
+    listener.also = [&](Canvas &p, const Heard &h) {
         if (h.message == platform::MessageType::LeftUp)
             answers.emplace_back(h.control, messageBoxContext(p).value_or(u"none"));
     };
@@ -97,7 +101,7 @@ TEST_F(MessageBoxTest, TheCallersPictureIsTheBackgroundAndNoPictureShowsTheTempl
     writeBox();
     auto picture = Texture::createBlank(200, 110, 0x00FF00, false);
     showMessageBox(*page, u"", u"", 2, picture.get(), false);
-    Sprite* background = sprite(u"sptBoxBkgTexture");
+    Sprite *background = sprite(u"sptBoxBkgTexture");
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->texture, picture.get());
     EXPECT_EQ(background->brightTexture, nullptr);
@@ -105,7 +109,7 @@ TEST_F(MessageBoxTest, TheCallersPictureIsTheBackgroundAndNoPictureShowsTheTempl
     EXPECT_EQ(background->height, 110);
     EXPECT_EQ(background->clipW, 200);
     EXPECT_EQ(background->clipH, 110);
-    Image* shown = page->sceneTarget();
+    Image *shown = page->sceneTarget();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->pixel(120, 150), shown->nativeColour(0x00FF00));
     showMessageBox(*page, u"", u"", 2, nullptr, false);

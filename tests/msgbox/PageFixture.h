@@ -30,14 +30,15 @@ struct Heard {
 
 class RecordingListener : public MouseListener {
 public:
-    void onMouse(Window& window, platform::MessageType message, std::uint32_t buttons, int x, int y) override {
-        const Node* focused = static_cast<Canvas&>(window).focusedControl();
+    void onMouse(Window &window, platform::MessageType message, std::uint32_t buttons, int x,
+                 int y) override {
+        const Node *focused = static_cast<Canvas &>(window).focusedControl();
         heard.push_back({message, buttons, x, y, focused ? focused->name : u""});
         if (also)
-            also(static_cast<Canvas&>(window), heard.back());
+            also(static_cast<Canvas &>(window), heard.back());
     }
     std::vector<Heard> heard;
-    std::function<void(Canvas&, const Heard&)> also;
+    std::function<void(Canvas &, const Heard &)> also;
 };
 
 // Notes where the named scene stood each time the page was drawn while that scene was visible.
@@ -45,7 +46,7 @@ class RecordingPage : public Canvas {
 public:
     RecordingPage() : Canvas(u"page", true) {}
     void draw() override {
-        if (Scene* scene = findScene(watched); scene && scene->visible)
+        if (Scene *scene = findScene(watched); scene && scene->visible)
             drawnAt.push_back(scene->y);
         Canvas::draw();
     }
@@ -62,7 +63,8 @@ protected:
         ASSERT_TRUE(startHeadless());
         app = std::make_unique<Application>(u"Quillet", 0);
         ASSERT_TRUE(app->initialise());
-        page = static_cast<RecordingPage*>(Canvas::addToApplication(*app, std::make_unique<RecordingPage>()));
+        page =
+            static_cast<RecordingPage *>(Canvas::addToApplication(*app, std::make_unique<RecordingPage>()));
         ASSERT_NE(page, nullptr);
         page->setMouseListener(&listener);
         std::filesystem::create_directories(gui());
@@ -78,11 +80,12 @@ protected:
     std::string gui() const { return folder + "/resources/GUI"; }
 
     void send(platform::MessageType type, int x, int y) {
-        platform::sendMessage({page->handle(), type, type == platform::MessageType::LeftUp ? 0u : platform::kButtonLeft,
+        platform::sendMessage({page->handle(), type,
+                               type == platform::MessageType::LeftUp ? 0u : platform::kButtonLeft,
                                platform::packPoint(x, y)});
     }
     // Down and up on the middle of a sprite of the scene, in page coordinates.
-    void tap(const Scene& scene, const Sprite& sprite) {
+    void tap(const Scene &scene, const Sprite &sprite) {
         const int x = scene.x + sprite.x + sprite.width / 2, y = scene.y + sprite.y + sprite.height / 2;
         send(platform::MessageType::LeftDown, x, y);
         send(platform::MessageType::LeftUp, x, y);
@@ -90,7 +93,7 @@ protected:
 
     std::string folder;
     std::unique_ptr<Application> app;
-    RecordingPage* page = nullptr;
+    RecordingPage *page = nullptr;
     RecordingListener listener;
 };
 
