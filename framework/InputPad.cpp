@@ -241,7 +241,12 @@ void InputPad::close(std::u16string_view answer) {
     if (!open)
         return;
     const bool accepted = answer == u"ok" && (!text.empty() || allowEmpty);
-    if (accepted && target != nullptr)
+    // A page that loaded another template while the pad was open no longer holds the edit box.
+    const Scene *holder = nullptr;
+    for (const auto &scene : page.sceneList())
+        if (positionOf(*scene, target) >= 0)
+            holder = scene.get();
+    if (accepted && holder != nullptr)
         target->setText(text, false);
     // The pad is put away before the page's listener hears of the answer, so that the listener may
     // open it again at once.
@@ -256,16 +261,11 @@ void InputPad::close(std::u16string_view answer) {
             if (Sprite *button = pad->findSprite(name))
                 button->status = 0;
     }
-    if (listener != nullptr && target != nullptr) {
-        int32_t left = 0, top = 0;
-        for (const auto &scene : page.sceneList())
-            if (positionOf(*scene, target) >= 0) {
-                left = scene->x;
-                top = scene->y;
-            }
+    if (listener != nullptr && holder != nullptr) {
         page.setFocusedControl(target);
         listener->onMouse(page, platform::MessageType::LeftUp, accepted ? 1 : 0,
-                          left + target->x + target->width / 2, top + target->y + target->height / 2);
+                          holder->x + target->x + target->width / 2,
+                          holder->y + target->y + target->height / 2);
         page.setFocusedControl(nullptr);
     }
     page.redraw();

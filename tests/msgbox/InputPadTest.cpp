@@ -407,3 +407,14 @@ TEST_F(InputPadTest, DISABLED_ArrowKeysMoveTheFocusAmongThePadsKeysAndEnterPress
     EXPECT_EQ(releases()[0].buttons, 0u);
     EXPECT_EQ(editBox->text(), u"");
 }
+
+TEST_F(InputPadTest, APageThatDropsItsScenesWhileThePadIsOpenIsNotToldOfTheGoneBox) {
+    withPad();
+    openFor(u"10,");
+    page->clearPage(); // the edit box and the pad's scene are gone
+    send(MessageType::LeftDown, 120, 160);
+    send(MessageType::LeftUp, 120, 160);
+    withPad();
+    EXPECT_EQ(page->activeMouseListener(), &listener);
+    EXPECT_TRUE(releases().empty());
+}
