@@ -291,10 +291,11 @@ void openInputPad(InputPad &pad, Sprite &editBox, std::u16string_view text, std:
     if (Sprite *line = scene.findSprite(u"sptMessage_MSGBOX"))
         line->setText(prompt, false);
     scene.focused = scene.findSprite(u"btnOk_MSGBOX");
-    if (!pad.open) {
+    // Opened again while open (the page's listener asked once more): the page's own listener stays
+    // the one to give back.
+    if (!pad.open)
         pad.savedListener = pad.page.activeMouseListener();
-        pad.rememberHomes(scene);
-    }
+    pad.rememberHomes(scene);
     pad.page.setMouseListener(&pad);
     pad.open = true;
     scene.visible = true;

@@ -418,3 +418,24 @@ TEST_F(InputPadTest, APageThatDropsItsScenesWhileThePadIsOpenIsNotToldOfTheGoneB
     EXPECT_EQ(page->activeMouseListener(), &listener);
     EXPECT_TRUE(releases().empty());
 }
+
+TEST_F(InputPadTest, ThePagesListenerMayOpenThePadAgainWhenAnAnswerIsRefused) {
+    withPad();
+    listener.also = [this](Canvas &p, const Heard &h) {
+        if (h.message == MessageType::LeftUp && h.buttons == 0)
+            openInputPadFor(p, *editBox);
+    };
+    openFor(u"-10,Name:");
+    press(u"btnClear_MSGBOX");
+    press(u"btnOk_MSGBOX"); // refused: asked again
+    EXPECT_TRUE(pad().visible);
+    EXPECT_EQ(page->activeMouseListener(), page->inputPad.get());
+    EXPECT_EQ(shown(), u"Bob");
+    pressKey(0, 0);
+    press(u"btnOk_MSGBOX");
+    EXPECT_FALSE(pad().visible);
+    EXPECT_EQ(editBox->text(), u"Bob1");
+    EXPECT_EQ(page->activeMouseListener(), &listener);
+    ASSERT_EQ(releases().size(), 2u);
+    EXPECT_EQ(releases()[1].buttons, 1u);
+}
