@@ -12,6 +12,7 @@
 #include "platform/windows.h"
 #include "render/RenderPipeline.h"
 #include "scene/Random.h"
+#include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
 #include <cstdio>
@@ -43,9 +44,11 @@ int runProgram(const std::vector<std::string>& arguments) {
         Application application(u"Quillet", 0);
         const GameResources resources = prepareGameResources();
         connectResourceServices(application);
-        // Sprites and templates scale their design pixels by this; the page is placed the same way.
+        // Sprites and templates scale their design pixels by this; the page is placed the same way. The
+        // key-label icons are stretched by the same scale, so they are loaded once it is known.
         application.services.computeScreenScale = [] {
             setScreenScale(ScreenScale::forScreen(platform::screenWidth(), platform::screenHeight()));
+            loadIndexIcons(guiFolder(programFolder()));
         };
         application.services.startSound = startProgramSound;
         application.services.stopSound = stopProgramSound;

@@ -2,6 +2,7 @@
 
 #include "devices/SoundCache.h"
 #include "framework/Application.h"
+#include "framework/Controls.h"
 #include "framework/TemplateLoader.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
@@ -230,24 +231,16 @@ void Canvas::onPaint(const PaintInfo&) {
     drawStylusPad();
 }
 
-void Canvas::onMouse(platform::MessageType message, std::uint32_t, int x, int y, int phase) {
-    if (phase != 0)
-        return;
-    if (message == platform::MessageType::LeftDown && hitTest(x, y))
-        return;
-    if (!stylusPad || !stylusPad->enabled)
-        return;
-    switch (message) {
-    case platform::MessageType::LeftDown: stylusPad->start(x, y); break;
-    case platform::MessageType::MouseMove: stylusPad->move(x, y); break;
-    case platform::MessageType::LeftUp: stylusPad->end(); break;
-    default: break;
-    }
+void Canvas::onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y, int phase) {
+    controlMouse(*this, message, buttons, x, y, phase);
 }
 
 void Canvas::onKey(platform::MessageType message, int keyCode) {
     DisplayControl* display = runState().display;
     keys.onKey(message, keyCode, display && display->isOpen());
+    // A control taken by its label used the key up: nothing of it may stay held or be read later.
+    if (controlKey(*this, message, keyCode))
+        keys.reset();
 }
 
 void Canvas::setActive(bool active) {

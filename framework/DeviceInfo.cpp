@@ -2,6 +2,7 @@
 
 #include "platform/device.h"
 #include "platform/windows.h"
+#include "scene/SceneSprite.h"
 
 namespace quillet {
 
@@ -63,7 +64,11 @@ const DeviceInfo& detectDevice() {
                                              u"CalibrationData", 128)
                      .has_value();
     d.hasKeypadInput = platform::registryKeyExists(platform::RegistryRoot::LocalMachine, u"T9 Input Method");
-    d.letterLabels = !d.hasKeypadInput;
+    // Keypad devices type digits first; a device whose keys are letters labels its controls with them.
+    // Character labels are worth drawing only where there are keys to press them with.
+    IndexHintState& controls = indexHintState();
+    controls.letterLabels = !d.hasKeypadInput;
+    controls.characterHints = d.hasKeyboard || !d.hasTouch;
     d.orientation = orientationOf(d.screenWidth, d.screenHeight);
     designSizeOf(d.orientation, d.designWidth, d.designHeight);
     gInfo = d;

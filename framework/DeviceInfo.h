@@ -19,7 +19,6 @@ struct DeviceInfo {
     bool hasKeyboard = false;
     bool hasTouch = false;
     bool hasKeypadInput = false;
-    bool letterLabels = true; // controls show character labels (digit labels on keypad devices)
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     std::int32_t designWidth = 240, designHeight = 320;
 };

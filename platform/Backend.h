@@ -28,6 +28,7 @@ class InputSink {
 public:
     virtual ~InputSink() = default;
     virtual void stylus(MessageType type, int x, int y) = 0; // LeftDown, MouseMove or LeftUp
+    virtual void hover(int x, int y) = 0;                    // a mouse pointer moving without a press
     virtual void key(bool down, int code) = 0;
     virtual void closeRequest() = 0;            // the user closed the window
     virtual void activation(bool active) = 0;   // another program came to the front, or left it
@@ -52,6 +53,8 @@ public:
     virtual MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                                         MessageBoxButtons buttons) = 0;
     virtual void raise() = 0;
+    // Shows the cursor shape over the window; nothing where there is no pointer to show.
+    virtual void setCursor(CursorShape) {}
     virtual void setTitle(const std::u16string& title) = 0;
     virtual std::uint64_t availableMemory() = 0;
     // Options a process started by this one must get so that it runs the same way.

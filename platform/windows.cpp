@@ -57,6 +57,7 @@ struct Core {
     int panelMounting = 0;
     // The backend showed the panel itself, so the screen does not hold the picture on the glass yet.
     bool screenBehindPanel = false;
+    CursorShape cursor = CursorShape::Arrow;
 };
 
 Core& core() {
@@ -183,6 +184,17 @@ public:
         else if (type == MessageType::LeftUp)
             c.capture = 0;
     }
+    void hover(int x, int y) override {
+        // Hovering goes where a press would, so a window that holds the pen keeps seeing it.
+        auto& c = core();
+        const std::uint32_t target = c.capture ? c.capture : windowAt(x, y);
+        SysWindow* w = find(target);
+        if (!w)
+            return;
+        int ax = 0, ay = 0;
+        absolutePosition(*w, ax, ay);
+        postMessage({handleOf(target), MessageType::MouseMove, 0, packPoint(x - ax, y - ay)});
+    }
     void key(bool down, int code) override {
         auto& c = core();
         const std::uint32_t target = c.focus ? c.focus : c.active;
@@ -249,6 +261,7 @@ void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBuf
     c.classes.clear();
     c.queue.clear();
     c.focus = c.active = c.capture = 0;
+    c.cursor = CursorShape::Arrow;
     c.width = c.profileWidth = width;
     c.height = c.profileHeight = height;
     c.orientation = 0;
@@ -748,6 +761,17 @@ MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& ca
     }
     return backend().messageBox(text, caption, buttons);
 }
+
+void setCursorShape(CursorShape shape) {
+    auto& c = core();
+    if (shape == c.cursor)
+        return;
+    c.cursor = shape;
+    if (platformStarted())
+        backend().setCursor(shape);
+}
+
+CursorShape cursorShape() { return core().cursor; }
 
 void fullScreen(std::uint32_t flags) { core().fullScreenFlags = flags; }
 std::uint32_t lastFullScreenFlags() { return core().fullScreenFlags; }

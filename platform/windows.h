@@ -171,6 +171,12 @@ void fullScreen(std::uint32_t flags);
 std::uint32_t lastFullScreenFlags();
 std::u16string lastErrorText();
 
+// --- the cursor ------------------------------------------------------------------------------------
+enum class CursorShape { Arrow, Hand, IBeam };
+// Shows the shape over the program's window; the shape last set is kept and told on asking.
+void setCursorShape(CursorShape shape);
+CursorShape cursorShape();
+
 // --- windows of other instances ----------------------------------------------------------------------
 // A top-level window of this or another running instance, by class and title (both compared exactly).
 WindowHandle findWindow(const std::u16string& className, const std::u16string& title);

@@ -32,11 +32,6 @@ int32_t iconSlot(char16_t code) {
 }
 } // namespace
 
-IndexHintState &indexHintState() {
-    static IndexHintState state;
-    return state;
-}
-
 void setIndexIcon(int32_t slot, std::unique_ptr<Texture> icon) {
     if (slot >= 0 && slot < 5)
         icons()[size_t(slot)] = std::move(icon);
@@ -106,7 +101,7 @@ void SpriteRenderer::render(float elapsed) {
         if (sprite.visible)
             sprite.draw(*into, sprite.x + offX, sprite.y + offY, elapsed, frameCounter);
     }
-    if (scene.showIndex == 0 || indexHintState().suppressed)
+    if (scene.showIndex == 0 || indexHintState().tipShown)
         return;
     if (scene.navigationMode == 0)
         drawIndexHints(*into, offX, offY);
@@ -130,9 +125,9 @@ void SpriteRenderer::drawIndexHints(Image &into, int32_t offX, int32_t offY) {
         auto &sprite = static_cast<Sprite &>(*node);
         if (!sprite.visible)
             continue;
-        char16_t ch = state.alternateSet ? sprite.index2 : sprite.index;
-        // Small letters of the alternate set read as capitals; a small first index shows nothing.
-        if (state.alternateSet && ch >= u'a' && ch <= u'z')
+        char16_t ch = state.letterLabels ? sprite.index2 : sprite.index;
+        // Small letters of the letter set read as capitals; a small first index shows nothing.
+        if (state.letterLabels && ch >= u'a' && ch <= u'z')
             ch = char16_t(ch - u'a' + u'A');
         if (ch == 0)
             continue;

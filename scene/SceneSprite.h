@@ -46,13 +46,23 @@ public:
     int32_t indexTextSize = 14;
 };
 
-// What the framework decides about key hints for every scene at once.
+// The control state every page of the process shares, read by the renderer for the key hints.
 struct IndexHintState {
-    bool suppressed = false;     // a tip link is open
-    bool alternateSet = false;   // the second index characters are in use
+    // The key the label and focus logic last handled while it was down; 0 after its release.
+    struct LastKey {
+        int32_t code = 0;
+        bool down = false;
+    };
+    bool tipShown = false;       // a tip link is held down: no key hints, no focus moves
+    bool letterLabels = true;    // index2 is the label shown and matched, else index
     bool characterHints = false; // the device has a keyboard or no touch screen
+    LastKey lastKey;
 };
-IndexHintState &indexHintState();
+// Inline, so that what only reads or sets the state (device detection) needs no part of the renderer.
+inline IndexHintState &indexHintState() {
+    static IndexHintState state;
+    return state;
+}
 
 // The five key icons, left, up, right, down, enter; the index codes 37, 38, 39, 40 and 13 pick them.
 // Loading again first drops the previous ones. Each is stretched to its scaled size.

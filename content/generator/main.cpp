@@ -1,9 +1,10 @@
-// Builds every course and the shared objects of play into a resource tree:
+// Builds every course, the shared objects of play and the pictures of the controls into a resource tree:
 //   content_generator RESOURCES_FOLDER [PREVIEWS_FOLDER]
 // The output depends on nothing but this program's sources, so every build writes the same bytes.
 
 #include "content/generator/Course.h"
 #include "content/generator/GifWriter.h"
+#include "content/generator/GuiArt.h"
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
 #include "content/generator/PlayObjects.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +167,22 @@ bool writeObjectsOfPlay(const fs::path &scenes) {
     return ok;
 }
 
+// The pictures of the framework's controls. They must keep their exact colours: a picture with more
+// than a GIF palette holds would be mapped onto the encoder's colour cube and lose its fine edges.
+bool writeGuiArt(const fs::path &gui) {
+    bool ok = true;
+    for (const GuiPicture &entry : guiPictures()) {
+        const std::set<uint32_t> colours(entry.picture.pixels.begin(), entry.picture.pixels.end());
+        if (colours.size() > 255) {
+            std::fprintf(stderr, "content: %s has %zu colours, more than a GIF palette holds\n",
+                         entry.file.c_str(), colours.size());
+            return false;
+        }
+        ok = ok && writeFile(gui / entry.file, encodeGif({entry.picture}));
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -175,7 +193,7 @@ int main(int argc, char **argv) {
     const fs::path resources = argv[1];
     const fs::path previews = argc > 2 ? fs::path(argv[2]) : resources.parent_path() / "previews";
     const fs::path scenes = resources / "scenes";
-    if (!writeObjectsOfPlay(scenes))
+    if (!writeObjectsOfPlay(scenes) || !writeGuiArt(resources / "GUI"))
         return 1;
     if (!writeFile(resources / "sounds" / "tone.wav", toneWave()) ||
         !writeFile(resources / "sounds" / "demo.mod", demoModule()))

@@ -18,6 +18,9 @@ namespace {
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
+        for (SDL_Cursor* cursor : cursors)
+            if (cursor)
+                sdl().SDL_FreeCursor(cursor);
         if (panelTexture)
             sdl().SDL_DestroyTexture(panelTexture);
         if (texture)
@@ -60,6 +63,10 @@ public:
                     "); run with --headless to play without a display";
             return false;
         }
+        // The three shapes the pages ask for, made once; a missing one leaves the cursor as it is.
+        cursors[0] = sdl().SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        cursors[1] = sdl().SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        cursors[2] = sdl().SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
         return true;
     }
 
@@ -83,9 +90,12 @@ public:
                 }
                 break;
             case SDL_MOUSEMOTION:
-                // A stylus only moves while it touches the screen.
+                // A stylus only moves while it touches the screen; the mouse also hovers, which
+                // lets the pages show what lies under it.
                 if (penDown)
                     sink.stylus(MessageType::MouseMove, e.motion.x / zoom, e.motion.y / zoom);
+                else
+                    sink.hover(e.motion.x / zoom, e.motion.y / zoom);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -190,6 +200,11 @@ public:
         return a;
     }
 
+    void setCursor(CursorShape shape) override {
+        if (SDL_Cursor* cursor = cursors[static_cast<int>(shape)])
+            sdl().SDL_SetCursor(cursor);
+    }
+
 private:
     void redraw() {
         sdl().SDL_RenderClear(renderer);
@@ -216,6 +231,7 @@ private:
     bool showingPanel = false;
     int width = 240, height = 320, zoom = 1;
     bool penDown = false;
+    SDL_Cursor* cursors[3] = {nullptr, nullptr, nullptr}; // arrow, hand, I-beam
 };
 
 } // namespace

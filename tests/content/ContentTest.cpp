@@ -3,6 +3,7 @@
 // hole has its kinds of ground, a woods ring the game can plant trees inside, and a length that fits its
 // par. The check's strict chunk reader stays as a second opinion on the structure of each model.
 
+#include "content/ContentCheck.h"
 #include "content/ContentFiles.h"
 
 #include "framework/PropertyTable.h"
@@ -111,25 +112,6 @@ std::optional<JpegSize> loadJpeg(const fs::path &path) {
     return JpegSize{image.width(), image.height()};
 }
 
-// Every message the readers would show the user. A generated file must never cause one.
-class ContentCheck : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setSceneMessageHook([this](std::u16string_view text, std::u16string_view, SceneMessageIcon) {
-            messages.push_back(toUtf8(std::u16string(text)));
-        });
-        setImageMessageHook([this](std::u16string_view text, std::u16string_view, MessageIcon) {
-            messages.push_back(toUtf8(std::u16string(text)));
-        });
-    }
-    void TearDown() override {
-        setSceneMessageHook({});
-        setImageMessageHook({});
-        for (const std::string &message : messages)
-            ADD_FAILURE() << "the user would be told: " << message;
-    }
-    std::vector<std::string> messages;
-};
 using Content = ContentCheck;
 using Courses = ContentCheck;
 

@@ -3,6 +3,7 @@
 #include "framework/StylusPad.h"
 #include "platform/device.h"
 #include "platform/draw.h"
+#include "scene/SceneSprite.h"
 #include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,8 @@ TEST(Keys, DeviceDetectionFollowsTheProfile) {
         EXPECT_EQ(d.hasTouch, c.touch) << c.device;
         EXPECT_EQ(d.hasKeyboard, c.keyboard) << c.device;
         EXPECT_EQ(d.hasKeypadInput, c.keypad) << c.device;
-        EXPECT_EQ(d.letterLabels, !c.keypad) << c.device;
+        EXPECT_EQ(indexHintState().letterLabels, !c.keypad) << c.device;
+        EXPECT_EQ(indexHintState().characterHints, c.keyboard || !c.touch) << c.device;
         EXPECT_EQ(d.frameBufferMismatch, c.mismatch) << c.device;
         EXPECT_EQ(d.frameBufferWidth, c.fbWidth) << c.device;
         EXPECT_GE(d.osMajor, 4) << c.device;

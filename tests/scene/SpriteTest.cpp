@@ -276,7 +276,7 @@ TEST(SceneSprite, IndexHintsPerSet) {
         sprite->index2 = c.index2;
         scene.addNode(u"spt", std::move(sprite));
         indexHintState().characterHints = true;
-        indexHintState().alternateSet = c.alternate;
+        indexHintState().letterLabels = c.alternate;
         scene.render(0.1f);
         EXPECT_EQ(hasPixel(surface, 0xFFFF00), c.drawn) << int(c.index) << c.alternate;
     }
