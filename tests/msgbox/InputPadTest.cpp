@@ -345,7 +345,7 @@ TEST_F(InputPadTest, AKeyIsPushedInWhileHeldAndOnlyThePadsControlsAct) {
     EXPECT_TRUE(listener.heard.empty());
 }
 
-TEST_F(InputPadTest, DISABLED_CapsShowsTheUpperSet) {
+TEST_F(InputPadTest, CapsShowsTheUpperSet) {
     withPad();
     editBox->setText(u"", false);
     openFor(u"10,");
@@ -385,7 +385,7 @@ TEST_F(InputPadTest, APageWithoutAPadIgnoresEditBoxesAndAReplacedPadLetsThePageG
     EXPECT_EQ(editBox->text(), u"Bob1");
 }
 
-TEST_F(InputPadTest, DISABLED_ArrowKeysMoveTheFocusAmongThePadsKeysAndEnterPressesIt) {
+TEST_F(InputPadTest, ArrowKeysMoveTheFocusAmongThePadsKeysAndEnterPressesIt) {
     withPad();
     editBox->setText(u"", false);
     openFor(u"10,");
