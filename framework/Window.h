@@ -141,6 +141,7 @@ public:
     const std::u16string& title() const { return windowTitle; }
     void setColours(std::uint32_t foreground, std::uint32_t background);
     void setMouseListener(MouseListener* listener) { mouseListener = listener; }
+    MouseListener* activeMouseListener() const { return mouseListener; }
     void setKeyListener(KeyListener* listener) { keyListener = listener; }
     void addPaintLayer(PaintLayer& layer);
     void removePaintLayer(PaintLayer& layer);
