@@ -1,0 +1,180 @@
+// The gallery's controls driven by a script of taps and keys on the headless pocket screen. The page
+// writes what each control did to its standard output as "gallery: TEXT"; the test reads those lines
+// rather than the pixels of the report, so that a font or a layout change cannot break it.
+#include "platform/png.h"
+#include "support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Starts the program with both outputs going to files; returns its process id or -1.
+int spawnCapturing(const std::vector<std::string> &arguments, const std::string &outFile,
+                   const std::string &errFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char *> argv;
+    for (const auto &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int r = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return r == 0 ? pid : -1;
+}
+
+std::vector<std::string> reports(const std::string &output) {
+    std::vector<std::string> out;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("gallery: ", 0) == 0)
+            out.push_back(line.substr(9));
+    return out;
+}
+
+// Where things are on the 240 x 320 screen: each block's place plus the control's centre.
+struct Point {
+    int x, y;
+};
+constexpr Point kButton{160 + 2 + 22, 136 + 2 + 7};
+constexpr Point kCheckBox{160 + 3 + 5, 136 + 19 + 5};
+constexpr Point kGroupSecond{160 + 16 + 5, 136 + 33 + 5};
+constexpr Point kGroupThird{160 + 29 + 5, 136 + 33 + 5};
+constexpr Point kLink{160 + 2 + 30, 182 + 1 + 7};
+constexpr Point kTip{160 + 2 + 12, 182 + 16 + 7};
+constexpr Point kInfo{160 + 2 + 18, 228 + 2 + 7};
+constexpr Point kAsk{160 + 42 + 18, 228 + 2 + 7};
+constexpr Point kPad{160 + 2 + 18, 228 + 30 + 7};
+constexpr Point kTipSprite{160 + 28 + 25, 182 + 15 + 4};
+constexpr Point kBackLink{0 + 4 + 70, 24 + 76 + 7}; // on the second page
+// The message box (200 x 110) and the input pad (230 x 160) stand in the middle of the screen.
+constexpr Point kYes{20 + 30 + 30, 105 + 80 + 11};
+// Pad keys: column c and row r at 11 + 21c, 45 + 21r in the pad, 18 pixels square.
+constexpr Point padKey(int column, int row) {
+    return {5 + 11 + 21 * column + 9, 80 + 45 + 21 * row + 9};
+}
+constexpr Point kPadOk{5 + 140 + 20, 80 + 130 + 10};
+constexpr Point kPadCancel{5 + 181 + 20, 80 + 130 + 10};
+
+constexpr int kEnter = 13, kRight = 39, kLetterB = 0x42;
+
+class Script {
+public:
+    Script &tap(Point p) { return line("tap " + std::to_string(p.x) + " " + std::to_string(p.y)); }
+    Script &down(Point p) { return line("down " + std::to_string(p.x) + " " + std::to_string(p.y)); }
+    Script &up(Point p) { return line("up " + std::to_string(p.x) + " " + std::to_string(p.y)); }
+    Script &key(int code) {
+        line("key down " + std::to_string(code));
+        return line("key up " + std::to_string(code));
+    }
+    Script &shot(const std::string &file) { return line("shot " + file); }
+    std::string text() { return out + "at " + std::to_string(time + 200) + " quit\n"; }
+
+private:
+    Script &line(const std::string &event) {
+        time += 200;
+        out += "at " + std::to_string(time) + " " + event + "\n";
+        return *this;
+    }
+    std::string out;
+    int time = 200;
+};
+
+int channel(std::uint32_t c, int shift) {
+    return int((c >> shift) & 0xFF);
+}
+
+} // namespace
+
+TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
+    const std::string folder = quillet::testing::freshFolder("gallery-controls");
+    ASSERT_FALSE(folder.empty());
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    Script script;
+    script.tap(kButton)
+        .tap(kCheckBox)
+        .tap(kCheckBox)
+        .tap(kGroupThird)
+        .tap(kGroupSecond)
+        .down(kTip)
+        .shot(folder + "/tip.png")
+        .up(kTip)
+        .shot(folder + "/untipped.png")
+        // The pad button opens the pad on the edit box's "abc"; x, y and z are typed and accepted.
+        .tap(kPad)
+        .shot(folder + "/pad.png")
+        .tap(padKey(1, 3))
+        .tap(padKey(5, 1))
+        .tap(padKey(0, 3))
+        .tap(kPadOk)
+        // Cancel keeps the text as it was.
+        .tap(kPad)
+        .tap(padKey(0, 3))
+        .tap(kPadCancel)
+        // The information box answers Enter, the question a tap on Yes and the right arrow for No.
+        .tap(kInfo)
+        .key(kEnter)
+        .tap(kAsk)
+        .tap(kYes)
+        .tap(kAsk)
+        .key(kRight)
+        // A key label: B presses the button.
+        .key(kLetterB)
+        .tap(kLink)
+        .tap(kBackLink);
+    quillet::testing::writeText(folder + "/script.txt", script.text());
+    const int pid = spawnCapturing(
+        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt", "ARG:gallery"},
+        folder + "/out.txt", folder + "/errors.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0);
+    EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");
+
+    const std::vector<std::string> expected = {
+        "button pressed",
+        "check box on",
+        "check box off",
+        "group: 2",
+        "group: 1",
+        "tip shown",
+        "tip hidden",
+        "pad opened",
+        "text: abcxyz",
+        "pad opened",
+        "text kept: abcxyz",
+        "information shown",
+        "answer: ok (context GALLERY_I)",
+        "question asked",
+        "answer: yes (context GALLERY_Q)",
+        "question asked",
+        "answer: no (context GALLERY_Q)",
+        "button pressed",
+        "link followed",
+        "opened gallery2.properties",
+        "link followed",
+        "opened gallery.properties",
+    };
+    EXPECT_EQ(reports(quillet::testing::readText(folder + "/out.txt")), expected);
+
+    // The tip is on the screen only while its link is held.
+    auto tipColoured = [](std::uint32_t c) {
+        return channel(c, 16) > 230 && channel(c, 8) > 220 && channel(c, 0) > 130 && channel(c, 0) < 190;
+    };
+    const auto held = quillet::platform::readPngFile(folder + "/tip.png");
+    const auto released = quillet::platform::readPngFile(folder + "/untipped.png");
+    ASSERT_TRUE(held && released);
+    EXPECT_TRUE(tipColoured(held->at(kTipSprite.x, kTipSprite.y)))
+        << std::hex << held->at(kTipSprite.x, kTipSprite.y);
+    EXPECT_FALSE(tipColoured(released->at(kTipSprite.x, kTipSprite.y)));
+}
