@@ -35,12 +35,13 @@ public:
     bool open();
 
     bool openTemplate(const std::u16string &fileName) override;
+    // The framework's handling of the stylus, and the input pad opened on an edit box's release.
+    void onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y, int phase) override;
     // Every 3D scene gets its renderer and a camera that frames the model at the origin.
     void onTemplateLoaded() override;
 
     // Shows the text in "sptReport" and writes its line to the standard output.
     void report(std::u16string_view text);
-    const std::u16string &lastReport() const { return reported; }
 
 private:
     // Hears every stylus event between the framework's two passes and reports what the control the

@@ -52,6 +52,7 @@ constexpr Point kGroupSecond{160 + 16 + 5, 136 + 33 + 5};
 constexpr Point kGroupThird{160 + 29 + 5, 136 + 33 + 5};
 constexpr Point kLink{160 + 2 + 30, 182 + 1 + 7};
 constexpr Point kTip{160 + 2 + 12, 182 + 16 + 7};
+constexpr Point kEditBox{160 + 3 + 37, 182 + 31 + 7};
 constexpr Point kInfo{160 + 2 + 18, 228 + 2 + 7};
 constexpr Point kAsk{160 + 42 + 18, 228 + 2 + 7};
 constexpr Point kPad{160 + 2 + 18, 228 + 30 + 7};
@@ -111,14 +112,13 @@ TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
         .shot(folder + "/tip.png")
         .up(kTip)
         .shot(folder + "/untipped.png")
-        // The pad button opens the pad on the edit box's "abc"; x, y and z are typed and accepted.
-        .tap(kPad)
-        .shot(folder + "/pad.png")
+        // The edit box opens the pad on its "abc"; x, y and z are typed and accepted.
+        .tap(kEditBox)
         .tap(padKey(1, 3))
         .tap(padKey(5, 1))
         .tap(padKey(0, 3))
         .tap(kPadOk)
-        // Cancel keeps the text as it was.
+        // The pad button opens it too; Cancel keeps the text as it was.
         .tap(kPad)
         .tap(padKey(0, 3))
         .tap(kPadCancel)
@@ -149,7 +149,7 @@ TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
         "group: 1",
         "tip shown",
         "tip hidden",
-        "pad opened",
+        "editing",
         "text: abcxyz",
         "pad opened",
         "text kept: abcxyz",
