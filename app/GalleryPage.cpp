@@ -85,10 +85,9 @@ void GalleryPage::onTemplateLoaded() {
 }
 
 void GalleryPage::report(std::u16string_view text) {
-    reported = std::u16string(text);
     if (auto *line = dynamic_cast<Sprite *>(findNode(u"sptReport")))
-        line->setText(reported, false);
-    std::printf("gallery: %s\n", platform::toUtf8(reported).c_str());
+        line->setText(text, false);
+    std::printf("gallery: %s\n", platform::toUtf8(text).c_str());
     std::fflush(stdout);
 }
 

@@ -58,7 +58,6 @@ private:
     };
 
     Listener listener{*this};
-    std::u16string reported;
     // The input pad is open on the edit box: the box's next release is the pad closing.
     bool editing = false;
 };
