@@ -6,32 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Starts the program with both outputs going to files; returns its process id or -1.
-int spawnCapturing(const std::vector<std::string> &arguments, const std::string &outFile,
-                   const std::string &errFile) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char *> argv;
-    for (const auto &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int r = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return r == 0 ? pid : -1;
-}
 
 std::vector<std::string> reports(const std::string &output) {
     std::vector<std::string> out;
@@ -134,9 +114,9 @@ TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
         .tap(kLink)
         .tap(kBackLink);
     quillet::testing::writeText(folder + "/script.txt", script.text());
-    const int pid = spawnCapturing(
+    const int pid = quillet::testing::spawnLogged(
         {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt", "ARG:gallery"},
-        folder + "/out.txt", folder + "/errors.txt");
+        folder + "/errors.txt", folder + "/out.txt");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0);
     EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");

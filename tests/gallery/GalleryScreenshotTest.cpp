@@ -24,14 +24,15 @@ struct GalleryRun {
     std::string errors;
 };
 
-// One headless run of the gallery on a device profile, shot after a few frames.
-GalleryRun runGallery(const std::string &device) {
+// One headless run of the gallery on a device profile, shot after a few frames into
+// BUILD/gallery-shots/NAME-DEVICE.png (tests running side by side use names of their own).
+GalleryRun runGallery(const std::string &device, const std::string &name = "gallery") {
     GalleryRun run;
-    const std::string folder = quillet::testing::freshFolder("gallery-" + device);
+    const std::string folder = quillet::testing::freshFolder(name + "-" + device);
     if (folder.empty())
         return run;
     std::filesystem::create_directories(shotFolder());
-    const std::string shot = shotFolder() + "/gallery-" + device + ".png";
+    const std::string shot = shotFolder() + "/" + name + "-" + device + ".png";
     std::filesystem::remove(shot);
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     ::setenv("TMPDIR", folder.c_str(), 1);
@@ -194,7 +195,7 @@ TEST(GalleryScreenshots, LetterLabelsShowOnlyWhereThereIsAKeyboard) {
     constexpr int kLeft = 160 + 2, kTop = 86 + 2;
     for (const auto &[device, shown] : {std::pair{"keyboard", true}, std::pair{"pocketpc", false}}) {
         SCOPED_TRACE(device);
-        const GalleryRun run = runGallery(device);
+        const GalleryRun run = runGallery(device, "letters");
         ASSERT_TRUE(run.picture);
         const int n = countIn(*run.picture, kLeft, kTop, 16, 16, yellow);
         if (shown)

@@ -51,12 +51,14 @@ inline bool startHeadless(std::vector<std::string> arguments = {}) {
 
 inline std::string quilletPath() { return std::string(QUILLET_BINARY_DIR) + "/bin/quillet"; }
 
-// Starts a program with its error output going to a file; returns its process id or -1.
-inline int spawnLogged(const std::vector<std::string>& arguments, const std::string& errorFile) {
+// Starts a program with its error output going to a file, and its standard output to another or
+// nowhere; returns its process id or -1.
+inline int spawnLogged(const std::vector<std::string>& arguments, const std::string& errorFile,
+                       const std::string& outputFile = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
