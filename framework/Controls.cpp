@@ -1,6 +1,7 @@
 #include "framework/Controls.h"
 
 #include "framework/Canvas.h"
+#include "framework/InputPad.h"
 #include "platform/windows.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
@@ -102,6 +103,9 @@ void pressUp(Canvas& page, Sprite& control) {
         break;
     case kTiplink:
         holdTip(page, control, false);
+        break;
+    case kEditBox:
+        openInputPadFor(page, control); // nothing on a page without a pad
         break;
     default:
         break;

@@ -35,16 +35,8 @@ void showMessageBox(Canvas &page, std::u16string_view message, std::u16string_vi
                     Texture *picture, bool slideIn) {
     SceneSprite *scene = messageScene(page);
     if (scene == nullptr) {
-        const std::u16string folder = page.templateFolder, name = page.templateName;
-        const bool variant = page.useVariant;
-        // The loader tells the user when the file is missing. The page must then still be its own
-        // template, or its next save would go to the missing file and its changes be lost.
-        if (!page.loadTemplate(guiFolder(programFolder()), u"messagebox.properties", false, false)) {
-            page.templateFolder = folder;
-            page.templateName = name;
-            page.useVariant = variant;
-            page.templateTable.setFileName(folder, name, variant);
-        }
+        // The loader tells the user when the file is missing.
+        page.loadTemplate(guiFolder(programFolder()), u"messagebox.properties", false, false);
         scene = messageScene(page);
         if (scene == nullptr)
             return;

@@ -473,10 +473,21 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
     }
     page.templateFolder = folder.substr(0, 260);
     page.templateName = fileName.substr(0, kMaxTemplateNameLength);
+    // After a merge the page is still its first template: saveTemplate writes that file (with what
+    // the merge added), and links keep opening their templates in the page's screen-shape variant.
+    const auto restoreFirstTemplate = [&] {
+        if (replace || previousName.empty())
+            return;
+        page.templateFolder = previousFolder;
+        page.templateName = previousName;
+        page.useVariant = previousVariant;
+        page.templateTable.setFileName(previousFolder, previousName, previousVariant);
+    };
     std::vector<std::u16string> fileKeys;
     if (!page.templateTable.load(page.templateFolder, page.templateName, useVariant, &fileKeys)) {
         platform::messageBox(u"Can not find the template file: " + folder + fileName + u".", u"Error",
                              platform::MessageBoxButtons::Ok);
+        restoreFirstTemplate();
         return false;
     }
     Builder builder(page, clientWidth, clientHeight);
@@ -502,13 +513,7 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
     for (const auto &scene : page.sceneList())
         if (auto *sprites = dynamic_cast<SceneSprite *>(scene.get()); sprites && sprites->focusListener)
             sprites->focusListener->focusMoved(nullptr, sprites->focused);
-    if (!replace && !previousName.empty()) {
-        // saveTemplate then writes the page's first template, with what the merge added, instead of
-        // the merged fragment. The first template's own variant choice names its file.
-        page.templateFolder = previousFolder;
-        page.templateName = previousName;
-        page.templateTable.setFileName(previousFolder, previousName, previousVariant);
-    }
+    restoreFirstTemplate();
     return true;
 }
 

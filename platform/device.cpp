@@ -27,6 +27,8 @@ std::vector<DeviceProfile> makeProfiles() {
         {"square", 240, 240, 240, 240, true, false, false, 1, u"Quillet PocketPC 240x240", "240 x 240 touch screen"},
         {"vga", 240, 320, 480, 640, true, false, false, 1, u"Quillet PocketPC VGA 480x640",
          "480 x 640 panel driven at 240 x 320 (every pixel doubled)"},
+        {"vga-hires", 480, 640, 480, 640, true, false, false, 1, u"Quillet PocketPC VGA 480x640",
+         "480 x 640 touch screen seen whole (pages drawn at twice the design size)"},
         {"keyboard", 240, 320, 240, 320, true, true, false, 1, u"Quillet PocketPC Keyboard",
          "240 x 320 touch screen with a hardware keyboard"},
         {"keypad", 240, 320, 240, 320, false, false, true, 2, u"Quillet Smartphone Keypad",

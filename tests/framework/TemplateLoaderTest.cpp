@@ -184,6 +184,8 @@ TEST(TemplateLoader, MergeCreatesOnlyItsOwnObjectsAgainAndMissingFilesFail) {
     EXPECT_EQ(page.sceneList().size(), 1u);
     EXPECT_FALSE(loadTemplateObjects(page, folder, u"absent.properties", false, false, 240, 320));
     EXPECT_EQ(page.sceneList().size(), 1u);
+    EXPECT_EQ(page.templateName, u"page.properties");
+    EXPECT_TRUE(page.templateTable.fileName().ends_with(u"page.properties"));
     EXPECT_FALSE(loadTemplateObjects(page, u"", u"page.properties", false, true, 240, 320));
     EXPECT_EQ(page.loaded, 2);
 }
@@ -320,4 +322,19 @@ TEST(TemplateLoader, LanguageTableTextsReplaceTemplateTexts) {
         EXPECT_EQ(sprite->text(), text) << platform::toUtf8(name);
     }
     EXPECT_EQ(scene->findSprite(u"edtName")->guiString, std::u16string(u"20,Ihr Name"));
+}
+
+TEST(TemplateLoader, MergeKeepsThePagesScreenShapeVariant) {
+    ScratchFolder dir;
+    writePage(dir.path() / "GUI", "unused=type:Custom\n");
+    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/page_P.properties", "first=type:Custom\n"));
+    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/box.properties", "second=type:Custom\n"));
+    setScreenOrientation(ScreenOrientation::Portrait);
+    CustomPage page;
+    const std::u16string folder = dir.device("GUI") + u"\\";
+    ASSERT_TRUE(loadTemplateObjects(page, folder, u"page.properties", true, true, 240, 320));
+    ASSERT_TRUE(loadTemplateObjects(page, folder, u"box.properties", false, false, 240, 320));
+    EXPECT_EQ(page.custom, (std::vector<std::u16string>{u"first", u"second"}));
+    EXPECT_TRUE(page.useVariant);
+    EXPECT_TRUE(page.templateTable.fileName().ends_with(u"page_P.properties"));
 }

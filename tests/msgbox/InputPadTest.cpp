@@ -439,3 +439,18 @@ TEST_F(InputPadTest, ThePagesListenerMayOpenThePadAgainWhenAnAnswerIsRefused) {
     ASSERT_EQ(releases().size(), 2u);
     EXPECT_EQ(releases()[1].buttons, 1u);
 }
+
+TEST_F(InputPadTest, TappingAnEditBoxOpensThePadWithItsLimitAndPrompt) {
+    withPad();
+    editBox->guiString = u"-3,Your initials:";
+    tap(*form, *editBox);
+    ASSERT_TRUE(pad().visible);
+    EXPECT_EQ(pad().findSprite(u"sptMessage_MSGBOX")->text(), u"Your initials:");
+    EXPECT_EQ(shown(), u"Bob");
+    press(u"btnClear_MSGBOX");
+    for (int i = 0; i < 4; ++i)
+        pressKey(0, 1); // "q", the fourth refused
+    press(u"btnOk_MSGBOX");
+    EXPECT_EQ(editBox->text(), u"qqq");
+    EXPECT_FALSE(pad().visible);
+}
