@@ -56,17 +56,6 @@ bool GalleryPage::openTemplate(const std::u16string &fileName) {
     return opened;
 }
 
-void GalleryPage::onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y, int phase) {
-    Canvas::onMouse(message, buttons, x, y, phase);
-    // The framework's controls do not open the pad for a released edit box yet; the gallery does it
-    // itself. Where the framework has opened it already, it is left alone: opened twice, the pad would
-    // take itself for the page's listener.
-    if (phase != 1 || message != platform::MessageType::LeftUp || !inputPad || inputPad->isOpen())
-        return;
-    if (auto *box = dynamic_cast<Sprite *>(focusedControl()); box && box->guiType == 5 && box->disabled == 0)
-        openInputPadFor(*this, *box);
-}
-
 void GalleryPage::onTemplateLoaded() {
     for (const auto &scene : sceneList()) {
         auto *world = dynamic_cast<Scene3D *>(scene.get());

@@ -35,8 +35,6 @@ public:
     bool open();
 
     bool openTemplate(const std::u16string &fileName) override;
-    // The framework's handling of the stylus, and the input pad opened on an edit box's release.
-    void onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y, int phase) override;
     // Every 3D scene gets its renderer and a camera that frames the model at the origin.
     void onTemplateLoaded() override;
 
