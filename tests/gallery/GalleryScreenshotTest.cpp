@@ -112,7 +112,19 @@ int countIn(const PngPicture &p, int left, int top, int width, int height, auto 
     return n;
 }
 
-void checkPicture(const PngPicture &p, const Layout &at) {
+// The picture seen in design pixels, each of which covers scale x scale screen pixels; a point is
+// read at the last screen pixel of its design pixel, so that a border drawn outside a sprite is found
+// where it stands at every scale.
+struct DesignView {
+    const PngPicture &p;
+    int scale;
+    std::uint32_t at(int x, int y) const { return p.at(scale * x + scale - 1, scale * y + scale - 1); }
+    int count(int left, int top, int width, int height, auto &&predicate) const {
+        return countIn(p, scale * left, scale * top, scale * width, scale * height, predicate);
+    }
+};
+
+void checkPicture(const DesignView &p, const Layout &at) {
     for (const Probe &probe : kProbes) {
         const int x = at.*probe.blockX + probe.x, y = at.*probe.blockY + probe.y;
         EXPECT_TRUE(near(p.at(x, y), probe.colour)) << probe.what << " at " << x << "," << y << ": "
@@ -120,40 +132,40 @@ void checkPicture(const PngPicture &p, const Layout &at) {
     }
     // Status 2 keeps the normal text colour (white), never the bright one (red).
     const int bx = at.boxesX + 121, by = at.boxesY + 2;
-    EXPECT_GT(countIn(p, bx, by, 34, 20, [](std::uint32_t c) { return brightness(c) > 700; }), 3);
-    EXPECT_EQ(countIn(p, bx, by, 34, 20,
-                      [](std::uint32_t c) { return channel(c, 16) > 200 && channel(c, 8) < 80; }),
-              0);
+    EXPECT_GT(p.count(bx, by, 34, 20, [](std::uint32_t c) { return brightness(c) > 700; }), 3);
+    EXPECT_EQ(
+        p.count(bx, by, 34, 20, [](std::uint32_t c) { return channel(c, 16) > 200 && channel(c, 8) < 80; }),
+        0);
     // Status 1 shows its bright text colour, yellow.
-    EXPECT_GT(countIn(p, at.boxesX + 77, at.boxesY + 2, 34, 20,
+    EXPECT_GT(p.count(at.boxesX + 77, at.boxesY + 2, 34, 20,
                       [](std::uint32_t c) {
                           return channel(c, 16) > 200 && channel(c, 8) > 200 && channel(c, 0) < 80;
                       }),
               3);
     // System-font text: the 20-pixel line has light pixels in its box.
-    EXPECT_GT(countIn(p, at.textsX + 2, at.textsY + 34, 78, 24,
-                      [](std::uint32_t c) { return brightness(c) > 450; }),
-              30);
+    EXPECT_GT(
+        p.count(at.textsX + 2, at.textsY + 34, 78, 24, [](std::uint32_t c) { return brightness(c) > 450; }),
+        30);
     // Bitmap text: gold glyphs on the line of "BITMAP 42", and its larger line taller than 12 pixels.
     auto gold = [](std::uint32_t c) {
         return channel(c, 16) > 200 && channel(c, 8) > 100 && channel(c, 0) < 120;
     };
-    EXPECT_GT(countIn(p, at.fontsX + 82, at.fontsY + 2, 78, 12, gold), 40);
-    EXPECT_GT(countIn(p, at.fontsX + 82, at.fontsY + 15 + 13, 78, 5, gold), 5);
+    EXPECT_GT(p.count(at.fontsX + 82, at.fontsY + 2, 78, 12, gold), 40);
+    EXPECT_GT(p.count(at.fontsX + 82, at.fontsY + 15 + 13, 78, 5, gold), 5);
     // Key labels: the arrow and enter icons, light on dark, over the plain squares of the key pad.
     for (const auto &[x, y] :
          {std::pair{33, 2}, std::pair{17, 17}, std::pair{33, 17}, std::pair{49, 17}, std::pair{33, 32}})
-        EXPECT_GT(countIn(p, at.keysX + x, at.keysY + y, 14, 14,
-                          [](std::uint32_t c) { return brightness(c) > 450; }),
-                  8)
+        EXPECT_GT(
+            p.count(at.keysX + x, at.keysY + y, 14, 14, [](std::uint32_t c) { return brightness(c) > 450; }),
+            8)
             << "no key icon at " << x << "," << y;
     // The lit model: many pixels that are not the scene's background, some lit and some in shade.
     const int wx = at.worldX, wy = at.worldY;
     auto model = [](std::uint32_t c) { return !near(c, kWorldBackground); };
-    EXPECT_GT(countIn(p, wx, wy, 80, 56, model), 400);
-    EXPECT_GT(countIn(p, wx, wy, 80, 56, [](std::uint32_t c) { return brightness(c) > 600; }), 40);
+    EXPECT_GT(p.count(wx, wy, 80, 56, model), 400);
+    EXPECT_GT(p.count(wx, wy, 80, 56, [](std::uint32_t c) { return brightness(c) > 600; }), 40);
     EXPECT_GT(
-        countIn(p, wx, wy, 80, 56,
+        p.count(wx, wy, 80, 56,
                 [&](std::uint32_t c) { return model(c) && brightness(c) > 150 && brightness(c) < 450; }),
         20);
 }
@@ -165,10 +177,12 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
         const char *device;
         int width, height;
         const Layout *layout;
+        int scale;
     };
     std::optional<PngPicture> pocket;
-    for (const Case c : {Case{"pocketpc", 240, 320, &kPortrait}, Case{"landscape", 320, 240, &kLandscape},
-                         Case{"vga", 240, 320, &kPortrait}}) {
+    for (const Case c :
+         {Case{"pocketpc", 240, 320, &kPortrait, 1}, Case{"landscape", 320, 240, &kLandscape, 1},
+          Case{"vga", 240, 320, &kPortrait, 1}, Case{"vga-hires", 480, 640, &kPortrait, 2}}) {
         SCOPED_TRACE(c.device);
         const GalleryRun run = runGallery(c.device);
         EXPECT_EQ(run.exitCode, 0);
@@ -176,12 +190,18 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
         ASSERT_TRUE(run.picture);
         ASSERT_EQ(run.picture->width, c.width);
         ASSERT_EQ(run.picture->height, c.height);
-        checkPicture(*run.picture, *c.layout);
+        checkPicture({*run.picture, c.scale}, *c.layout);
         if (std::string(c.device) == "pocketpc") {
             pocket = run.picture;
         } else if (std::string(c.device) == "vga" && pocket) {
             // Every pixel doubled on the panel: the screen the page draws is the pocket one, pixel for pixel.
             EXPECT_EQ(run.picture->pixels, pocket->pixels);
+        } else if (c.scale == 2) {
+            // At twice the design size a border is two pixels thick, both outside and on the sprite's edge.
+            const int left = 2 * (kPortrait.boxesX + 38), row = 2 * (kPortrait.boxesY + 12);
+            EXPECT_TRUE(near(run.picture->at(left - 1, row), 0xFFFFFF));
+            EXPECT_TRUE(near(run.picture->at(left, row), 0xFFFFFF));
+            EXPECT_TRUE(near(run.picture->at(left + 1, row), kPageBackground));
         }
     }
 }
