@@ -36,7 +36,7 @@ constexpr Point kEditBox{160 + 3 + 37, 182 + 31 + 7};
 constexpr Point kInfo{160 + 2 + 18, 228 + 2 + 7};
 constexpr Point kAsk{160 + 42 + 18, 228 + 2 + 7};
 constexpr Point kPad{160 + 2 + 18, 228 + 30 + 7};
-constexpr Point kTipSprite{160 + 28 + 25, 182 + 15 + 4};
+constexpr Point kTipSprite{160 + 28 + 3, 182 + 15 + 7}; // left of its text
 constexpr Point kBackLink{0 + 4 + 70, 24 + 76 + 7}; // on the second page
 // The message box (200 x 110) and the input pad (230 x 160) stand in the middle of the screen.
 constexpr Point kYes{20 + 30 + 30, 105 + 80 + 11};
@@ -49,11 +49,14 @@ constexpr Point kPadCancel{5 + 181 + 20, 80 + 130 + 10};
 
 constexpr int kEnter = 13, kRight = 39, kLetterB = 0x42;
 
+// Timed events 200 ms apart; points are given on the 240 x 320 design screen and written at the
+// screen's scale.
 class Script {
 public:
-    Script &tap(Point p) { return line("tap " + std::to_string(p.x) + " " + std::to_string(p.y)); }
-    Script &down(Point p) { return line("down " + std::to_string(p.x) + " " + std::to_string(p.y)); }
-    Script &up(Point p) { return line("up " + std::to_string(p.x) + " " + std::to_string(p.y)); }
+    explicit Script(int scale) : scale(scale) {}
+    Script &tap(Point p) { return line("tap " + at(p)); }
+    Script &down(Point p) { return line("down " + at(p)); }
+    Script &up(Point p) { return line("up " + at(p)); }
     Script &key(int code) {
         line("key down " + std::to_string(code));
         return line("key up " + std::to_string(code));
@@ -62,11 +65,15 @@ public:
     std::string text() { return out + "at " + std::to_string(time + 200) + " quit\n"; }
 
 private:
+    std::string at(Point p) const {
+        return std::to_string(p.x * scale + scale / 2) + " " + std::to_string(p.y * scale + scale / 2);
+    }
     Script &line(const std::string &event) {
         time += 200;
         out += "at " + std::to_string(time) + " " + event + "\n";
         return *this;
     }
+    int scale;
     std::string out;
     int time = 200;
 };
@@ -75,14 +82,12 @@ int channel(std::uint32_t c, int shift) {
     return int((c >> shift) & 0xFF);
 }
 
-} // namespace
-
-TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
-    const std::string folder = quillet::testing::freshFolder("gallery-controls");
+void runScript(const std::string &device, int scale) {
+    const std::string folder = quillet::testing::freshFolder("gallery-controls-" + device);
     ASSERT_FALSE(folder.empty());
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     ::setenv("TMPDIR", folder.c_str(), 1);
-    Script script;
+    Script script(scale);
     script.tap(kButton)
         .tap(kCheckBox)
         .tap(kCheckBox)
@@ -114,9 +119,9 @@ TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
         .tap(kLink)
         .tap(kBackLink);
     quillet::testing::writeText(folder + "/script.txt", script.text());
-    const int pid = quillet::testing::spawnLogged(
-        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt", "ARG:gallery"},
-        folder + "/errors.txt", folder + "/out.txt");
+    const int pid = quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--device",
+                                                   device, "--script", folder + "/script.txt", "ARG:gallery"},
+                                                  folder + "/errors.txt", folder + "/out.txt");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0);
     EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");
@@ -154,7 +159,18 @@ TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
     const auto held = quillet::platform::readPngFile(folder + "/tip.png");
     const auto released = quillet::platform::readPngFile(folder + "/untipped.png");
     ASSERT_TRUE(held && released);
-    EXPECT_TRUE(tipColoured(held->at(kTipSprite.x, kTipSprite.y)))
-        << std::hex << held->at(kTipSprite.x, kTipSprite.y);
-    EXPECT_FALSE(tipColoured(released->at(kTipSprite.x, kTipSprite.y)));
+    const int x = kTipSprite.x * scale, y = kTipSprite.y * scale;
+    EXPECT_TRUE(tipColoured(held->at(x, y))) << std::hex << held->at(x, y);
+    EXPECT_FALSE(tipColoured(released->at(x, y)));
+}
+
+} // namespace
+
+// The same script on the pocket screen and on one of twice its pixels, where every control is found
+// at twice its design place.
+TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
+    for (const auto &[device, scale] : {std::pair{"pocketpc", 1}, std::pair{"vga-hires", 2}}) {
+        SCOPED_TRACE(device);
+        runScript(device, scale);
+    }
 }
