@@ -48,8 +48,8 @@ public:
 const char* platformUsage() {
     return "platform options:\n"
            "  --headless            no display: virtual clock, scripted input, PNG frames\n"
-           "  --device NAME         pocketpc (default), landscape, square, vga, vga-hires, keyboard, keypad,\n"
-           "                        rotated90, rotated180, rotated270, landscape-panel, h38, ppc2003\n"
+           "  --device NAME         pocketpc (default), landscape, square, vga, vga-hires, wvga, keyboard,\n"
+           "                        keypad, rotated90, rotated180, rotated270, landscape-panel, h38, ppc2003\n"
            "  --zoom N              window zoom 1-3 (default: the largest that fits)\n"
            "  --script FILE         headless input: 'at MS tap X Y', 'at MS down|move|up X Y',\n"
            "                        'at MS key down|up CODE', 'at MS shot FILE.png', 'at MS quit',\n"
@@ -108,7 +108,7 @@ bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOpt
             if (!value(options.device))
                 return false;
             if (!findDeviceProfile(options.device)) {
-                error = "unknown device '" + options.device + "' (pocketpc, landscape, square, vga, vga-hires, keyboard, keypad, ...)";
+                error = "unknown device '" + options.device + "' (see --help)";
                 return false;
             }
         } else if (a == "--zoom") {

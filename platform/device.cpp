@@ -29,6 +29,8 @@ std::vector<DeviceProfile> makeProfiles() {
          "480 x 640 panel driven at 240 x 320 (every pixel doubled)"},
         {"vga-hires", 480, 640, 480, 640, true, false, false, 1, u"Quillet PocketPC VGA 480x640",
          "480 x 640 touch screen seen whole (pages drawn at twice the design size)"},
+        {"wvga", 480, 800, 480, 800, true, false, false, 1, u"Quillet PocketPC WVGA 480x800",
+         "480 x 800 touch screen, taller than the page (bars above and below it)"},
         {"keyboard", 240, 320, 240, 320, true, true, false, 1, u"Quillet PocketPC Keyboard",
          "240 x 320 touch screen with a hardware keyboard"},
         {"keypad", 240, 320, 240, 320, false, false, true, 2, u"Quillet Smartphone Keypad",

@@ -1,4 +1,4 @@
-// The gallery page run headless on three screens: each run leaves a screenshot in
+// The gallery page run headless on several screens: each run leaves a screenshot in
 // BUILD/gallery-shots/ for people to look at, and the test checks what must be in each picture.
 #include "platform/png.h"
 #include "support/TestPlatform.h"
@@ -118,9 +118,12 @@ int countIn(const PngPicture &p, int left, int top, int width, int height, auto 
 struct DesignView {
     const PngPicture &p;
     int scale;
-    std::uint32_t at(int x, int y) const { return p.at(scale * x + scale - 1, scale * y + scale - 1); }
+    int offsetY = 0; // the letterbox bar above the page
+    std::uint32_t at(int x, int y) const {
+        return p.at(scale * x + scale - 1, offsetY + scale * y + scale - 1);
+    }
     int count(int left, int top, int width, int height, auto &&predicate) const {
-        return countIn(p, scale * left, scale * top, scale * width, scale * height, predicate);
+        return countIn(p, scale * left, offsetY + scale * top, scale * width, scale * height, predicate);
     }
 };
 
@@ -178,11 +181,13 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
         int width, height;
         const Layout *layout;
         int scale;
+        int barHeight; // letterbox above and below the page
     };
     std::optional<PngPicture> pocket;
     for (const Case c :
-         {Case{"pocketpc", 240, 320, &kPortrait, 1}, Case{"landscape", 320, 240, &kLandscape, 1},
-          Case{"vga", 240, 320, &kPortrait, 1}, Case{"vga-hires", 480, 640, &kPortrait, 2}}) {
+         {Case{"pocketpc", 240, 320, &kPortrait, 1, 0}, Case{"landscape", 320, 240, &kLandscape, 1, 0},
+          Case{"vga", 240, 320, &kPortrait, 1, 0}, Case{"vga-hires", 480, 640, &kPortrait, 2, 0},
+          Case{"wvga", 480, 800, &kPortrait, 2, 80}}) {
         SCOPED_TRACE(c.device);
         const GalleryRun run = runGallery(c.device);
         EXPECT_EQ(run.exitCode, 0);
@@ -190,7 +195,16 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
         ASSERT_TRUE(run.picture);
         ASSERT_EQ(run.picture->width, c.width);
         ASSERT_EQ(run.picture->height, c.height);
-        checkPicture({*run.picture, c.scale}, *c.layout);
+        checkPicture({*run.picture, c.scale, c.barHeight}, *c.layout);
+        if (c.barHeight > 0) {
+            // The page keeps its shape: black bars fill the screen above and below it, and the page
+            // itself starts right under the top bar.
+            auto black = [](std::uint32_t colour) { return colour == 0; };
+            const int bars = c.width * c.barHeight;
+            EXPECT_EQ(countIn(*run.picture, 0, 0, c.width, c.barHeight, black), bars);
+            EXPECT_EQ(countIn(*run.picture, 0, c.height - c.barHeight, c.width, c.barHeight, black), bars);
+            EXPECT_EQ(countIn(*run.picture, 0, c.barHeight, c.width, 1, black), 0);
+        }
         if (std::string(c.device) == "pocketpc") {
             pocket = run.picture;
         } else if (std::string(c.device) == "vga" && pocket) {
@@ -198,7 +212,7 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
             EXPECT_EQ(run.picture->pixels, pocket->pixels);
         } else if (c.scale == 2) {
             // At twice the design size a border is two pixels thick, both outside and on the sprite's edge.
-            const int left = 2 * (kPortrait.boxesX + 38), row = 2 * (kPortrait.boxesY + 12);
+            const int left = 2 * (kPortrait.boxesX + 38), row = c.barHeight + 2 * (kPortrait.boxesY + 12);
             EXPECT_TRUE(near(run.picture->at(left - 1, row), 0xFFFFFF));
             EXPECT_TRUE(near(run.picture->at(left, row), 0xFFFFFF));
             EXPECT_TRUE(near(run.picture->at(left + 1, row), kPageBackground));
