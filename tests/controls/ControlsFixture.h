@@ -3,12 +3,11 @@
 // driven by window messages through the page's own dispatch, with a mouse listener that notes what
 // the page's listener would see between the framework's two passes.
 
-#include "framework/Application.h"
 #include "framework/Canvas.h"
 #include "platform/files.h"
 #include "scene/SceneSprite.h"
 #include "scene/Sprite.h"
-#include "support/TestPlatform.h"
+#include "support/HeadlessApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +57,10 @@ public:
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = freshFolder("controls");
-        ASSERT_FALSE(folder.empty());
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        ASSERT_TRUE(headless.start("controls"));
+        folder = headless.folder;
         std::filesystem::create_directories(folder + "/GUI");
-        ASSERT_TRUE(startHeadless());
-        app = std::make_unique<Application>(u"Quillet", 0);
-        ASSERT_TRUE(app->initialise());
-        page = static_cast<ControlPage*>(Canvas::addToApplication(*app, std::make_unique<ControlPage>()));
+        page = headless.add(std::make_unique<ControlPage>());
         ASSERT_NE(page, nullptr);
         listener = std::make_unique<RecordingListener>(*page);
         page->setMouseListener(listener.get());
@@ -74,9 +69,7 @@ protected:
     void TearDown() override {
         indexHintState() = IndexHintState{};
         listener.reset();
-        app.reset();
-        runState() = RunState();
-        platform::stopPlatform();
+        headless.stop();
     }
 
     void writeTemplate(const std::string& name, const std::string& text) {
@@ -88,17 +81,13 @@ protected:
     }
 
     void send(platform::MessageType type, int x, int y, std::uint32_t buttons = platform::kButtonLeft) {
-        ASSERT_TRUE(platform::sendMessage({page->handle(), type, buttons, platform::packPoint(x, y)}));
+        ASSERT_TRUE(sendStylus(*page, type, x, y, buttons));
     }
     void tap(int x, int y) {
         send(platform::MessageType::LeftDown, x, y);
         send(platform::MessageType::LeftUp, x, y, 0);
     }
-    void key(bool down, int code) {
-        ASSERT_TRUE(platform::sendMessage({page->handle(),
-                                           down ? platform::MessageType::KeyDown : platform::MessageType::KeyUp,
-                                           static_cast<std::uint32_t>(code), 0}));
-    }
+    void key(bool down, int code) { ASSERT_TRUE(sendKey(*page, down, code)); }
     void press(int code) {
         key(true, code);
         key(false, code);
@@ -114,8 +103,8 @@ protected:
         return n ? platform::toUtf8(n->name) : "";
     }
 
+    HeadlessApplication headless;
     std::string folder;
-    std::unique_ptr<Application> app;
     ControlPage* page = nullptr;
     std::unique_ptr<RecordingListener> listener;
 };

@@ -4,7 +4,7 @@
 #include "platform/audio.h"
 #include "platform/system.h"
 #include "ResourceFilesFixture.h"
-#include "support/TestPlatform.h"
+#include "support/HeadlessApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -83,24 +83,15 @@ struct TestNode : Node {};
 class CanvasTest : public ::testing::Test {
 protected:
     void start(const std::string& script = "") {
-        folder = quillet::testing::freshFolder("canvas");
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
-        const std::string path = folder + "/script.txt";
-        quillet::testing::writeText(path, script);
-        ASSERT_TRUE(quillet::testing::startHeadless({"--script", path}));
-        app = std::make_unique<Application>(u"Quillet", 0);
-        ASSERT_TRUE(app->initialise());
+        ASSERT_TRUE(headless.start("canvas", script));
+        folder = headless.folder;
+        app = headless.app.get();
     }
-    ProbePage* add(std::unique_ptr<ProbePage> page) {
-        return static_cast<ProbePage*>(Canvas::addToApplication(*app, std::move(page)));
-    }
-    void TearDown() override {
-        app.reset();
-        runState() = RunState();
-        platform::stopPlatform();
-    }
+    ProbePage* add(std::unique_ptr<ProbePage> page) { return headless.add(std::move(page)); }
+    void TearDown() override { headless.stop(); }
+    quillet::testing::HeadlessApplication headless;
     std::string folder;
-    std::unique_ptr<Application> app;
+    Application* app = nullptr;
 };
 
 } // namespace

@@ -2,13 +2,12 @@
 // A real page in a headless application, a GUI folder of the test's own below a made-up program
 // folder, and taps sent to the page as window messages.
 
-#include "framework/Application.h"
 #include "framework/Canvas.h"
 #include "framework/ResourceFiles.h"
 #include "platform/files.h"
 #include "platform/windows.h"
 #include "scene/SceneSprite.h"
-#include "support/TestPlatform.h"
+#include "support/HeadlessApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +56,9 @@ public:
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = freshFolder("msgbox");
-        ASSERT_FALSE(folder.empty());
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
-        ASSERT_TRUE(startHeadless());
-        app = std::make_unique<Application>(u"Quillet", 0);
-        ASSERT_TRUE(app->initialise());
-        page =
-            static_cast<RecordingPage *>(Canvas::addToApplication(*app, std::make_unique<RecordingPage>()));
+        ASSERT_TRUE(headless.start("msgbox"));
+        folder = headless.folder;
+        page = headless.add(std::make_unique<RecordingPage>());
         ASSERT_NE(page, nullptr);
         page->setMouseListener(&listener);
         std::filesystem::create_directories(gui());
@@ -72,17 +66,13 @@ protected:
     }
     void TearDown() override {
         ResourceFiles::instance().setProgramPath(u"");
-        app.reset();
-        runState() = RunState();
-        platform::stopPlatform();
+        headless.stop();
     }
 
     std::string gui() const { return folder + "/resources/GUI"; }
 
     void send(platform::MessageType type, int x, int y) {
-        platform::sendMessage({page->handle(), type,
-                               type == platform::MessageType::LeftUp ? 0u : platform::kButtonLeft,
-                               platform::packPoint(x, y)});
+        sendStylus(*page, type, x, y, type == platform::MessageType::LeftUp ? 0u : platform::kButtonLeft);
     }
     // Down and up on the middle of a sprite of the scene, in page coordinates.
     void tap(const Scene &scene, const Sprite &sprite) {
@@ -91,8 +81,8 @@ protected:
         send(platform::MessageType::LeftUp, x, y);
     }
 
+    HeadlessApplication headless;
     std::string folder;
-    std::unique_ptr<Application> app;
     RecordingPage *page = nullptr;
     RecordingListener listener;
 };
