@@ -16,6 +16,7 @@
 #include "scene/Sprite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <memory>
 #include <optional>
@@ -449,8 +450,11 @@ private:
 } // namespace
 
 int32_t templateLength(std::u16string_view text, int32_t whole) {
-    if (text.find(u'%') != std::u16string_view::npos)
-        return int32_t(double(whole) * readInteger(text) * 0.01 + 0.5);
+    if (text.find(u'%') != std::u16string_view::npos) {
+        // A share far beyond the page still has to be a length, not an overflow.
+        const double length = double(whole) * readInteger(text) * 0.01 + 0.5;
+        return int32_t(std::clamp(length, double(INT32_MIN), double(INT32_MAX)));
+    }
     return scaled(readInteger(text));
 }
 

@@ -148,6 +148,8 @@ TEST(TemplateLoader, LengthsFollowTheScreenScale) {
     EXPECT_EQ(templateLength(u"121", 480), 242);
     EXPECT_EQ(templateLength(u"50%", 480), 240);
     EXPECT_EQ(templateLength(u"33 %", 100), 33);
+    EXPECT_EQ(templateLength(u"2000000000%", 240), INT32_MAX);
+    EXPECT_EQ(templateLength(u"-2000000000%", 240), INT32_MIN);
     ScratchFolder dir;
     writePage(dir.path() / "GUI", "scene=type:SceneSprite, x:10, containerWidth:200, width:100\n"
                                   "txt=type:Sprite, container:scene, x:3, width:10, height:10\n");

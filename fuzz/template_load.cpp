@@ -1,0 +1,57 @@
+// A template from arbitrary bytes built into a page, then every scene drawn into a small picture.
+#include "framework/Canvas.h"
+#include "framework/TemplateLoader.h"
+#include "devices/SoundResource.h"
+#include "platform/files.h"
+#include "scene/ImageServices.h"
+#include "scene/SceneMessages.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class FuzzPage : public quillet::Canvas {
+public:
+    FuzzPage() : Canvas(u"fuzz", false) {}
+};
+
+const std::filesystem::path &folder() {
+    static const std::filesystem::path path = [] {
+        auto p = std::filesystem::temp_directory_path() / ("quillet-fuzz-template-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    using namespace quillet;
+    static const bool quiet = [] {
+        setImageMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
+        setSceneMessageHook([](std::u16string_view, std::u16string_view, SceneMessageIcon) {});
+        setSoundMessageHook([](const std::u16string &, const std::u16string &) {});
+        return true;
+    }();
+    (void)quiet;
+    std::ofstream(folder() / "page.properties", std::ios::binary)
+        .write(reinterpret_cast<const char *>(data), std::streamsize(size));
+    FuzzPage page;
+    const std::u16string device = platform::devicePath(folder().string()) + u"\\";
+    loadTemplateObjects(page, device, u"page.properties", false, true, 240, 320);
+    Image picture;
+    if (!picture.create(240, 320, true))
+        return 0;
+    for (const auto &scene : page.sceneList()) {
+        scene->target = &picture;
+        scene->render(0.1f);
+    }
+    return 0;
+}
