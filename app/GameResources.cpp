@@ -5,9 +5,9 @@
 #include "framework/Application.h"
 #include "framework/LanguageTable.h"
 #include "framework/ResourceFiles.h"
+#include "framework/UserMessages.h"
 #include "platform/windows.h"
 #include "scene/ImageServices.h"
-#include "scene/SceneMessages.h"
 
 namespace quillet {
 
@@ -54,13 +54,7 @@ void connectResourceServices(Application& application) {
 }
 
 void routeFileMessagesToMessageBox() {
-    setImageMessageHook([](std::u16string_view text, std::u16string_view caption, MessageIcon) {
-        showInMessageBox(text, caption);
-    });
-    setSceneMessageHook([](std::u16string_view text, std::u16string_view caption, SceneMessageIcon) {
-        showInMessageBox(text, caption);
-    });
-    setSoundMessageHook([](const std::u16string& text, const std::u16string& caption) {
+    setUserMessageHook([](std::u16string_view text, std::u16string_view caption, MessageIcon) {
         showInMessageBox(text, caption);
     });
 }

@@ -70,7 +70,7 @@ const std::vector<uint8_t>& gifFile() {
 constexpr int64_t kGifPixels = 320 * 240 * 8;
 
 void silence() {
-    quillet::setImageMessageHook([](std::u16string_view, std::u16string_view, quillet::MessageIcon) {});
+    quillet::setUserMessageHook([](std::u16string_view, std::u16string_view, quillet::MessageIcon) {});
 }
 
 void gifOurs(benchmark::State& state) {

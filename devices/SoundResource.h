@@ -27,11 +27,6 @@ protected:
     SoundResource() = default;
 };
 
-// Tells the user something went wrong (a message box with the exclamation icon). The default prints to
-// stderr; the runtime puts its message box here.
-using SoundMessageHook = std::function<void(const std::u16string& text, const std::u16string& caption)>;
-void setSoundMessageHook(SoundMessageHook hook);
-
 // Reads the sound file folder\fileName from disk or its archive; when it cannot be read, tells the user
 // and returns none.
 std::optional<std::vector<uint8_t>> readSoundFile(std::u16string_view folder, std::u16string_view fileName);

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quillet;
-    setImageMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
+    setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
     Image::setDisplayDepth(16);
     for (bool sixteen : {false, true}) {
         std::vector<Image> frames;

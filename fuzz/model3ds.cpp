@@ -1,14 +1,14 @@
 // Any bytes through the 3D Studio reader and the mesh preparation, with every material lit so that
 // vertex normals are computed too.
+#include "framework/UserMessages.h"
 #include "render/Model3ds.h"
-#include "scene/SceneMessages.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace quillet;
-    setSceneMessageHook([](std::u16string_view, std::u16string_view, SceneMessageIcon) {});
+    setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
     ModelTextures textures;
     textures.resolve = [](std::u16string_view) { return nullptr; };
     auto node = parseModel3ds({data, size}, textures);

@@ -2,13 +2,11 @@
 // input pad and a second template: whatever the order of taps, drags and keys, nothing may crash or
 // touch a sprite that a template load has taken away.
 #include "app/GalleryPage.h"
-#include "devices/SoundResource.h"
 #include "framework/Application.h"
 #include "framework/ResourceFiles.h"
+#include "framework/UserMessages.h"
 #include "platform/Backend.h"
 #include "platform/windows.h"
-#include "scene/ImageServices.h"
-#include "scene/SceneMessages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +28,7 @@ Harness *start() {
     // The page reports every action on the standard output; the fuzzer's own output is enough.
     if (!std::freopen("/dev/null", "w", stdout))
         return nullptr;
-    setImageMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
-    setSceneMessageHook([](std::u16string_view, std::u16string_view, SceneMessageIcon) {});
-    setSoundMessageHook([](const std::u16string &, const std::u16string &) {});
+    setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
     platform::PlatformOptions options;
     std::string error;
     if (!platform::parsePlatformOptions({"--headless"}, options, error) || !platform::startPlatform(options, error))

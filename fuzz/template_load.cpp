@@ -1,10 +1,8 @@
 // A template from arbitrary bytes built into a page, then every scene drawn into a small picture.
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
-#include "devices/SoundResource.h"
+#include "framework/UserMessages.h"
 #include "platform/files.h"
-#include "scene/ImageServices.h"
-#include "scene/SceneMessages.h"
 
 #include <unistd.h>
 
@@ -35,9 +33,7 @@ const std::filesystem::path &folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace quillet;
     static const bool quiet = [] {
-        setImageMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
-        setSceneMessageHook([](std::u16string_view, std::u16string_view, SceneMessageIcon) {});
-        setSoundMessageHook([](const std::u16string &, const std::u16string &) {});
+        setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
         return true;
     }();
     (void)quiet;

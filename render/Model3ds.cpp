@@ -1,9 +1,9 @@
 #include "render/Model3ds.h"
 
 #include "framework/ResourceFiles.h"
+#include "framework/UserMessages.h"
 #include "render/FixedPoint.h"
 #include "scene/ImageCache.h"
-#include "scene/SceneMessages.h"
 #include "scene/Texture.h"
 
 #include <algorithm>
@@ -333,8 +333,8 @@ private:
         else
             material->setEnvironment(texture);
         if (slot != kReflectionMap && !material->alphaMatchesTexture())
-            showSceneMessage(u"The alpha channel texture does not match original texture in deminsion.",
-                             u"Error", SceneMessageIcon::Information);
+            showUserMessage(u"The alpha channel texture does not match original texture in deminsion.",
+                            u"Error", MessageIcon::Information);
     }
 
     Group3D &node;
@@ -347,7 +347,7 @@ private:
 };
 
 void invalidFile() {
-    showSceneMessage(u"Error: this is not a valid 3DS file.", u"Error", SceneMessageIcon::Exclamation);
+    showUserMessage(u"Error: this is not a valid 3DS file.", u"Error", MessageIcon::Warning);
 }
 
 } // namespace
@@ -387,8 +387,8 @@ std::unique_ptr<Group3D> loadModel3ds(std::u16string_view folder, std::u16string
     const std::u16string path = normalisePath(modelFolder + std::u16string(name)).substr(0, kMaxPath);
     const std::optional<std::string> file = readWholeFile(path);
     if (!file) {
-        showSceneMessage(u"Error: can not find the 3DS file '" + path + u"'", u"Error",
-                         SceneMessageIcon::Exclamation);
+        showUserMessage(u"Error: can not find the 3DS file '" + path + u"'", u"Error",
+                        MessageIcon::Warning);
         return nullptr;
     }
     ModelTextures textures;

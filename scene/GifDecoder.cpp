@@ -370,14 +370,14 @@ public:
         uint8_t header[6];
         const int32_t got = in.read(header, 1, 6);
         if (got < 3 || std::memcmp(header, "GIF", 3) != 0) {
-            showImageMessage(formatImageMessage(u"Error: %s is not a valid image.", path), u"Error",
-                             MessageIcon::Warning);
+            showUserMessage(formatImageMessage(u"Error: %s is not a valid image.", path), u"Error",
+                            MessageIcon::Warning);
             return;
         }
         if (got == 6 && readScreen())
             blockLoop(before);
         if (frames.size() == before)
-            showImageMessage(u"Premature End Of Image File", u"Error", MessageIcon::Warning);
+            showUserMessage(u"Premature End Of Image File", u"Error", MessageIcon::Warning);
     }
 
 private:
@@ -519,7 +519,7 @@ private:
         } else if (!corruptShown) {
             // One message per file: a damaged animation must not stack up a box per frame.
             corruptShown = true;
-            showImageMessage(u"Image File Corrupt", u"Error", MessageIcon::Warning);
+            showUserMessage(u"Image File Corrupt", u"Error", MessageIcon::Warning);
         }
         controlRead = false;
         return complete;

@@ -187,8 +187,8 @@ bool Image::load(std::u16string_view path, bool useDisplayDepth) {
         *this = std::move(frames.front());
         return true;
     }
-    showImageMessage(formatImageMessage(u"Error: %s is not a supported image.", path), u"Error",
-                     MessageIcon::Warning);
+    showUserMessage(formatImageMessage(u"Error: %s is not a supported image.", path), u"Error",
+                    MessageIcon::Warning);
     return false;
 }
 

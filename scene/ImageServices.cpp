@@ -3,28 +3,8 @@
 #include "framework/ResourceFiles.h"
 #include "platform/files.h"
 
-#include <cstdio>
 
 namespace quillet {
-
-namespace {
-
-ImageMessageHook& messageHook() {
-    static ImageMessageHook hook;
-    return hook;
-}
-
-} // namespace
-
-void setImageMessageHook(ImageMessageHook hook) { messageHook() = std::move(hook); }
-
-void showImageMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon) {
-    if (messageHook()) {
-        messageHook()(text, caption, icon);
-        return;
-    }
-    std::fprintf(stderr, "%s: %s\n", platform::toUtf8(caption).c_str(), platform::toUtf8(text).c_str());
-}
 
 std::u16string formatImageMessage(std::u16string_view format, std::u16string_view path) {
     std::u16string text(format);
@@ -36,8 +16,8 @@ std::u16string formatImageMessage(std::u16string_view format, std::u16string_vie
 std::optional<std::string> readImageFile(std::u16string_view path) { return readWholeFile(path); }
 
 void reportMissingImage(std::u16string_view path) {
-    showImageMessage(formatImageMessage(u"Error: can not find the image '%s'.", path), u"Exception",
-                     MessageIcon::Warning);
+    showUserMessage(formatImageMessage(u"Error: can not find the image '%s'.", path), u"Exception",
+                    MessageIcon::Warning);
 }
 
 std::u16string_view fileNameOf(std::u16string_view path) {

@@ -1,25 +1,16 @@
 #pragma once
-// What the picture loaders need from the rest of the program: the bytes of a file and the modal
-// message box. Both are hooks, so that the application can put its own message box in and tests can
-// watch what the user would be told.
+// What the picture loaders need from the rest of the program: the bytes of a file, and telling the
+// user of a missing or broken picture (framework/UserMessages.h).
+
+#include "framework/UserMessages.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace quillet {
-
-enum class MessageIcon { Warning, Error };
-
-using ImageMessageHook =
-    std::function<void(std::u16string_view text, std::u16string_view caption, MessageIcon icon)>;
-
-// Replaces the message box; an empty hook restores the default, which prints the message on stderr.
-void setImageMessageHook(ImageMessageHook hook);
-void showImageMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon);
 
 // Replaces `format`'s "%s" with the path.
 std::u16string formatImageMessage(std::u16string_view format, std::u16string_view path);

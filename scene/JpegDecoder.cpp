@@ -47,9 +47,9 @@ void outputMessage(j_common_ptr info) {
     if (error->messageShown)
         return;
     error->messageShown = true;
-    showImageMessage(formatImageMessage(u"Error happened when loading image:\n%s\n",
-                                        std::u16string_view(error->path, error->pathLength)),
-                     u"Error", MessageIcon::Error);
+    showUserMessage(formatImageMessage(u"Error happened when loading image:\n%s\n",
+                                       std::u16string_view(error->path, error->pathLength)),
+                    u"Error", MessageIcon::Error);
 }
 
 void emitMessage(j_common_ptr info, int level) {

@@ -1,8 +1,8 @@
 #include "scene/Scene3D.h"
 
+#include "framework/UserMessages.h"
 #include "render/FixedPoint.h"
 #include "render/Matrix.h"
-#include "scene/SceneMessages.h"
 
 namespace quillet {
 
@@ -50,7 +50,7 @@ void Scene3D::createPipeline(int32_t kind, bool withBounds) {
     if (kind == 0 && pipelineFactory() != nullptr)
         renderer = pipelineFactory()(*this);
     if (!renderer)
-        showSceneMessage(u"Can not create the 3D rendering pipeline.", u"Error", SceneMessageIcon::Error);
+        showUserMessage(u"Can not create the 3D rendering pipeline.", u"Error", MessageIcon::Error);
     camera = Camera::create(kind, this, width, height, 0, 45.0f, 1.0f, 10000.0f);
     for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
         if (auto *group = dynamic_cast<Group3D *>(node->get()))

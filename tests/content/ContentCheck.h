@@ -3,9 +3,9 @@
 // The fixture of the content checks: every message the readers would show the user fails the test,
 // since a file we ship must never cause one.
 
+#include "framework/UserMessages.h"
 #include "platform/files.h"
 #include "scene/ImageServices.h"
-#include "scene/SceneMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,12 @@ namespace quillet::contentcheck {
 class ContentCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        setSceneMessageHook([this](std::u16string_view text, std::u16string_view, SceneMessageIcon) {
-            messages.push_back(platform::toUtf8(std::u16string(text)));
-        });
-        setImageMessageHook([this](std::u16string_view text, std::u16string_view, MessageIcon) {
+        setUserMessageHook([this](std::u16string_view text, std::u16string_view, MessageIcon) {
             messages.push_back(platform::toUtf8(std::u16string(text)));
         });
     }
     void TearDown() override {
-        setSceneMessageHook({});
-        setImageMessageHook({});
+        setUserMessageHook({});
         for (const std::string &message : messages)
             ADD_FAILURE() << "the user would be told: " << message;
     }

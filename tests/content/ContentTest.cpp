@@ -7,6 +7,7 @@
 #include "content/ContentFiles.h"
 
 #include "framework/PropertyTable.h"
+#include "framework/UserMessages.h"
 #include "platform/files.h"
 #include "platform/png.h"
 #include "render/Model3ds.h"
@@ -14,7 +15,6 @@
 #include "scene/GifDecoder.h"
 #include "scene/ImageServices.h"
 #include "scene/JpegDecoder.h"
-#include "scene/SceneMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "devices/SoundCache.h"
 #include "devices/SoundFixtures.h"
 #include "devices/WaveResource.h"
+#include "framework/UserMessages.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,12 @@ struct SoundCacheFiles : testing::Test {
         write("beep.wav", soundfixtures::makeWave(spec, {0x80, 0xFF, 0x00}));
         write("tune.mod", soundfixtures::makeModule());
         write("flt.mod", soundfixtures::makeModule("FLT4"));
-        setSoundMessageHook([this](const std::u16string& text, const std::u16string& caption) {
+        setUserMessageHook([this](std::u16string_view text, std::u16string_view caption, MessageIcon) {
             messages.push_back(platform::toUtf8(caption) + ": " + platform::toUtf8(text));
         });
     }
     void TearDown() override {
-        setSoundMessageHook(nullptr);
+        setUserMessageHook({});
         std::filesystem::remove_all(dir);
     }
     void write(const char* name, const std::vector<uint8_t>& bytes) {

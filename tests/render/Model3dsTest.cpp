@@ -1,8 +1,8 @@
 // The reader's own rules, on small hand-built files: the axis change, mapping, names, percentages,
 // colours, and what damaged files give.
+#include "framework/UserMessages.h"
 #include "render/FixedPoint.h"
 #include "render/Model3ds.h"
-#include "scene/SceneMessages.h"
 #include "tests/render/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,11 @@ using namespace test3ds;
 // Collects what the user would be told.
 struct Messages {
     Messages() {
-        setSceneMessageHook([this](std::u16string_view text, std::u16string_view caption, SceneMessageIcon) {
+        setUserMessageHook([this](std::u16string_view text, std::u16string_view caption, MessageIcon) {
             seen.push_back(std::u16string(caption) + u": " + std::u16string(text));
         });
     }
-    ~Messages() { setSceneMessageHook({}); }
+    ~Messages() { setUserMessageHook({}); }
     std::vector<std::u16string> seen;
 };
 

@@ -15,12 +15,12 @@ namespace testing_support {
 class MessageLog {
 public:
     MessageLog() {
-        quillet::setImageMessageHook([this](std::u16string_view text, std::u16string_view caption,
-                                            quillet::MessageIcon icon) {
+        quillet::setUserMessageHook([this](std::u16string_view text, std::u16string_view caption,
+                                           quillet::MessageIcon icon) {
             messages.push_back({std::u16string(text), std::u16string(caption), icon});
         });
     }
-    ~MessageLog() { quillet::setImageMessageHook({}); }
+    ~MessageLog() { quillet::setUserMessageHook({}); }
     struct Message {
         std::u16string text, caption;
         quillet::MessageIcon icon;

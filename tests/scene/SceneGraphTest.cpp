@@ -1,11 +1,11 @@
 // Nodes, scenes, normalisation with name filters, cloning, the model cache, level lists, chips and
 // projection.
+#include "framework/UserMessages.h"
 #include "render/FixedPoint.h"
 #include "scene/Chip3D.h"
 #include "scene/ImageCache.h"
 #include "scene/ModelCache.h"
 #include "scene/Scene3D.h"
-#include "scene/SceneMessages.h"
 #include "tests/render/Model3dsWriter.h"
 #include "tests/scene/ImageTestSupport.h"
 #include "tests/scene/Peers.h"
@@ -221,7 +221,7 @@ public:
 
 TEST(SceneGraph, PipelineCameraAndProjection) {
     std::vector<std::u16string> messages;
-    setSceneMessageHook([&](std::u16string_view text, std::u16string_view, SceneMessageIcon) {
+    setUserMessageHook([&](std::u16string_view text, std::u16string_view, MessageIcon) {
         messages.emplace_back(text);
     });
     auto scene = Scene3D::create(0, 0, 240, 320, 0, nullptr);
@@ -268,7 +268,7 @@ TEST(SceneGraph, PipelineCameraAndProjection) {
     ASSERT_NE(other->camera, nullptr);
     EXPECT_FALSE(other->projectNode(node));
     Scene3D::setPipelineFactory(nullptr);
-    setSceneMessageHook({});
+    setUserMessageHook({});
 }
 
 TEST(SceneGraph, ModelCacheClonesAndRenormalises) {
