@@ -27,7 +27,8 @@ int DemoPage::generationOf(std::u16string_view argument) {
         return 1;
     long long n = 0;
     std::size_t digits = 0;
-    for (std::size_t i = kPrefix.size(); i < argument.size() && argument[i] >= u'0' && argument[i] <= u'9'; ++i) {
+    for (std::size_t i = kPrefix.size(); i < argument.size() && argument[i] >= u'0' && argument[i] <= u'9';
+         ++i) {
         n = n * 10 + (argument[i] - u'0');
         if (n > 1000000000)
             return 1;
@@ -47,10 +48,12 @@ bool DemoPage::soundWanted(std::u16string_view settingsFolder) {
     return readSoundSetting(settingsFolder);
 }
 
-void DemoPage::startMusic() { play(u"demo.mod", true); }
+void DemoPage::startMusic() {
+    play(u"demo.mod", true);
+}
 
 void DemoPage::play(std::u16string name, bool looped) {
-    SoundResource* sound = soundLoader->loadSound(joinPath(programFolder(), kSoundFolder), name);
+    SoundResource *sound = soundLoader->loadSound(joinPath(programFolder(), kSoundFolder), name);
     if (!sound)
         return;
     if (looped)
@@ -60,9 +63,9 @@ void DemoPage::play(std::u16string name, bool looped) {
 }
 
 void DemoPage::draw() {
-    if (Image* picture = sceneTarget()) {
+    if (Image *picture = sceneTarget()) {
         Image::clear(*picture, kColour);
-        if (platform::DrawContext* dc = picture->context()) {
+        if (platform::DrawContext *dc = picture->context()) {
             const std::string text = "Quillet " + std::to_string(generation);
             const std::u16string line(text.begin(), text.end());
             dc->setFont({32, 700, false, false, u""});
@@ -92,7 +95,7 @@ void DemoPage::switchToNext() {
         return;
     switched = true;
     play(u"tone.wav", false);
-    const Window* application = owner();
+    const Window *application = owner();
     switchPage(application ? application->handle() : handle(), nextArgument(generation));
 }
 

@@ -33,7 +33,7 @@ void showInMessageBox(std::u16string_view text, std::u16string_view caption) {
 
 GameResources prepareGameResources() {
     const std::u16string program = programFolder();
-    for (const ResourceFolder& resource : kResourceFolders)
+    for (const ResourceFolder &resource : kResourceFolders)
         addArchive(resource.archive, joinPath(program, resource.folder)); // a missing archive is fine
 
     const std::u16string gui = guiFolder(program);
@@ -47,7 +47,7 @@ GameResources prepareGameResources() {
     return resources;
 }
 
-void connectResourceServices(Application& application) {
+void connectResourceServices(Application &application) {
     application.services.prepareExtractionFolder = [] { prepareExtractionFolder(); };
     application.services.closeArchives = [] { closeArchives(); };
     application.services.releaseLanguageTable = [] { releaseLanguageTable(); };

@@ -21,7 +21,7 @@ GameResources prepareGameResources();
 
 // The archive layer's start and end and the language table's release, in the application's own
 // order of start-up and shut-down.
-void connectResourceServices(Application& application);
+void connectResourceServices(Application &application);
 
 // Every reader's message about a bad or missing file goes to the system's modal message box.
 void routeFileMessagesToMessageBox();

@@ -20,7 +20,7 @@
 
 namespace quillet {
 
-int runProgram(const std::vector<std::string>& arguments) {
+int runProgram(const std::vector<std::string> &arguments) {
     platform::PlatformOptions options;
     std::string error;
     if (!platform::parsePlatformOptions(arguments, options, error)) {
@@ -59,17 +59,17 @@ int runProgram(const std::vector<std::string>& arguments) {
             programSpeaker().enable(DemoPage::soundWanted(programFolder()));
             const std::u16string argument = findLaunchArgument(platform::commandLine());
             if (GalleryPage::wanted(argument)) {
-                if (Canvas* page = Canvas::addToApplication(application, std::make_unique<GalleryPage>())) {
+                if (Canvas *page = Canvas::addToApplication(application, std::make_unique<GalleryPage>())) {
                     page->focus();
-                    static_cast<GalleryPage*>(page)->open();
+                    static_cast<GalleryPage *>(page)->open();
                     page->startFrames();
                 }
             } else {
                 auto demo = std::make_unique<DemoPage>(DemoPage::generationOf(argument));
-                if (Canvas* page = Canvas::addToApplication(application, std::move(demo))) {
+                if (Canvas *page = Canvas::addToApplication(application, std::move(demo))) {
                     page->focus(); // the page in front takes the keys
                     page->runEffect({2.0f, 10, 0x000000}, FadeDirection::In, true);
-                    static_cast<DemoPage*>(page)->startMusic();
+                    static_cast<DemoPage *>(page)->startMusic();
                     page->startFrames();
                 }
             }

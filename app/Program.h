@@ -8,6 +8,6 @@
 namespace quillet {
 
 // Runs the program with the command-line arguments after the program name; returns the exit code.
-int runProgram(const std::vector<std::string>& arguments);
+int runProgram(const std::vector<std::string> &arguments);
 
 } // namespace quillet

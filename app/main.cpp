@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     using namespace quillet;
     platform::setCommandLine(argc, argv);
     const CommandLineOptions options = parseCommandLineOptions(platform::commandArguments());
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(platform::platformUsage(), stdout);
         return 0;
     }
-    for (const auto& option : options.unknown)
+    for (const auto &option : options.unknown)
         if (!platform::isPlatformOption(platform::toUtf8(option)))
             std::fprintf(stderr, "quillet: ignoring unknown option %s\n", platform::toUtf8(option).c_str());
     const StartUpDecision decision = decideStartUp(platform::commandLine());

@@ -9,8 +9,8 @@
 
 namespace benchterrain {
 
-constexpr int kCells = 100;            // 100 x 100 quads, two triangles each
-constexpr float kHalfExtent = 300.0f;  // world units
+constexpr int kCells = 100;           // 100 x 100 quads, two triangles each
+constexpr float kHalfExtent = 300.0f; // world units
 constexpr int kTextureSize = 64;
 constexpr float kTextureRepeat = 4.0f; // quads per texture repeat
 constexpr float kFov = 45.0f;          // degrees, across the smaller side

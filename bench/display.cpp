@@ -14,9 +14,11 @@ public:
     MemoryPanel(int width, int height) : width(width), height(height), memory(std::size_t(width) * height) {}
     bool openDisplay(bool) override { return true; }
     void closeDisplay() override {}
-    platform::GameDisplayProperties displayProperties() override { return {width, height, 2, 2 * width, 16, 0x80}; }
+    platform::GameDisplayProperties displayProperties() override {
+        return {width, height, 2, 2 * width, 16, 0x80};
+    }
     bool isDramBuffer() override { return true; }
-    void* beginDraw() override { return memory.data(); }
+    void *beginDraw() override { return memory.data(); }
     void endDraw() override {}
     void flush() override {}
     void suspend() override {}
@@ -24,14 +26,16 @@ public:
     bool openInput() override { return true; }
     void closeInput() override {}
     platform::GameKeyList defaultKeys(bool) override { return {}; }
-    platform::RawFrameDescription rawFrame() override { return {0, 16, memory.data(), 2, 2 * width, width, height}; }
-    void* fixedPanelFrame() override { return nullptr; }
+    platform::RawFrameDescription rawFrame() override {
+        return {0, 16, memory.data(), 2, 2 * width, width, height};
+    }
+    void *fixedPanelFrame() override { return nullptr; }
     int width, height;
     std::vector<std::uint16_t> memory;
 };
 
 // range(0): the orientation (0, 1, 2, 4); range(1): 1 for a doubling panel.
-void presentFrame(benchmark::State& state) {
+void presentFrame(benchmark::State &state) {
     const int orientation = int(state.range(0));
     const bool doubling = state.range(1) != 0;
     const bool quarter = orientation == 1 || orientation == 4;

@@ -22,13 +22,13 @@ struct Screen {
     }
 };
 
-PixelFormat formatOf(const benchmark::State& state) {
+PixelFormat formatOf(const benchmark::State &state) {
     return state.range(0) == 16 ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888;
 }
 
 const Point kPolygon[] = {{20, 30}, {220, 60}, {180, 290}, {60, 250}, {10, 140}};
 
-void FillScreen(benchmark::State& state) {
+void FillScreen(benchmark::State &state) {
     Screen s(formatOf(state));
     std::uint32_t colour = 0;
     for (auto _ : state)
@@ -36,7 +36,7 @@ void FillScreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void FilledPolygon(benchmark::State& state) {
+void FilledPolygon(benchmark::State &state) {
     Screen s(formatOf(state));
     s.context->setPen({0xFFFFFF, 1, true});
     s.context->setBrush({0xFF0000, true});
@@ -45,17 +45,17 @@ void FilledPolygon(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void FilledPolygonCairoDirect(benchmark::State& state) {
+void FilledPolygonCairoDirect(benchmark::State &state) {
     Screen s(formatOf(state));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(s.memory.data()),
+    cairo_surface_t *surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char *>(s.memory.data()),
         formatOf(state) == PixelFormat::Rgb565 ? CAIRO_FORMAT_RGB16_565 : CAIRO_FORMAT_RGB24, 240, 320,
         s.context->pitch());
-    cairo_t* cr = cairo_create(surface);
+    cairo_t *cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     for (auto _ : state) {
         cairo_move_to(cr, kPolygon[0].x + 0.5, kPolygon[0].y + 0.5);
-        for (const Point& p : kPolygon)
+        for (const Point &p : kPolygon)
             cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, 1, 0, 0);
@@ -69,7 +69,7 @@ void FilledPolygonCairoDirect(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void InvertedCircles(benchmark::State& state) {
+void InvertedCircles(benchmark::State &state) {
     Screen s(formatOf(state));
     s.context->setPen({0, 1, true});
     s.context->setInverting(true);
@@ -80,7 +80,7 @@ void InvertedCircles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void TextLine(benchmark::State& state) {
+void TextLine(benchmark::State &state) {
     Screen s(formatOf(state));
     s.context->setFont({15, 400, false, false, u""});
     for (auto _ : state)
@@ -88,16 +88,17 @@ void TextLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void TextInBox(benchmark::State& state) {
+void TextInBox(benchmark::State &state) {
     Screen s(formatOf(state));
     s.context->setFont({16, 700, false, false, u""});
     for (auto _ : state)
-        s.context->drawTextInBox({10, 100, 230, 180}, u"Nice shot! The ball travelled 212.4 yards onto the green.",
+        s.context->drawTextInBox({10, 100, 230, 180},
+                                 u"Nice shot! The ball travelled 212.4 yards onto the green.",
                                  TextAlign::Centre);
     state.SetItemsProcessed(state.iterations());
 }
 
-void SwitchingFonts(benchmark::State& state) {
+void SwitchingFonts(benchmark::State &state) {
     Screen s(formatOf(state));
     const FontSpec fonts[] = {{14, 400, false, false, u""}, {16, 700, false, false, u""}};
     int i = 0;
@@ -108,14 +109,14 @@ void SwitchingFonts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void CopyScreen(benchmark::State& state) {
+void CopyScreen(benchmark::State &state) {
     Screen from(formatOf(state)), to(formatOf(state));
     for (auto _ : state)
         to.context->copyFrom(*from.context, 0, 0, {0, 0, 240, 320});
     state.SetItemsProcessed(state.iterations());
 }
 
-void StretchKeyed(benchmark::State& state) {
+void StretchKeyed(benchmark::State &state) {
     Screen from(formatOf(state), 120, 160), to(formatOf(state));
     for (auto _ : state)
         to.context->stretchFrom(*from.context, {0, 0, 240, 320}, {0, 0, 120, 160}, 0xFF00FF);

@@ -26,14 +26,14 @@ namespace {
 using quillet::Image;
 
 // A 256-colour picture with smooth areas, edges and some noise, as a dithered photo looks.
-uint8_t sampleIndex(int x, int y, int frame, uint32_t& noise) {
+uint8_t sampleIndex(int x, int y, int frame, uint32_t &noise) {
     noise = noise * 1103515245u + 12345u;
     const int smooth = ((x + frame * 7) / 5 + (y / 3)) & 0xFF;
     return uint8_t((noise >> 29) == 0 ? (noise >> 16) & 0xFF : smooth);
 }
 
-int writeBytes(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+int writeBytes(GifFileType *gif, const GifByteType *data, int length) {
+    auto *out = static_cast<std::vector<uint8_t> *>(gif->UserData);
     out->insert(out->end(), data, data + length);
     return length;
 }
@@ -42,11 +42,11 @@ int writeBytes(GifFileType* gif, const GifByteType* data, int length) {
 std::vector<uint8_t> makeGif(int w, int h, int frames) {
     std::vector<uint8_t> out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, writeBytes, &error);
+    GifFileType *gif = EGifOpen(&out, writeBytes, &error);
     std::vector<GifColorType> colours(256);
     for (int i = 0; i < 256; ++i)
         colours[size_t(i)] = {GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
-    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    ColorMapObject *map = GifMakeMapObject(256, colours.data());
     EGifPutScreenDesc(gif, w, h, 8, 0, map);
     std::vector<GifPixelType> line(static_cast<size_t>(w));
     uint32_t noise = 1;
@@ -63,7 +63,7 @@ std::vector<uint8_t> makeGif(int w, int h, int frames) {
     return out;
 }
 
-const std::vector<uint8_t>& gifFile() {
+const std::vector<uint8_t> &gifFile() {
     static const std::vector<uint8_t> bytes = makeGif(320, 240, 8);
     return bytes;
 }
@@ -73,7 +73,7 @@ void silence() {
     quillet::setUserMessageHook([](std::u16string_view, std::u16string_view, quillet::MessageIcon) {});
 }
 
-void gifOurs(benchmark::State& state) {
+void gifOurs(benchmark::State &state) {
     silence();
     for (auto _ : state) {
         std::vector<Image> frames;
@@ -84,29 +84,29 @@ void gifOurs(benchmark::State& state) {
 }
 
 struct GifReader {
-    const std::vector<uint8_t>* bytes;
+    const std::vector<uint8_t> *bytes;
     size_t at;
 };
 
-int readBytes(GifFileType* gif, GifByteType* data, int length) {
-    auto* in = static_cast<GifReader*>(gif->UserData);
+int readBytes(GifFileType *gif, GifByteType *data, int length) {
+    auto *in = static_cast<GifReader *>(gif->UserData);
     const size_t n = std::min(size_t(length), in->bytes->size() - in->at);
     std::memcpy(data, in->bytes->data() + in->at, n);
     in->at += n;
     return int(n);
 }
 
-void gifGiflib(benchmark::State& state) {
+void gifGiflib(benchmark::State &state) {
     for (auto _ : state) {
         GifReader reader{&gifFile(), 0};
         int error = 0;
-        GifFileType* gif = DGifOpen(&reader, readBytes, &error);
+        GifFileType *gif = DGifOpen(&reader, readBytes, &error);
         DGifSlurp(gif);
         // Palette expansion: each frame into a 32-bit picture of its own.
         std::vector<std::vector<uint32_t>> frames(size_t(gif->ImageCount));
         for (int i = 0; i < gif->ImageCount; ++i) {
-            const SavedImage& s = gif->SavedImages[i];
-            const ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
+            const SavedImage &s = gif->SavedImages[i];
+            const ColorMapObject *map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
             uint32_t table[256] = {};
             for (int c = 0; c < map->ColorCount; ++c)
                 table[c] = uint32_t(map->Colors[c].Red) << 16 | uint32_t(map->Colors[c].Green) << 8 |
@@ -123,13 +123,13 @@ void gifGiflib(benchmark::State& state) {
 }
 
 // A photo-like JPEG of 1024 x 768, 4:2:0, quality 85, made by libjpeg's compressor.
-const std::vector<uint8_t>& jpegFile() {
+const std::vector<uint8_t> &jpegFile() {
     static const std::vector<uint8_t> bytes = [] {
         jpeg_compress_struct info;
         jpeg_error_mgr error;
         info.err = jpeg_std_error(&error);
         jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
+        unsigned char *buffer = nullptr;
         unsigned long size = 0;
         jpeg_mem_dest(&info, &buffer, &size);
         info.image_width = 1024;
@@ -158,7 +158,7 @@ const std::vector<uint8_t>& jpegFile() {
 }
 constexpr int64_t kJpegPixels = 1024 * 768;
 
-void jpegOurs(benchmark::State& state) {
+void jpegOurs(benchmark::State &state) {
     silence();
     const bool sixteen = state.range(0) == 16;
     Image::setDisplayDepth(16);
@@ -175,7 +175,7 @@ void jpegOurs(benchmark::State& state) {
 // same bytes per pixel as our 32-bit image, though with the filler the library chooses), one row at
 // a time straight into a buffer the size of the picture that, like an image's pixels, comes as fresh
 // zero pages. With `bytesPerPixel` 3 it is plain RGB output instead.
-void jpegLibjpeg(benchmark::State& state) {
+void jpegLibjpeg(benchmark::State &state) {
     const auto bytesPerPixel = size_t(state.range(0));
     for (auto _ : state) {
         jpeg_decompress_struct info;
@@ -188,7 +188,7 @@ void jpegLibjpeg(benchmark::State& state) {
         jpeg_start_decompress(&info);
         const size_t pitch = size_t(info.output_width) * bytesPerPixel;
         std::unique_ptr<uint8_t, decltype(&std::free)> pixels(
-            static_cast<uint8_t*>(std::calloc(pitch * info.output_height, 1)), &std::free);
+            static_cast<uint8_t *>(std::calloc(pitch * info.output_height, 1)), &std::free);
         while (info.output_scanline < info.output_height) {
             JSAMPROW row = pixels.get() + size_t(info.output_scanline) * pitch;
             jpeg_read_scanlines(&info, &row, 1);
@@ -208,15 +208,15 @@ Image picture(int w, int h, bool sixteen) {
         for (int x = 0; x < w; ++x) {
             const uint32_t rgb = uint32_t(sampleIndex(x, y, 0, noise)) * 0x010203u & 0xFFFFFF;
             if (sixteen)
-                reinterpret_cast<uint16_t*>(image.row(y))[x] = quillet::toRgb565(rgb);
+                reinterpret_cast<uint16_t *>(image.row(y))[x] = quillet::toRgb565(rgb);
             else
-                reinterpret_cast<uint32_t*>(image.row(y))[x] = rgb;
+                reinterpret_cast<uint32_t *>(image.row(y))[x] = rgb;
         }
     return image;
 }
 
 // range(0): bits per pixel; range(1): 1 with a colour key.
-void copyOurs(benchmark::State& state) {
+void copyOurs(benchmark::State &state) {
     const bool sixteen = state.range(0) == 16;
     Image::setDisplayDepth(16);
     Image source = picture(640, 480, sixteen), target = picture(640, 480, sixteen);
@@ -229,12 +229,12 @@ void copyOurs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
 
-void copyPlatform(benchmark::State& state) {
+void copyPlatform(benchmark::State &state) {
     const bool sixteen = state.range(0) == 16;
     Image::setDisplayDepth(16);
     Image source = picture(640, 480, sixteen), target = picture(640, 480, sixteen);
-    auto* from = source.context();
-    auto* to = target.context();
+    auto *from = source.context();
+    auto *to = target.context();
     const uint32_t key = source.pixelRgb(3, 3);
     for (auto _ : state) {
         if (state.range(1))
@@ -248,7 +248,7 @@ void copyPlatform(benchmark::State& state) {
 
 // 320 x 240 enlarged to 800 x 600 (range(1) 0), or 800 x 600 shrunk to 320 x 240 with smoothing
 // (range(1) 1); pixels counted at the destination.
-void stretchOurs(benchmark::State& state) {
+void stretchOurs(benchmark::State &state) {
     const bool sixteen = state.range(0) == 16, shrink = state.range(1) == 1;
     Image::setDisplayDepth(16);
     Image source = shrink ? picture(800, 600, sixteen) : picture(320, 240, sixteen);
@@ -260,15 +260,16 @@ void stretchOurs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * target.width() * target.height());
 }
 
-void stretchPlatform(benchmark::State& state) {
+void stretchPlatform(benchmark::State &state) {
     const bool sixteen = state.range(0) == 16, shrink = state.range(1) == 1;
     Image::setDisplayDepth(16);
     Image source = shrink ? picture(800, 600, sixteen) : picture(320, 240, sixteen);
     Image target = shrink ? picture(320, 240, sixteen) : picture(800, 600, sixteen);
-    auto* from = source.context();
-    auto* to = target.context();
+    auto *from = source.context();
+    auto *to = target.context();
     for (auto _ : state) {
-        to->stretchFrom(*from, {0, 0, target.width(), target.height()}, {0, 0, source.width(), source.height()});
+        to->stretchFrom(*from, {0, 0, target.width(), target.height()},
+                        {0, 0, source.width(), source.height()});
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * target.width() * target.height());

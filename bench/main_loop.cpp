@@ -27,14 +27,14 @@ public:
         runState().frameHandler = this;
     }
     void afterDestroy() override { runState().frameHandler = nullptr; }
-    void runFrame(const platform::Message&, platform::WindowHandle) override {
+    void runFrame(const platform::Message &, platform::WindowHandle) override {
         clock.tick();
         present(nullptr);
     }
     FrameClock clock;
 };
 
-void BM_MainLoopEmptyPage(benchmark::State& state) {
+void BM_MainLoopEmptyPage(benchmark::State &state) {
     const std::string folder = "/tmp/quillet-bench-" + std::to_string(::getpid());
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     const std::int64_t frames = state.range(0);

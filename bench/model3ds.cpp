@@ -21,8 +21,9 @@ const std::vector<uint8_t> &model() {
             {"grass", std::array<uint8_t, 3>{20, 160, 40}, {}, {}, 0.25f, "", "", "", false, false},
             {"sand", std::array<uint8_t, 3>{230, 200, 120}, {}, int16_t(10), {}, "", "", "", false, false}};
         // 2 x 2 x 70 x 70 + 2 x 2 x 10 x 10 = 20,000 faces over four meshes.
-        std::vector<MeshSpec> meshes = {gridMesh("fairway", 70, 2.0f, "grass"), gridMesh("rough", 70, 3.0f, "grass"),
-                                        gridMesh("bunker", 10, 0.5f, "sand"), gridMesh("green", 10, 0.5f, "grass")};
+        std::vector<MeshSpec> meshes = {
+            gridMesh("fairway", 70, 2.0f, "grass"), gridMesh("rough", 70, 3.0f, "grass"),
+            gridMesh("bunker", 10, 0.5f, "sand"), gridMesh("green", 10, 0.5f, "grass")};
         return write3ds(materials, meshes);
     }();
     return bytes;
@@ -51,7 +52,9 @@ struct MemoryFile {
     long at = 0;
 };
 
-Lib3dsBool peerError(void *) { return LIB3DS_FALSE; }
+Lib3dsBool peerError(void *) {
+    return LIB3DS_FALSE;
+}
 long peerSeek(void *self, long offset, Lib3dsIoSeek origin) {
     auto *f = static_cast<MemoryFile *>(self);
     const long size = long(f->bytes->size());
@@ -61,7 +64,9 @@ long peerSeek(void *self, long offset, Lib3dsIoSeek origin) {
     f->at = to;
     return 0;
 }
-long peerTell(void *self) { return static_cast<MemoryFile *>(self)->at; }
+long peerTell(void *self) {
+    return static_cast<MemoryFile *>(self)->at;
+}
 size_t peerRead(void *self, void *buffer, size_t size) {
     auto *f = static_cast<MemoryFile *>(self);
     const size_t n = std::min(size, f->bytes->size() - size_t(f->at));
@@ -69,7 +74,9 @@ size_t peerRead(void *self, void *buffer, size_t size) {
     f->at += long(n);
     return n;
 }
-size_t peerWrite(void *, const void *, size_t) { return 0; }
+size_t peerWrite(void *, const void *, size_t) {
+    return 0;
+}
 
 void Peer(benchmark::State &state) {
     const auto &bytes = model();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
@@ -29,12 +29,12 @@ std::string ownFolder() {
 }
 
 // Runs the program with the script and waits for every process of the run; false when one failed.
-bool runChain(const std::string& folder, const std::string& script, int processes) {
+bool runChain(const std::string &folder, const std::string &script, int processes) {
     std::ofstream(folder + "/script.txt") << script;
     const std::string program = ownFolder() + "/quillet";
     std::vector<std::string> arguments{program, "--headless", "--script", folder + "/script.txt"};
-    std::vector<char*> argv;
-    for (auto& a : arguments)
+    std::vector<char *> argv;
+    for (auto &a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -56,7 +56,7 @@ bool runChain(const std::string& folder, const std::string& script, int processe
     return ok;
 }
 
-void runScript(benchmark::State& state, const std::string& script, int processes) {
+void runScript(benchmark::State &state, const std::string &script, int processes) {
     // Processes started by the ones we start come back to us when their parent ends.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const std::string folder = "/tmp/quillet-bench-switch-" + std::to_string(::getpid());
@@ -69,21 +69,32 @@ void runScript(benchmark::State& state, const std::string& script, int processes
             state.SkipWithError("a process of the run failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     std::system(("rm -rf " + folder).c_str());
 }
 
-void BM_RunWithoutSwitch(benchmark::State& state) { runScript(state, "at 0 quit\n", 1); }
-void BM_RunWithOneSwitch(benchmark::State& state) {
+void BM_RunWithoutSwitch(benchmark::State &state) {
+    runScript(state, "at 0 quit\n", 1);
+}
+void BM_RunWithOneSwitch(benchmark::State &state) {
     runScript(state, "at 0 tap 120 160\nprocess 2\nat 0 quit\n", 2);
 }
 
 } // namespace
 
-BENCHMARK(BM_RunWithoutSwitch)->UseManualTime()->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)
+BENCHMARK(BM_RunWithoutSwitch)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunWithOneSwitch)->UseManualTime()->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)
+BENCHMARK(BM_RunWithOneSwitch)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

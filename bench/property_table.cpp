@@ -58,7 +58,7 @@ void loadTemplate(benchmark::State &state) {
 BENCHMARK(loadTemplate)->Unit(benchmark::kMicrosecond);
 
 // The table alone, from text already widened: how much of the above is the parser.
-void parseTemplateText(benchmark::State& state) {
+void parseTemplateText(benchmark::State &state) {
     const std::string bytes = generatedTemplate(2000);
     const std::u16string text = quillet::platform::fromUtf8(bytes);
     for (auto _ : state) {

@@ -40,8 +40,9 @@ struct BenchScene {
         scene = Scene3D::create(0, 0, width, height, int32_t(benchterrain::kSky), nullptr);
         scene->buffered = true;
         scene->ambient = benchterrain::kAmbient;
-        scene->addLight(u"sun", Light::make(Vec3(benchterrain::kSun[0], benchterrain::kSun[1], benchterrain::kSun[2]),
-                                            0xFFFFFF));
+        scene->addLight(
+            u"sun",
+            Light::make(Vec3(benchterrain::kSun[0], benchterrain::kSun[1], benchterrain::kSun[2]), 0xFFFFFF));
         scene->setFog(Fog{benchterrain::kFogFront, benchterrain::kFogBack, benchterrain::kSky});
         auto node = std::make_unique<Group3D>();
         node->cullingPolicy = 0;
@@ -51,8 +52,9 @@ struct BenchScene {
         material.detailLevel = 3;
         mesh.material = &material;
         for (size_t i = 0; i < terrain.positions.size() / 3; ++i)
-            mesh.addVertex(terrain.positions[3 * i], terrain.positions[3 * i + 1], terrain.positions[3 * i + 2],
-                           int32_t(terrain.uvs[2 * i] * 65536.0f), int32_t(terrain.uvs[2 * i + 1] * 65536.0f));
+            mesh.addVertex(terrain.positions[3 * i], terrain.positions[3 * i + 1],
+                           terrain.positions[3 * i + 2], int32_t(terrain.uvs[2 * i] * 65536.0f),
+                           int32_t(terrain.uvs[2 * i + 1] * 65536.0f));
         for (size_t i = 0; i < terrain.triangles.size(); i += 3)
             mesh.addFace(terrain.triangles[i], terrain.triangles[i + 1], terrain.triangles[i + 2]);
         scene->addNode(u"terrain", std::move(node));
@@ -65,7 +67,8 @@ struct BenchScene {
 };
 
 void Terrain(benchmark::State &state) {
-    const int32_t width = int32_t(state.range(0)), height = int32_t(state.range(1)), bits = int32_t(state.range(2));
+    const int32_t width = int32_t(state.range(0)), height = int32_t(state.range(1)),
+                  bits = int32_t(state.range(2));
     BenchScene bench(width, height, bits);
     for (int i = 0; i < 3; ++i)
         bench.pipeline->render(0.04f);
@@ -84,7 +87,9 @@ void Terrain(benchmark::State &state) {
             ground += image.pixel(x, y) != image.pixel(0, 0);
     state.counters["ground"] = double(ground) / double(width * height);
 }
-BENCHMARK(Terrain)->Apply(benchterrain::addSizes<benchmark::internal::Benchmark>)->Unit(benchmark::kMillisecond);
+BENCHMARK(Terrain)
+    ->Apply(benchterrain::addSizes<benchmark::internal::Benchmark>)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -30,8 +30,8 @@ struct GlScene {
         context = OSMesaCreateContextExt(bits == 16 ? OSMESA_RGB_565 : OSMESA_BGRA, 24, 0, 0, nullptr);
         buffer.assign(size_t(width) * size_t(height), 0);
         if (context == nullptr ||
-            !OSMesaMakeCurrent(context, buffer.data(), bits == 16 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE,
-                               width, height))
+            !OSMesaMakeCurrent(context, buffer.data(),
+                               bits == 16 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, width, height))
             return;
         ok = true;
         positions = t.positions;
@@ -40,7 +40,8 @@ struct GlScene {
         const float step = 2.0f * benchterrain::kHalfExtent / float(benchterrain::kCells);
         for (size_t i = 0; i < positions.size(); i += 3) {
             const float x = positions[i], z = positions[i + 2];
-            float nx = benchterrain::height(x - step, z) - benchterrain::height(x + step, z), ny = 2.0f * step,
+            float nx = benchterrain::height(x - step, z) - benchterrain::height(x + step, z),
+                  ny = 2.0f * step,
                   nz = benchterrain::height(x, z - step) - benchterrain::height(x, z + step);
             const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
             normals.insert(normals.end(), {nx / length, ny / length, nz / length});
@@ -61,8 +62,8 @@ struct GlScene {
         std::vector<uint8_t> rgba;
         for (uint32_t c : t.texels)
             rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, benchterrain::kTextureSize, benchterrain::kTextureSize, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, benchterrain::kTextureSize, benchterrain::kTextureSize, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -71,8 +72,8 @@ struct GlScene {
         glEnable(GL_TEXTURE_2D);
 
         const float sky[4] = {float((benchterrain::kSky >> 16) & 255) / 255.0f,
-                              float((benchterrain::kSky >> 8) & 255) / 255.0f, float(benchterrain::kSky & 255) / 255.0f,
-                              1.0f};
+                              float((benchterrain::kSky >> 8) & 255) / 255.0f,
+                              float(benchterrain::kSky & 255) / 255.0f, 1.0f};
         glClearColor(sky[0], sky[1], sky[2], 1.0f);
         glEnable(GL_FOG);
         glFogi(GL_FOG_MODE, GL_LINEAR);
@@ -85,7 +86,8 @@ struct GlScene {
         const float ambient = float(benchterrain::kAmbient & 255) / 255.0f;
         const float globalAmbient[4] = {ambient, ambient, ambient, 1.0f};
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
-        const float towardSun[4] = {-benchterrain::kSun[0], -benchterrain::kSun[1], -benchterrain::kSun[2], 0.0f};
+        const float towardSun[4] = {-benchterrain::kSun[0], -benchterrain::kSun[1], -benchterrain::kSun[2],
+                                    0.0f};
         const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
         glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
         glLightfv(GL_LIGHT0, GL_AMBIENT, black);
@@ -94,7 +96,8 @@ struct GlScene {
 
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        const float tangent = std::tan(benchterrain::kFov * 0.5f * 3.14159265f / 180.0f) * benchterrain::kNear;
+        const float tangent =
+            std::tan(benchterrain::kFov * 0.5f * 3.14159265f / 180.0f) * benchterrain::kNear;
         const float right = width <= height ? tangent : tangent * float(width) / float(height);
         const float top = width <= height ? tangent * float(height) / float(width) : tangent;
         glFrustum(-right, right, -top, top, benchterrain::kNear, benchterrain::kFar);
@@ -159,7 +162,9 @@ void Terrain(benchmark::State &state) {
         benchmark::Counter(double(state.iterations()) * width * height, benchmark::Counter::kIsRate);
     state.counters["ground"] = scene.groundShare();
 }
-BENCHMARK(Terrain)->Apply(benchterrain::addSizes<benchmark::internal::Benchmark>)->Unit(benchmark::kMillisecond);
+BENCHMARK(Terrain)
+    ->Apply(benchterrain::addSizes<benchmark::internal::Benchmark>)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,14 +18,14 @@
 namespace {
 
 // Ten seconds of 44.1 kHz stereo, encoded by libsndfile.
-const std::vector<uint8_t>& adpcmFile() {
+const std::vector<uint8_t> &adpcmFile() {
     static const std::vector<uint8_t> file = [] {
         std::string path = "/tmp/quillet-bench-adpcm-" + std::to_string(getpid()) + ".wav";
         SF_INFO info{};
         info.samplerate = 44100;
         info.channels = 2;
         info.format = SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM;
-        SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+        SNDFILE *out = sf_open(path.c_str(), SFM_WRITE, &info);
         std::vector<int16_t> signal(441000 * 2);
         for (size_t i = 0; i < signal.size(); ++i)
             signal[i] = int16_t(std::sin(double(i) * 0.01) * 12000 + std::sin(double(i) * 0.37) * 3000);
@@ -39,8 +39,8 @@ const std::vector<uint8_t>& adpcmFile() {
     return file;
 }
 
-void BM_AdpcmDecodeOurs(benchmark::State& state) {
-    const auto& file = adpcmFile();
+void BM_AdpcmDecodeOurs(benchmark::State &state) {
+    const auto &file = adpcmFile();
     int64_t frames = 0;
     for (auto _ : state) {
         quillet::WaveResource wave;
@@ -55,34 +55,40 @@ void BM_AdpcmDecodeOurs(benchmark::State& state) {
 BENCHMARK(BM_AdpcmDecodeOurs)->Unit(benchmark::kMillisecond);
 
 struct Memory {
-    const std::vector<uint8_t>* bytes;
+    const std::vector<uint8_t> *bytes;
     sf_count_t at = 0;
 };
-sf_count_t vLength(void* u) { return sf_count_t(static_cast<Memory*>(u)->bytes->size()); }
-sf_count_t vSeek(sf_count_t offset, int whence, void* u) {
-    auto* m = static_cast<Memory*>(u);
+sf_count_t vLength(void *u) {
+    return sf_count_t(static_cast<Memory *>(u)->bytes->size());
+}
+sf_count_t vSeek(sf_count_t offset, int whence, void *u) {
+    auto *m = static_cast<Memory *>(u);
     m->at = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->at + offset : vLength(u) + offset;
     return m->at;
 }
-sf_count_t vRead(void* ptr, sf_count_t count, void* u) {
-    auto* m = static_cast<Memory*>(u);
+sf_count_t vRead(void *ptr, sf_count_t count, void *u) {
+    auto *m = static_cast<Memory *>(u);
     count = std::max<sf_count_t>(0, std::min(count, vLength(u) - m->at));
     std::memcpy(ptr, m->bytes->data() + m->at, size_t(count));
     m->at += count;
     return count;
 }
-sf_count_t vWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t vTell(void* u) { return static_cast<Memory*>(u)->at; }
+sf_count_t vWrite(const void *, sf_count_t, void *) {
+    return 0;
+}
+sf_count_t vTell(void *u) {
+    return static_cast<Memory *>(u)->at;
+}
 
-void BM_AdpcmDecodeLibsndfile(benchmark::State& state) {
-    const auto& file = adpcmFile();
+void BM_AdpcmDecodeLibsndfile(benchmark::State &state) {
+    const auto &file = adpcmFile();
     SF_VIRTUAL_IO io{vLength, vSeek, vRead, vWrite, vTell};
     std::vector<int16_t> out;
     int64_t frames = 0;
     for (auto _ : state) {
         Memory memory{&file};
         SF_INFO info{};
-        SNDFILE* in = sf_open_virtual(&io, SFM_READ, &info, &memory);
+        SNDFILE *in = sf_open_virtual(&io, SFM_READ, &info, &memory);
         if (!in) {
             state.SkipWithError("libsndfile cannot open the file");
             break;
@@ -99,7 +105,7 @@ BENCHMARK(BM_AdpcmDecodeLibsndfile)->Unit(benchmark::kMillisecond);
 
 // One second of output: 16 looping effects at the rates and sample kinds the game's files use, and a
 // looping four-channel module with a note on every channel and row.
-void BM_MixerOneSecond(benchmark::State& state) {
+void BM_MixerOneSecond(benchmark::State &state) {
     using quillet::platform::Speaker;
     Speaker speaker;
     speaker.open(8000, 8, false, 1, 16, quillet::platform::AudioOutput::Null);

@@ -15,19 +15,19 @@ namespace {
 // portrait, one pixel right being 640 bytes back and one row down 2 bytes on.
 constexpr platform::GameDisplayProperties kFixedPanel{240, 320, -640, 2, 16, 168};
 
-bool isFixedPanelDevice(const std::u16string& name) {
+bool isFixedPanelDevice(const std::u16string &name) {
     return name.find(u"ipaq") != std::u16string::npos && name.find(u"h38") != std::u16string::npos;
 }
 
 // One destination axis as a function of one source axis: base + sign * v.
 struct AxisMap {
     int base;
-    int sign;    // +1 or -1
-    bool fromX;  // the source axis is X (else Y)
+    int sign;   // +1 or -1
+    bool fromX; // the source axis is X (else Y)
 };
 
 // Narrows [lo, hi) of the source axis so that base + sign * v stays in [0, limit).
-void clipAxis(const AxisMap& m, int limit, int& lo, int& hi) {
+void clipAxis(const AxisMap &m, int limit, int &lo, int &hi) {
     int from, to; // the allowed source range, to exclusive
     if (m.sign > 0) {
         from = -m.base;
@@ -43,7 +43,7 @@ void clipAxis(const AxisMap& m, int limit, int& lo, int& hi) {
 } // namespace
 
 DisplayEnvironment currentDisplayEnvironment() {
-    const DeviceInfo& info = deviceInfo();
+    const DeviceInfo &info = deviceInfo();
     DisplayEnvironment env;
     env.deviceName = info.oemInfo;
     env.osMajor = info.osMajor;
@@ -54,9 +54,12 @@ DisplayEnvironment currentDisplayEnvironment() {
     return env;
 }
 
-Display::Display(platform::GameApi& api, DisplayEnvironment environment) : api(api), env(std::move(environment)) {}
+Display::Display(platform::GameApi &api, DisplayEnvironment environment)
+    : api(api), env(std::move(environment)) {}
 
-void Display::setEnvironment(DisplayEnvironment environment) { env = std::move(environment); }
+void Display::setEnvironment(DisplayEnvironment environment) {
+    env = std::move(environment);
+}
 
 void Display::setOffsets(int x, int y) {
     offsetX = x;
@@ -106,7 +109,7 @@ void Display::beginDraw() {
         props = kFixedPanel;
         framePointer = api.fixedPanelFrame();
     } else if (env.orientation != 0 || env.osMajor > 4 || api.isDramBuffer()) {
-        const platform::RawFrameDescription& raw = env.raw;
+        const platform::RawFrameDescription &raw = env.raw;
         props = {raw.width, raw.height, raw.xStride, raw.yStride, raw.bitsPerPixel, raw.format};
         framePointer = raw.frame;
     } else {
@@ -133,8 +136,12 @@ void Display::endDraw() {
     framePointer = nullptr;
 }
 
-void Display::suspendDisplay() { api.suspend(); }
-void Display::resumeDisplay() { api.resume(); }
+void Display::suspendDisplay() {
+    api.suspend();
+}
+void Display::resumeDisplay() {
+    api.resume();
+}
 
 void Display::activate(bool active) {
     if (!isDisplayOpen && !isInputOpen)
@@ -148,7 +155,7 @@ void Display::activate(bool active) {
     }
 }
 
-void Display::present(const BackBufferView& backBuffer, DisplayRect* rectangle) {
+void Display::present(const BackBufferView &backBuffer, DisplayRect *rectangle) {
     if (!framePointer || !backBuffer.pixels || props.bitsPerPixel != 16)
         return;
     const int w = backBuffer.width, h = backBuffer.height;
@@ -198,18 +205,20 @@ void Display::present(const BackBufferView& backBuffer, DisplayRect* rectangle) 
     auto offsetOf = [&](int x, int y) {
         const int c = column.base + column.sign * (column.fromX ? x : y);
         const int rr = row.base + row.sign * (row.fromX ? x : y);
-        return static_cast<std::ptrdiff_t>(c) * scale * xPitch + static_cast<std::ptrdiff_t>(rr) * scale * yPitch;
+        return static_cast<std::ptrdiff_t>(c) * scale * xPitch +
+               static_cast<std::ptrdiff_t>(rr) * scale * yPitch;
     };
     // Bytes the destination moves for one source pixel to the right.
     const std::ptrdiff_t step = offsetOf(x0 + 1, y0) - offsetOf(x0, y0);
-    char* const frameBytes = static_cast<char*>(framePointer);
+    char *const frameBytes = static_cast<char *>(framePointer);
     const int count = x1 - x0;
     for (int y = y0; y < y1; ++y) {
-        const std::uint16_t* src = reinterpret_cast<const std::uint16_t*>(
-                                       static_cast<const char*>(static_cast<const void*>(backBuffer.pixels)) +
-                                       static_cast<std::ptrdiff_t>(y) * backBuffer.pitch) +
-                                   x0;
-        char* dst = frameBytes + offsetOf(x0, y);
+        const std::uint16_t *src =
+            reinterpret_cast<const std::uint16_t *>(
+                static_cast<const char *>(static_cast<const void *>(backBuffer.pixels)) +
+                static_cast<std::ptrdiff_t>(y) * backBuffer.pitch) +
+            x0;
+        char *dst = frameBytes + offsetOf(x0, y);
         if (scale == 1) {
             if (step == 2) {
                 std::memcpy(dst, src, static_cast<std::size_t>(count) * 2);
@@ -219,7 +228,7 @@ void Display::present(const BackBufferView& backBuffer, DisplayRect* rectangle) 
             }
         } else if (step == 4 && xPitch == 2) {
             // Both frame rows of a doubled row are contiguous: widen once, copy the block twice.
-            auto* out = reinterpret_cast<std::uint16_t*>(dst);
+            auto *out = reinterpret_cast<std::uint16_t *>(dst);
             for (int i = 0; i < count; ++i)
                 out[2 * i] = out[2 * i + 1] = src[i];
             std::memcpy(dst + yPitch, dst, static_cast<std::size_t>(count) * 4);
@@ -236,7 +245,7 @@ void Display::present(const BackBufferView& backBuffer, DisplayRect* rectangle) 
     api.flush();
 }
 
-Display& programDisplay() {
+Display &programDisplay() {
     static Display display(platform::systemGameApi(), currentDisplayEnvironment());
     return display;
 }

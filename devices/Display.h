@@ -25,7 +25,7 @@ DisplayEnvironment currentDisplayEnvironment();
 
 // A 16-bit RGB565 picture in memory.
 struct BackBufferView {
-    const std::uint16_t* pixels = nullptr;
+    const std::uint16_t *pixels = nullptr;
     int width = 0, height = 0;
     int pitch = 0; // bytes per row
 };
@@ -38,7 +38,7 @@ class Display {
 public:
     static constexpr int kKeyA = 193, kKeyB = 194, kKeyC = 195, kKeyStart = 196;
 
-    Display(platform::GameApi& api, DisplayEnvironment environment);
+    Display(platform::GameApi &api, DisplayEnvironment environment);
 
     void openDisplay(bool video, bool keys);
     void closeDisplay();
@@ -52,7 +52,7 @@ public:
     // Copies the rectangle of the back buffer (all of it without one) to the frame. The rectangle is
     // clamped to the back buffer first, and the caller's rectangle shows the clamped values. Pixels
     // that would fall outside the frame are not drawn.
-    void present(const BackBufferView& backBuffer, DisplayRect* rectangle = nullptr);
+    void present(const BackBufferView &backBuffer, DisplayRect *rectangle = nullptr);
 
     // The centring offsets of the picture on the physical screen.
     void setOffsets(int x, int y);
@@ -60,24 +60,24 @@ public:
 
     bool displayOpen() const { return isDisplayOpen; }
     bool inputOpen() const { return isInputOpen; }
-    void* frame() const { return framePointer; }
+    void *frame() const { return framePointer; }
     int rotation() const { return turn; }
-    const platform::GameDisplayProperties& properties() const { return props; }
-    const platform::GameKeyList& keyList() const { return keys; }
+    const platform::GameDisplayProperties &properties() const { return props; }
+    const platform::GameKeyList &keyList() const { return keys; }
 
 private:
-    platform::GameApi& api;
+    platform::GameApi &api;
     DisplayEnvironment env;
     bool isDisplayOpen = false, isInputOpen = false;
     bool gapiDrawing = false;
     platform::GameDisplayProperties props;
-    void* framePointer = nullptr;
+    void *framePointer = nullptr;
     int turn = 0;
     platform::GameKeyList keys;
     int offsetX = 0, offsetY = 0;
 };
 
 // The program's one display, on the running platform's game interface.
-Display& programDisplay();
+Display &programDisplay();
 
 } // namespace quillet

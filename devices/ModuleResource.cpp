@@ -8,14 +8,16 @@ namespace {
 
 constexpr size_t kSignatureOffset = 1080;
 
-bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool isDigit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
 std::optional<int> moduleChannels(std::span<const uint8_t> file) {
     if (file.size() < kSignatureOffset + 4)
         return std::nullopt;
-    const uint8_t* s = file.data() + kSignatureOffset;
+    const uint8_t *s = file.data() + kSignatureOffset;
     if (s[0] == 'M' && s[2] == 'K')
         return 4;
     if (isDigit(s[0]) && s[1] == 'C')

@@ -8,22 +8,23 @@
 
 namespace quillet {
 
-platform::Speaker& programSpeaker() {
+platform::Speaker &programSpeaker() {
     static platform::Speaker speaker;
     return speaker;
 }
 
 void startProgramSound() {
-    platform::Speaker& speaker = programSpeaker();
+    platform::Speaker &speaker = programSpeaker();
     speaker.open(8000, 8, false, 1, 16); // the speaker reports only misuse; sound is optional
     if (!platform::platformStarted())
         return;
-    const std::string& out = platform::platformOptions().audioOut;
+    const std::string &out = platform::platformOptions().audioOut;
     if (!out.empty() && !speaker.captureTo(out))
         std::fprintf(stderr, "quillet: cannot write the sound to %s\n", out.c_str());
     if (speaker.output() == platform::AudioOutput::Null) {
         const std::uint32_t start = platform::tickCount();
-        platform::setVirtualClockListener([start](std::uint32_t now) { programSpeaker().pullUntil(now - start); });
+        platform::setVirtualClockListener(
+            [start](std::uint32_t now) { programSpeaker().pullUntil(now - start); });
     }
 }
 

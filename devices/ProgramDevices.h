@@ -5,7 +5,7 @@
 
 namespace quillet {
 
-platform::Speaker& programSpeaker();
+platform::Speaker &programSpeaker();
 // Opens the speaker (8000 Hz, 8-bit, mono at the least; 1 music and 16 effect voices), starts the
 // capture the platform options ask for, and on the headless clock mixes as that clock moves.
 void startProgramSound();

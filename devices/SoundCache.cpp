@@ -5,22 +5,22 @@
 
 namespace quillet {
 
-void lowerSoundName(std::u16string& name) {
-    for (char16_t& c : name) {
+void lowerSoundName(std::u16string &name) {
+    for (char16_t &c : name) {
         if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
             c = char16_t(c + 32);
     }
 }
 
-SoundCache::SoundCache(platform::Speaker* speaker) : speaker(speaker) {}
+SoundCache::SoundCache(platform::Speaker *speaker) : speaker(speaker) {}
 
 SoundCache::~SoundCache() {
     if (speaker)
-        for (auto& entry : sounds)
+        for (auto &entry : sounds)
             speaker->stop(*entry.second);
 }
 
-SoundResource* SoundCache::loadSound(std::u16string_view folder, std::u16string& fileName) {
+SoundResource *SoundCache::loadSound(std::u16string_view folder, std::u16string &fileName) {
     lowerSoundName(fileName);
     if (auto found = sounds.find(fileName); found != sounds.end()) {
         hit = true;
@@ -39,7 +39,7 @@ SoundResource* SoundCache::loadSound(std::u16string_view folder, std::u16string&
         return nullptr;
     }
     hit = false;
-    SoundResource* result = made.get();
+    SoundResource *result = made.get();
     sounds.emplace(fileName, std::move(made));
     return result;
 }

@@ -11,15 +11,20 @@ namespace quillet {
 namespace {
 
 constexpr size_t kFormatHeaderBytes = 80;
-constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
+                                 768, 614, 512, 409, 307, 230, 230, 230};
 // A delta this large already saturates every sample; capping it keeps the arithmetic in range on
 // hostile files without changing what any real file decodes to.
 constexpr int32_t kMaxDelta = std::numeric_limits<int32_t>::max() / 768;
 
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t get16(const uint8_t *p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t get32(const uint8_t *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
-WaveFormat parseFormat(const uint8_t* h) {
+WaveFormat parseFormat(const uint8_t *h) {
     WaveFormat f;
     f.formatTag = get16(h);
     f.channels = get16(h + 2);
@@ -39,8 +44,7 @@ WaveFormat parseFormat(const uint8_t* h) {
 
 constexpr int32_t kSignedNibble[16] = {0, 1, 2, 3, 4, 5, 6, 7, -8, -7, -6, -5, -4, -3, -2, -1};
 
-template <AdpcmRounding R>
-inline int32_t div256(int64_t v) {
+template <AdpcmRounding R> inline int32_t div256(int64_t v) {
     if constexpr (R == AdpcmRounding::TowardZero)
         return int32_t(v / 256);
     else
@@ -50,7 +54,7 @@ inline int32_t div256(int64_t v) {
 // One nibble. Once a block's first nibble is done the delta is at least 16, so its division needs no
 // rounding care (PositiveDelta); the header's delta may be anything.
 template <AdpcmRounding R, bool PositiveDelta>
-inline int16_t expand(AdpcmChannel& c, int32_t coef1, int32_t coef2, unsigned nibble) {
+inline int16_t expand(AdpcmChannel &c, int32_t coef1, int32_t coef2, unsigned nibble) {
     int32_t predicted = div256<R>(int64_t(c.sample1) * coef1 + int64_t(c.sample2) * coef2);
     int32_t newDelta;
     if constexpr (PositiveDelta)
@@ -69,7 +73,7 @@ inline int16_t expand(AdpcmChannel& c, int32_t coef1, int32_t coef2, unsigned ni
     return int16_t(sample);
 }
 
-inline void put(uint8_t*& out, int32_t sample) {
+inline void put(uint8_t *&out, int32_t sample) {
     auto value = int16_t(sample);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, &value, 2);
@@ -84,17 +88,17 @@ inline void put(uint8_t*& out, int32_t sample) {
 // working on several blocks at once lets the processor overlap them. Returns false on a predictor
 // index that names no coefficient pair.
 template <AdpcmRounding R, int Channels, int Lanes>
-bool decodeGroup(const uint8_t* in, size_t blockAlign, size_t perBlock, const WaveFormat& format, uint8_t* out,
-                 std::array<AdpcmChannel, 2>& last) {
+bool decodeGroup(const uint8_t *in, size_t blockAlign, size_t perBlock, const WaveFormat &format,
+                 uint8_t *out, std::array<AdpcmChannel, 2> &last) {
     const size_t outBlock = perBlock * Channels * 2;
     AdpcmChannel st[Lanes][Channels];
     int32_t coef1[Lanes][Channels], coef2[Lanes][Channels];
-    const uint8_t* p[Lanes];
-    uint8_t* o[Lanes];
+    const uint8_t *p[Lanes];
+    uint8_t *o[Lanes];
     for (int l = 0; l < Lanes; ++l) {
-        const uint8_t* h = in + size_t(l) * blockAlign;
+        const uint8_t *h = in + size_t(l) * blockAlign;
         for (int c = 0; c < Channels; ++c) {
-            AdpcmChannel& s = st[l][c];
+            AdpcmChannel &s = st[l][c];
             s.predictor = h[c];
             if (s.predictor >= 7)
                 return false;
@@ -153,8 +157,8 @@ bool decodeGroup(const uint8_t* in, size_t blockAlign, size_t perBlock, const Wa
 }
 
 template <AdpcmRounding R, int Channels>
-int decodeBlocks(std::span<const uint8_t> data, const WaveFormat& format, std::vector<uint8_t>& out,
-                 std::array<AdpcmChannel, 2>& state) {
+int decodeBlocks(std::span<const uint8_t> data, const WaveFormat &format, std::vector<uint8_t> &out,
+                 std::array<AdpcmChannel, 2> &state) {
     constexpr int kLanes = Channels == 2 ? 1 : 2; // more would not fit the registers
     const size_t blockAlign = format.blockAlign;
     const size_t perBlock = format.samplesPerBlock;
@@ -176,8 +180,8 @@ int decodeBlocks(std::span<const uint8_t> data, const WaveFormat& format, std::v
 
 } // namespace
 
-int decodeMsAdpcm(std::span<const uint8_t> data, const WaveFormat& format, std::vector<uint8_t>& out,
-                  std::array<AdpcmChannel, 2>& state, AdpcmRounding rounding) {
+int decodeMsAdpcm(std::span<const uint8_t> data, const WaveFormat &format, std::vector<uint8_t> &out,
+                  std::array<AdpcmChannel, 2> &state, AdpcmRounding rounding) {
     const size_t channels = format.channels;
     if (channels < 1 || channels > 2 || format.blockAlign < 7 * channels)
         return kSoundBroken;
@@ -225,7 +229,7 @@ int WaveResource::loadFromBytes(std::span<const uint8_t> file) {
     for (;;) {
         if (offset + 8 > size)
             return kSoundBroken;
-        const uint8_t* chunk = file.data() + offset;
+        const uint8_t *chunk = file.data() + offset;
         const uint64_t length = get32(chunk + 4);
         if (offset + 8 + length > size)
             return kSoundBroken;

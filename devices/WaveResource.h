@@ -13,13 +13,13 @@ namespace quillet {
 struct WaveFormat {
     uint16_t formatTag = 0; // 1 PCM, 2 Microsoft ADPCM
     uint16_t channels = 0;
-    uint32_t sampleRate = 0;     // Hz
+    uint32_t sampleRate = 0; // Hz
     uint32_t averageByteRate = 0;
-    uint16_t blockAlign = 0;     // bytes per block (ADPCM) or per frame (PCM)
+    uint16_t blockAlign = 0; // bytes per block (ADPCM) or per frame (PCM)
     uint16_t bitsPerSample = 0;
-    uint16_t extraSize = 0;      // ADPCM: bytes of the extension that follows
-    uint16_t samplesPerBlock = 0;  // ADPCM: frames each block decodes to
-    uint16_t coefficientCount = 0; // ADPCM: must be 7
+    uint16_t extraSize = 0;                               // ADPCM: bytes of the extension that follows
+    uint16_t samplesPerBlock = 0;                         // ADPCM: frames each block decodes to
+    uint16_t coefficientCount = 0;                        // ADPCM: must be 7
     std::array<std::array<int16_t, 2>, 7> coefficients{}; // ADPCM: predictor pairs, 8.8 fixed point
 };
 
@@ -40,8 +40,8 @@ enum class AdpcmRounding { TowardZero, Floor };
 // blocks cannot hold what the format says (block align too small for the block header, samples per
 // block beyond what a block holds or below 2, a predictor index that names no coefficient pair).
 // `state` ends holding the last block's decoder state.
-int decodeMsAdpcm(std::span<const uint8_t> data, const WaveFormat& format, std::vector<uint8_t>& out,
-                  std::array<AdpcmChannel, 2>& state, AdpcmRounding rounding = AdpcmRounding::TowardZero);
+int decodeMsAdpcm(std::span<const uint8_t> data, const WaveFormat &format, std::vector<uint8_t> &out,
+                  std::array<AdpcmChannel, 2> &state, AdpcmRounding rounding = AdpcmRounding::TowardZero);
 
 class WaveResource : public SoundResource {
 public:

@@ -18,23 +18,25 @@ std::string programFileName() {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void call(const std::function<void()>& f) {
+void call(const std::function<void()> &f) {
     if (f)
         f();
 }
 
 } // namespace
 
-MessageBoxAnswer checkMemory(Window*, float neededMegabytes) {
+MessageBoxAnswer checkMemory(Window *, float neededMegabytes) {
     const float freeMegabytes = static_cast<float>(platform::availablePhysicalMemory()) / 1048576.0f;
     if (!(freeMegabytes < neededMegabytes))
         return MessageBoxAnswer::Yes;
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "'%s' needs %.1fMB memory. Free memory is now %.1fMB.\nSystem will adjust memory distribution to "
-                  "meet this requirement.\nIngore this warning and continue?",
-                  programFileName().c_str(), static_cast<double>(neededMegabytes), static_cast<double>(freeMegabytes));
-    return platform::messageBox(platform::fromUtf8(text), u"Memory Warning", platform::MessageBoxButtons::YesNo);
+    std::snprintf(
+        text, sizeof text,
+        "'%s' needs %.1fMB memory. Free memory is now %.1fMB.\nSystem will adjust memory distribution to "
+        "meet this requirement.\nIngore this warning and continue?",
+        programFileName().c_str(), static_cast<double>(neededMegabytes), static_cast<double>(freeMegabytes));
+    return platform::messageBox(platform::fromUtf8(text), u"Memory Warning",
+                                platform::MessageBoxButtons::YesNo);
 }
 
 Application::Application(std::u16string title, int instance) : Window(std::move(title)), instance(instance) {
@@ -46,8 +48,8 @@ Application::~Application() = default;
 bool Application::initialise() {
     platform::fullScreen(0x2A);
     call(services.prepareExtractionFolder);
-    const DeviceInfo& device = detectDevice();
-    RunState& run = runState();
+    const DeviceInfo &device = detectDevice();
+    RunState &run = runState();
     run.screenWidth = device.screenWidth;
     run.screenHeight = device.screenHeight;
     run.savedOrientation = device.savedOrientation;
@@ -75,7 +77,7 @@ int Application::runMainLoop(platform::WindowHandle window) {
             platform::dispatchMessage(message);
             continue;
         }
-        RunState& run = runState();
+        RunState &run = runState();
         if (run.paused || !run.frameHandler)
             platform::sleepMilliseconds(1);
         else

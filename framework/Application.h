@@ -9,13 +9,13 @@ namespace quillet {
 
 // The start-up check of free memory. Returns Yes when there is enough, else the user's answer to
 // the warning.
-platform::MessageBoxAnswer checkMemory(Window* ownerWindow, float neededMegabytes);
+platform::MessageBoxAnswer checkMemory(Window *ownerWindow, float neededMegabytes);
 
 // The pieces of start-up and shut-down that other parts of the program supply; each may be empty.
 struct ApplicationServices {
     std::function<void()> prepareExtractionFolder;
     std::function<void()> computeScreenScale;
-    std::function<void()> startSound; // 8000 Hz, 8-bit, mono, 1 music and 16 effect voices
+    std::function<void()> startSound;    // 8000 Hz, 8-bit, mono, 1 music and 16 effect voices
     std::function<void()> closeArchives; // and empty and remove the extraction folder
     std::function<void()> stopSound;
     std::function<void()> releaseLanguageTable;
@@ -36,7 +36,7 @@ public:
     void onActivate(bool active) override;
 
     // The page shown now (a child window), or none.
-    Window* currentPage = nullptr;
+    Window *currentPage = nullptr;
     ApplicationServices services;
     int instance = 0;
 };

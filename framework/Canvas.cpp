@@ -21,25 +21,26 @@ namespace {
 
 constexpr std::int32_t kIdleResetMilliseconds = 45000;
 
-platform::Speaker*& pageSpeaker() {
-    static platform::Speaker* speaker = nullptr;
+platform::Speaker *&pageSpeaker() {
+    static platform::Speaker *speaker = nullptr;
     return speaker;
 }
 
-template <typename T> bool addListener(std::vector<T*>& list, T& listener) {
-    if (list.size() >= Canvas::kListenerCapacity || std::find(list.begin(), list.end(), &listener) != list.end())
+template <typename T> bool addListener(std::vector<T *> &list, T &listener) {
+    if (list.size() >= Canvas::kListenerCapacity ||
+        std::find(list.begin(), list.end(), &listener) != list.end())
         return false;
     list.push_back(&listener);
     return true;
 }
 
-template <typename T> void removeListener(std::vector<T*>& list, T& listener) {
+template <typename T> void removeListener(std::vector<T *> &list, T &listener) {
     list.erase(std::remove(list.begin(), list.end(), &listener), list.end());
 }
 
-void tellFromLast(const std::vector<FrameListener*>& list, float dt) {
+void tellFromLast(const std::vector<FrameListener *> &list, float dt) {
     // A copy, so a listener may take itself out while it is told.
-    const std::vector<FrameListener*> copy = list;
+    const std::vector<FrameListener *> copy = list;
     for (auto it = copy.rbegin(); it != copy.rend(); ++it)
         (*it)->onFrame(dt);
 }
@@ -53,19 +54,20 @@ void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength)
     // moves are worked out once for all its values and the pixels only look them up: a fade blends
     // the whole screen once a step.
     int red[256], green[256], blue[256];
-    const auto fill = [strength](int* table, int values, int towards) {
+    const auto fill = [strength](int *table, int values, int towards) {
         for (int c = 0; c < values; ++c)
             table[c] = c + (((towards - c) * strength) >> 8);
     };
     const int tr = (target >> 16) & 0xFF, tg = (target >> 8) & 0xFF, tb = target & 0xFF;
-    auto* base = static_cast<std::uint8_t*>(block.pixels);
+    auto *base = static_cast<std::uint8_t *>(block.pixels);
     if (block.format == platform::PixelFormat::Rgb565) {
         // The target's channels in the pixel's own widths, so each channel moves within its bits.
         fill(red, 32, tr >> 3);
         fill(green, 64, tg >> 2);
         fill(blue, 32, tb >> 3);
         for (int y = 0; y < block.height; ++y) {
-            auto* row = reinterpret_cast<std::uint16_t*>(base + static_cast<std::ptrdiff_t>(y) * block.pitch);
+            auto *row =
+                reinterpret_cast<std::uint16_t *>(base + static_cast<std::ptrdiff_t>(y) * block.pitch);
             for (int x = 0; x < block.width; ++x) {
                 const int p = row[x];
                 row[x] = static_cast<std::uint16_t>((red[p >> 11] << 11) | (green[(p >> 5) & 0x3F] << 5) |
@@ -78,7 +80,7 @@ void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength)
     fill(green, 256, tg);
     fill(blue, 256, tb);
     for (int y = 0; y < block.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * block.pitch);
+        auto *row = reinterpret_cast<std::uint32_t *>(base + static_cast<std::ptrdiff_t>(y) * block.pitch);
         for (int x = 0; x < block.width; ++x) {
             const std::uint32_t p = row[x];
             row[x] = (p & 0xFF000000u) | (static_cast<std::uint32_t>(red[(p >> 16) & 0xFF]) << 16) |
@@ -113,24 +115,26 @@ Canvas::~Canvas() {
     removeAllScenes();
 }
 
-void Canvas::setSpeaker(platform::Speaker* speaker) { pageSpeaker() = speaker; }
+void Canvas::setSpeaker(platform::Speaker *speaker) {
+    pageSpeaker() = speaker;
+}
 
-Canvas* Canvas::addToApplication(Application& application, std::unique_ptr<Canvas> page) {
+Canvas *Canvas::addToApplication(Application &application, std::unique_ptr<Canvas> page) {
     const ScreenScale at = ScreenScale::forScreen(application.clientWidth(), application.clientHeight());
-    Window* made = application.addChild(std::move(page), at.offsetX, at.offsetY, at.usedWidth, at.usedHeight);
+    Window *made = application.addChild(std::move(page), at.offsetX, at.offsetY, at.usedWidth, at.usedHeight);
     application.currentPage = made;
-    return static_cast<Canvas*>(made);
+    return static_cast<Canvas *>(made);
 }
 
 void Canvas::onCreate() {
     target = std::make_unique<Image>();
     if (!target->create(clientWidth(), clientHeight(), true))
         target.reset();
-    for (auto& scene : scenes)
+    for (auto &scene : scenes)
         scene->target = target.get();
 }
 
-void Canvas::FrameEntry::runFrame(const platform::Message&, platform::WindowHandle) {
+void Canvas::FrameEntry::runFrame(const platform::Message &, platform::WindowHandle) {
     page.runFrame();
     page.drawStylusPad();
     page.present(nullptr);
@@ -155,8 +159,8 @@ void Canvas::runFrame() {
 }
 
 void Canvas::draw() {
-    for (auto& held : scenes) {
-        Scene& scene = *held;
+    for (auto &held : scenes) {
+        Scene &scene = *held;
         if (!scene.visible)
             continue;
         if (scene.buffered) {
@@ -166,14 +170,14 @@ void Canvas::draw() {
                 scene.blitter->blit(scene);
                 continue;
             }
-            Image* own = scene.surface();
+            Image *own = scene.surface();
             if (!own || own->empty())
                 continue;
             if (scene.target) {
                 const bool same = own->sameFormat(*scene.target);
                 Image::copy(*own, *scene.target, scene.x, scene.y, 0, 0, same ? scene.width : -1,
                             same ? scene.height : -1, false);
-            } else if (platform::DrawContext* dc = windowContext()) {
+            } else if (platform::DrawContext *dc = windowContext()) {
                 Image::drawTo(*own, *dc, scene.x, scene.y, 0, 0, false);
             }
         } else {
@@ -186,16 +190,16 @@ void Canvas::draw() {
 }
 
 void Canvas::copyToBackBuffer() {
-    BackBuffer* back = backBuffer();
+    BackBuffer *back = backBuffer();
     if (!back || !target || target->empty())
         return;
     const int w = std::min(back->width(), target->width()), h = std::min(back->height(), target->height());
     for (int y = 0; y < h; ++y) {
-        std::uint16_t* to = back->row(y);
+        std::uint16_t *to = back->row(y);
         if (target->is16Bit()) {
             std::memcpy(to, target->row(y), static_cast<std::size_t>(w) * 2);
         } else {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(target->row(y));
+            const auto *from = reinterpret_cast<const std::uint32_t *>(target->row(y));
             for (int x = 0; x < w; ++x)
                 to[x] = platform::reduceTo565(from[x]);
         }
@@ -203,8 +207,8 @@ void Canvas::copyToBackBuffer() {
 }
 
 void Canvas::drawStylusPad() {
-    StylusPad* pad = stylusPadShown();
-    platform::DrawContext* dc = pad ? drawContext() : nullptr;
+    StylusPad *pad = stylusPadShown();
+    platform::DrawContext *dc = pad ? drawContext() : nullptr;
     if (!dc)
         return;
     DrawContextPen pen(*dc, pad->penWidth);
@@ -220,7 +224,7 @@ void Canvas::redraw() {
     }
 }
 
-void Canvas::onPaint(const PaintInfo&) {
+void Canvas::onPaint(const PaintInfo &) {
     // The window's paint handling presents afterwards.
     if (running) {
         runFrame();
@@ -236,7 +240,7 @@ void Canvas::onMouse(platform::MessageType message, std::uint32_t buttons, int x
 }
 
 void Canvas::onKey(platform::MessageType message, int keyCode) {
-    DisplayControl* display = runState().display;
+    DisplayControl *display = runState().display;
     keys.onKey(message, keyCode, display && display->isOpen());
     // A control taken by its label used the key up: nothing of it may stay held or be read later.
     if (controlKey(*this, message, keyCode))
@@ -244,7 +248,7 @@ void Canvas::onKey(platform::MessageType message, int keyCode) {
 }
 
 void Canvas::setActive(bool active) {
-    platform::Speaker* speaker = pageSpeaker();
+    platform::Speaker *speaker = pageSpeaker();
     if (active) {
         focus();
         if (resumeOnActivate) {
@@ -306,31 +310,33 @@ void Canvas::afterDestroy() {
     createdNames.clear();
 }
 
-bool Canvas::loadTemplate(const std::u16string& folder, const std::u16string& fileName, bool variant, bool replace) {
+bool Canvas::loadTemplate(const std::u16string &folder, const std::u16string &fileName, bool variant,
+                          bool replace) {
     if (replace)
         focused = nullptr; // the control belonged to the page being replaced
     return loadTemplateObjects(*this, folder, fileName, variant, replace, clientWidth(), clientHeight(),
                                progressSink);
 }
 
-bool Canvas::openTemplate(const std::u16string& fileName) {
+bool Canvas::openTemplate(const std::u16string &fileName) {
     return loadTemplate(templateFolder, fileName, useVariant, true);
 }
 
 bool Canvas::saveTemplate() {
     // A template read out of an archive has no file of its own: archives are never written, and a
     // loose copy beside them would silently take the archive's place from then on.
-    const std::u16string& file = templateTable.fileName();
+    const std::u16string &file = templateTable.fileName();
     if (!file.empty() && platform::pathExists(file) && templateTable.save())
         return true;
-    const std::u16string text = u"Can not update the template file: " + templateFolder + templateName +
-                                u".\nThe file is read-only or the storage media is not available. All changes "
-                                u"will be ignored.";
+    const std::u16string text =
+        u"Can not update the template file: " + templateFolder + templateName +
+        u".\nThe file is read-only or the storage media is not available. All changes "
+        u"will be ignored.";
     platform::messageBox(text, u"Warning", platform::MessageBoxButtons::Ok);
     return false;
 }
 
-void Canvas::runEffect(const FadeEffect& effect, FadeDirection direction, bool redrawEachStep) {
+void Canvas::runEffect(const FadeEffect &effect, FadeDirection direction, bool redrawEachStep) {
     if (!doubleBuffered)
         return;
     BlendLayer layer(effect.target);
@@ -358,15 +364,16 @@ void Canvas::runEffect(const FadeEffect& effect, FadeDirection direction, bool r
     removePaintLayer(layer);
 }
 
-void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16string& launchArgument) {
-    RunState& run = runState();
+void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16string &launchArgument) {
+    RunState &run = runState();
     run.frameHandler = nullptr;
     running = false;
     if (run.display)
         run.display->close();
     keys.reset();
     const platform::PixelBlock screen = platform::screenSurface();
-    if (auto dc = platform::DrawContext::over(screen.pixels, screen.width, screen.height, screen.pitch, screen.format)) {
+    if (auto dc = platform::DrawContext::over(screen.pixels, screen.width, screen.height, screen.pitch,
+                                              screen.format)) {
         const int w = platform::screenWidth(), h = platform::screenHeight();
         dc->fillRect({0, 0, w, h}, 0x000000);
         dc->setTextColour(0xFFFFFF);
@@ -382,7 +389,7 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {
     if (!scene)
         return false;
-    for (const auto& held : scenes)
+    for (const auto &held : scenes)
         if (held.get() == scene.get())
             return false;
     scene->owner = this;
@@ -393,9 +400,10 @@ bool Canvas::addScene(std::unique_ptr<Scene> scene) {
     return true;
 }
 
-void Canvas::removeScene(Scene& scene) {
-    scenes.erase(std::remove_if(scenes.begin(), scenes.end(), [&](const auto& held) { return held.get() == &scene; }),
-                 scenes.end());
+void Canvas::removeScene(Scene &scene) {
+    scenes.erase(
+        std::remove_if(scenes.begin(), scenes.end(), [&](const auto &held) { return held.get() == &scene; }),
+        scenes.end());
 }
 
 void Canvas::removeAllScenes() {
@@ -404,38 +412,38 @@ void Canvas::removeAllScenes() {
         scenes.pop_back();
 }
 
-Scene* Canvas::findScene(std::u16string_view name) const {
-    for (const auto& scene : scenes)
+Scene *Canvas::findScene(std::u16string_view name) const {
+    for (const auto &scene : scenes)
         if (scene->name == name)
             return scene.get();
     return nullptr;
 }
 
-Node* Canvas::findNode(std::u16string_view name) const {
-    for (const auto& scene : scenes)
-        if (Node* node = scene->findNode(name))
+Node *Canvas::findNode(std::u16string_view name) const {
+    for (const auto &scene : scenes)
+        if (Node *node = scene->findNode(name))
             return node;
     return nullptr;
 }
 
-Scene* Canvas::findSceneOfNode(std::u16string_view name) const {
-    for (const auto& scene : scenes)
+Scene *Canvas::findSceneOfNode(std::u16string_view name) const {
+    for (const auto &scene : scenes)
         if (scene->findNode(name))
             return scene.get();
     return nullptr;
 }
 
-SceneSprite* Canvas::topSpriteScene() const {
+SceneSprite *Canvas::topSpriteScene() const {
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it)
-        if (auto* sprites = dynamic_cast<SceneSprite*>(it->get()); sprites && sprites->visible)
+        if (auto *sprites = dynamic_cast<SceneSprite *>(it->get()); sprites && sprites->visible)
             return sprites;
     return nullptr;
 }
 
-Sprite* Canvas::hitTest(int px, int py, bool setFocus) {
-    Sprite* hit = nullptr;
+Sprite *Canvas::hitTest(int px, int py, bool setFocus) {
+    Sprite *hit = nullptr;
     for (auto it = scenes.rbegin(); it != scenes.rend() && !hit; ++it) {
-        auto* sprites = dynamic_cast<SceneSprite*>(it->get());
+        auto *sprites = dynamic_cast<SceneSprite *>(it->get());
         if (!sprites || !sprites->visible)
             continue;
         hit = sprites->spriteAt(px - sprites->x, py - sprites->y);
@@ -447,17 +455,25 @@ Sprite* Canvas::hitTest(int px, int py, bool setFocus) {
     return hit;
 }
 
-bool Canvas::addBeforeFrame(FrameListener& listener) { return addListener(beforeFrame, listener); }
-void Canvas::removeBeforeFrame(FrameListener& listener) { removeListener(beforeFrame, listener); }
-bool Canvas::addAfterFrame(FrameListener& listener) { return addListener(afterFrame, listener); }
-void Canvas::removeAfterFrame(FrameListener& listener) { removeListener(afterFrame, listener); }
+bool Canvas::addBeforeFrame(FrameListener &listener) {
+    return addListener(beforeFrame, listener);
+}
+void Canvas::removeBeforeFrame(FrameListener &listener) {
+    removeListener(beforeFrame, listener);
+}
+bool Canvas::addAfterFrame(FrameListener &listener) {
+    return addListener(afterFrame, listener);
+}
+void Canvas::removeAfterFrame(FrameListener &listener) {
+    removeListener(afterFrame, listener);
+}
 
-SoundResource* Canvas::findSound(const std::u16string& name) const {
+SoundResource *Canvas::findSound(const std::u16string &name) const {
     const auto it = sounds.find(name);
     return it == sounds.end() ? nullptr : it->second.get();
 }
 
-BitmapFont* Canvas::findFont(const std::u16string& name) const {
+BitmapFont *Canvas::findFont(const std::u16string &name) const {
     const auto it = fonts.find(name);
     return it == fonts.end() ? nullptr : it->second.get();
 }
@@ -466,6 +482,8 @@ void Canvas::enableStylusPad(int penWidth, int radius, int directions) {
     stylusPad = std::make_unique<StylusPad>(keys, penWidth, radius, directions);
 }
 
-void Canvas::disableStylusPad() { stylusPad.reset(); }
+void Canvas::disableStylusPad() {
+    stylusPad.reset();
+}
 
 } // namespace quillet

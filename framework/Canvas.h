@@ -53,15 +53,15 @@ void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength)
 class BlendLayer : public PaintLayer {
 public:
     explicit BlendLayer(std::uint32_t target) : target(target & 0xFFFFFF) {}
-    void apply(BackBuffer& buffer) override { blendPixels(buffer.block(), target, strength); }
+    void apply(BackBuffer &buffer) override { blendPixels(buffer.block(), target, strength); }
     std::uint32_t target;
     int strength = 0;
 };
 
 struct FadeEffect {
-    float duration = 2.0f;     // seconds
+    float duration = 2.0f; // seconds
     int stepsPerSecond = 10;
-    std::uint32_t target = 0;  // 0x00RRGGBB
+    std::uint32_t target = 0; // 0x00RRGGBB
 };
 enum class FadeDirection { In, Out };
 
@@ -74,28 +74,30 @@ public:
 
     // Creates the page window inside the application at the page placement and makes it the current
     // page. Returns the page, or none when the window could not be made.
-    static Canvas* addToApplication(Application& application, std::unique_ptr<Canvas> page);
+    static Canvas *addToApplication(Application &application, std::unique_ptr<Canvas> page);
 
     // Window operations.
-    void onPaint(const PaintInfo& info) override;                                   // 4
-    void onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y, int phase) override; // 10
-    void onKey(platform::MessageType message, int keyCode) override;                // 11
-    void setActive(bool active) override;                                           // 12
-    void afterDestroy() override;                                                   // 14
+    void onPaint(const PaintInfo &info) override; // 4
+    void onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y,
+                 int phase) override;                                // 10
+    void onKey(platform::MessageType message, int keyCode) override; // 11
+    void setActive(bool active) override;                            // 12
+    void afterDestroy() override;                                    // 14
     // Own operations, in slot order.
-    virtual void runFrame();                                                        // 17
-    virtual void draw();                                                            // 18
-    virtual void update(float /*dt*/) {}                                            // 19
-    virtual void afterDraw(float /*dt*/) {}                                         // 20
-    virtual void onStatistics(float /*seconds*/) {}                                 // 21
-    virtual void onTemplateLoaded() {}                                              // 22
-    virtual void onClear() {}                                                       // 23
-    virtual void createCustomObject(PropertyTable& /*table*/, const std::u16string& /*key*/) {} // 24
-    virtual bool openTemplate(const std::u16string& fileName);                      // 25
+    virtual void runFrame();                                                                      // 17
+    virtual void draw();                                                                          // 18
+    virtual void update(float /*dt*/) {}                                                          // 19
+    virtual void afterDraw(float /*dt*/) {}                                                       // 20
+    virtual void onStatistics(float /*seconds*/) {}                                               // 21
+    virtual void onTemplateLoaded() {}                                                            // 22
+    virtual void onClear() {}                                                                     // 23
+    virtual void createCustomObject(PropertyTable & /*table*/, const std::u16string & /*key*/) {} // 24
+    virtual bool openTemplate(const std::u16string &fileName);                                    // 25
 
     // Reads a template into the page; with replace the page is cleared first. The reading of the
     // objects comes with the template factory; until then this loads the table only.
-    bool loadTemplate(const std::u16string& folder, const std::u16string& fileName, bool useVariant, bool replace);
+    bool loadTemplate(const std::u16string &folder, const std::u16string &fileName, bool useVariant,
+                      bool replace);
     bool saveTemplate();
     // Empties the page for a new template.
     void clearPage();
@@ -104,56 +106,57 @@ public:
     void stopFrames();
     void redraw();
     // Runs a fade when the page is double-buffered.
-    void runEffect(const FadeEffect& effect, FadeDirection direction, bool redrawEachStep);
+    void runEffect(const FadeEffect &effect, FadeDirection direction, bool redrawEachStep);
     // Ends this process and starts the program again with the launch argument. The application
     // window is the one retitled.
-    void switchPage(platform::WindowHandle applicationWindow, const std::u16string& launchArgument);
+    void switchPage(platform::WindowHandle applicationWindow, const std::u16string &launchArgument);
 
     bool addScene(std::unique_ptr<Scene> scene);
-    void removeScene(Scene& scene);
+    void removeScene(Scene &scene);
     void removeAllScenes();
-    Scene* findScene(std::u16string_view name) const;
-    Node* findNode(std::u16string_view name) const;
-    Scene* findSceneOfNode(std::u16string_view name) const;
+    Scene *findScene(std::u16string_view name) const;
+    Node *findNode(std::u16string_view name) const;
+    Scene *findSceneOfNode(std::u16string_view name) const;
     // The topmost visible sprite scene.
-    SceneSprite* topSpriteScene() const;
+    SceneSprite *topSpriteScene() const;
     // The control under a page point: the last visible control of the topmost sprite scene that has
     // one there, searching lower scenes only when exclusiveTopScene is off. With setFocus the result
     // also becomes focusedControl (none included).
-    Sprite* hitTest(int x, int y, bool setFocus = true);
-    const std::vector<std::unique_ptr<Scene>>& sceneList() const { return scenes; }
+    Sprite *hitTest(int x, int y, bool setFocus = true);
+    const std::vector<std::unique_ptr<Scene>> &sceneList() const { return scenes; }
 
-    bool addBeforeFrame(FrameListener& listener);
-    void removeBeforeFrame(FrameListener& listener);
-    bool addAfterFrame(FrameListener& listener);
-    void removeAfterFrame(FrameListener& listener);
+    bool addBeforeFrame(FrameListener &listener);
+    void removeBeforeFrame(FrameListener &listener);
+    bool addAfterFrame(FrameListener &listener);
+    void removeAfterFrame(FrameListener &listener);
     void clearBeforeFrame() { beforeFrame.clear(); }
     void clearAfterFrame() { afterFrame.clear(); }
 
     std::uint32_t keyState() const { return keys.bits(); }
     int takeLastReleasedKey() { return keys.takeLastReleasedKey(); }
-    Node* focusedControl() const { return focused; }
-    void setFocusedControl(Node* control) { focused = control; }
-    SoundResource* findSound(const std::u16string& name) const;
-    BitmapFont* findFont(const std::u16string& name) const;
-    void setProgressSink(ProgressSink* sink) { progressSink = sink; }
+    Node *focusedControl() const { return focused; }
+    void setFocusedControl(Node *control) { focused = control; }
+    SoundResource *findSound(const std::u16string &name) const;
+    BitmapFont *findFont(const std::u16string &name) const;
+    void setProgressSink(ProgressSink *sink) { progressSink = sink; }
     void enableStylusPad(int penWidth, int radius, int directions);
     void disableStylusPad();
-    StylusPad* stylusPadShown() const { return stylusPad && stylusPad->shown ? stylusPad.get() : nullptr; }
+    StylusPad *stylusPadShown() const { return stylusPad && stylusPad->shown ? stylusPad.get() : nullptr; }
 
     // The program's sound output, paused while the program is in the background; none until sound
     // has started.
-    static void setSpeaker(platform::Speaker* speaker);
+    static void setSpeaker(platform::Speaker *speaker);
 
     // The picture the scenes draw into (display depth); copied to the back buffer after drawing.
-    Image* sceneTarget() { return target.get(); }
+    Image *sceneTarget() { return target.get(); }
 
     class FrameEntry : public FrameHandler {
     public:
-        explicit FrameEntry(Canvas& page) : page(page) {}
-        void runFrame(const platform::Message& message, platform::WindowHandle window) override;
+        explicit FrameEntry(Canvas &page) : page(page) {}
+        void runFrame(const platform::Message &message, platform::WindowHandle window) override;
+
     private:
-        Canvas& page;
+        Canvas &page;
     };
 
     FrameEntry frameEntry{*this};
@@ -176,7 +179,7 @@ public:
     std::unique_ptr<SoundCache> soundLoader;
     std::shared_ptr<InputPad> inputPad;
     std::unique_ptr<StylusPad> stylusPad;
-    FrameHandler* previousFrameHandler = nullptr;
+    FrameHandler *previousFrameHandler = nullptr;
     std::u16string templateFolder; // at most 260 characters
     std::u16string templateName;   // at most 64 characters
     bool useVariant = false;
@@ -189,11 +192,11 @@ protected:
 
 private:
     KeyState keys;
-    Node* focused = nullptr;
-    std::vector<FrameListener*> beforeFrame, afterFrame;
+    Node *focused = nullptr;
+    std::vector<FrameListener *> beforeFrame, afterFrame;
     std::vector<std::unique_ptr<Scene>> scenes;
     std::unique_ptr<Image> target;
-    ProgressSink* progressSink = nullptr;
+    ProgressSink *progressSink = nullptr;
 };
 
 } // namespace quillet

@@ -24,16 +24,18 @@ bool isNavigationKey(int code) {
     return code == kKeyCodeEnter || (code >= kKeyCodeLeft && code <= kKeyCodeDown);
 }
 
-bool isControl(const Sprite& s) { return s.visible && s.guiType != kNone; }
+bool isControl(const Sprite &s) {
+    return s.visible && s.guiType != kNone;
+}
 
 // The sprite scene that holds the control, or none when it is no longer on the page (a template
 // loaded in its place while it was being pressed).
-SceneSprite* sceneHolding(const Canvas& page, const Sprite* control) {
-    for (const auto& scene : page.sceneList()) {
-        auto* sprites = dynamic_cast<SceneSprite*>(scene.get());
+SceneSprite *sceneHolding(const Canvas &page, const Sprite *control) {
+    for (const auto &scene : page.sceneList()) {
+        auto *sprites = dynamic_cast<SceneSprite *>(scene.get());
         if (!sprites)
             continue;
-        for (const auto& node : sprites->nodeList())
+        for (const auto &node : sprites->nodeList())
             if (node.get() == control)
                 return sprites;
     }
@@ -45,13 +47,13 @@ std::u16string decimal(int32_t value) {
     return std::u16string(text.begin(), text.end());
 }
 
-void persistStatus(Canvas& page, const Sprite& box) {
+void persistStatus(Canvas &page, const Sprite &box) {
     page.templateTable.setSubValue(box.name, u"status", decimal(box.status));
 }
 
 // A scene whose labels or focus changed: a buffered one draws its own picture again now, because a
 // running page only copies it; a page without frames shows the change at once.
-void redrawScene(Canvas& page, SceneSprite& scene) {
+void redrawScene(Canvas &page, SceneSprite &scene) {
     if (page.running) {
         scene.renderBuffered(true, -1.0f);
         return;
@@ -61,8 +63,8 @@ void redrawScene(Canvas& page, SceneSprite& scene) {
 
 // The sprite a tip link names (in any scene) shows while the link is held; a link naming none does
 // nothing at all.
-void holdTip(Canvas& page, Sprite& link, bool held) {
-    Node* tip = link.guiString ? page.findNode(*link.guiString) : nullptr;
+void holdTip(Canvas &page, Sprite &link, bool held) {
+    Node *tip = link.guiString ? page.findNode(*link.guiString) : nullptr;
     if (!tip)
         return;
     link.status = held ? 1 : 0;
@@ -70,7 +72,7 @@ void holdTip(Canvas& page, Sprite& link, bool held) {
     indexHintState().tipShown = held;
 }
 
-void pressDown(Canvas& page, Sprite& control) {
+void pressDown(Canvas &page, Sprite &control) {
     switch (control.guiType) {
     case kButton:
     case kHyperlink:
@@ -88,7 +90,7 @@ void pressDown(Canvas& page, Sprite& control) {
     page.redraw();
 }
 
-void pressUp(Canvas& page, Sprite& control) {
+void pressUp(Canvas &page, Sprite &control) {
     switch (control.guiType) {
     case kButton:
         control.status = 0;
@@ -114,10 +116,10 @@ void pressUp(Canvas& page, Sprite& control) {
 }
 
 // The first visible control of a label scene whose label is the key, pressed down or up.
-bool activateByLabel(Canvas& page, SceneSprite& scene, int code, bool down) {
+bool activateByLabel(Canvas &page, SceneSprite &scene, int code, bool down) {
     const bool letters = indexHintState().letterLabels;
-    for (const auto& node : scene.nodeList()) {
-        auto& control = static_cast<Sprite&>(*node);
+    for (const auto &node : scene.nodeList()) {
+        auto &control = static_cast<Sprite &>(*node);
         const char16_t label = letters ? control.index2 : control.index;
         if (!isControl(control) || label == 0 || label != code)
             continue;
@@ -139,7 +141,7 @@ bool switchesLabels(int code) {
     return code >= 0x41 && code <= 0x5A;
 }
 
-void moveFocus(Canvas& page, SceneSprite& scene, int code, bool down) {
+void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
     if (code == kKeyCodeEnter && scene.focused && scene.focused->visible) {
         simulateTap(page, scene, *scene.focused, down);
         return;
@@ -147,7 +149,7 @@ void moveFocus(Canvas& page, SceneSprite& scene, int code, bool down) {
     if (!down || indexHintState().tipShown)
         return;
     const int tolerance = scaled(kRowTolerance);
-    Sprite* next = focusTarget(scene, scene.focused, code, tolerance);
+    Sprite *next = focusTarget(scene, scene.focused, code, tolerance);
     // At the end of a row the focus goes on to the row before or after.
     if (!next && code == kKeyCodeLeft)
         next = focusTarget(scene, scene.focused, kKeyCodeUp, tolerance);
@@ -163,17 +165,17 @@ void moveFocus(Canvas& page, SceneSprite& scene, int code, bool down) {
 
 } // namespace
 
-platform::CursorShape cursorOver(const Sprite* control) {
+platform::CursorShape cursorOver(const Sprite *control) {
     if (!control || control->disabled != 0)
         return platform::CursorShape::Arrow;
     return control->guiType == kEditBox ? platform::CursorShape::IBeam : platform::CursorShape::Hand;
 }
 
-void controlMouse(Canvas& page, MessageType message, std::uint32_t buttons, int x, int y, int phase) {
+void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int x, int y, int phase) {
     if (message == MessageType::MouseMove) {
         if (phase != 0)
             return;
-        if (StylusPad* pad = page.stylusPadShown(); pad && (buttons & platform::kButtonLeft)) {
+        if (StylusPad *pad = page.stylusPadShown(); pad && (buttons & platform::kButtonLeft)) {
             pad->move(x, y);
             if (!page.running)
                 page.redraw();
@@ -196,7 +198,7 @@ void controlMouse(Canvas& page, MessageType message, std::uint32_t buttons, int 
         }
         return;
     }
-    auto* control = dynamic_cast<Sprite*>(page.focusedControl());
+    auto *control = dynamic_cast<Sprite *>(page.focusedControl());
     if (control && control->disabled == 0 && control->guiType != kNone) {
         if (down)
             pressDown(page, *control);
@@ -209,13 +211,13 @@ void controlMouse(Canvas& page, MessageType message, std::uint32_t buttons, int 
         indexHintState().tipShown = false;
 }
 
-void pressCheckBox(Canvas& page, Sprite& box) {
-    SceneSprite* scene = sceneHolding(page, &box);
+void pressCheckBox(Canvas &page, Sprite &box) {
+    SceneSprite *scene = sceneHolding(page, &box);
     if (scene && box.guiString && !box.guiString->empty()) {
-        const std::u16string& group = *box.guiString;
+        const std::u16string &group = *box.guiString;
         int32_t position = 0, counted = 0;
-        for (const auto& node : scene->nodeList()) {
-            auto& member = static_cast<Sprite&>(*node);
+        for (const auto &node : scene->nodeList()) {
+            auto &member = static_cast<Sprite &>(*node);
             if (member.guiType != kCheckBox || !member.guiString || *member.guiString != group)
                 continue;
             if (&member == &box)
@@ -227,9 +229,10 @@ void pressCheckBox(Canvas& page, Sprite& box) {
         if (page.templateTable.contains(group))
             page.templateTable.setSubValue(group, u"selected", decimal(position));
         else
-            platform::messageBox(u"The property \"grpName=GUIType:checkboxGroup, selected:0\" need to be added into "
-                                 u"template.",
-                                 u"Error", platform::MessageBoxButtons::Ok);
+            platform::messageBox(
+                u"The property \"grpName=GUIType:checkboxGroup, selected:0\" need to be added into "
+                u"template.",
+                u"Error", platform::MessageBoxButtons::Ok);
     }
     box.status = box.status != 1 ? 1 : 0;
     persistStatus(page, box);
@@ -237,7 +240,7 @@ void pressCheckBox(Canvas& page, Sprite& box) {
         page.saveTemplate();
 }
 
-void simulateTap(Canvas& page, const SceneSprite& scene, Sprite& control, bool down) {
+void simulateTap(Canvas &page, const SceneSprite &scene, Sprite &control, bool down) {
     const int cx = scene.x + control.x + control.width / 2, cy = scene.y + control.y + control.height / 2;
     // As with a real pen, the up goes to the control the down pressed, even when the key's control has
     // changed in between (the focus frame moved while Enter was held): nothing stays pressed.
@@ -247,12 +250,12 @@ void simulateTap(Canvas& page, const SceneSprite& scene, Sprite& control, bool d
         page.handleMessage(message); // a page without a system window still runs its own handling
 }
 
-Sprite* focusTarget(const SceneSprite& scene, const Sprite* from, int code, int tolerance) {
+Sprite *focusTarget(const SceneSprite &scene, const Sprite *from, int code, int tolerance) {
     const int32_t fx = from ? from->x : 0, fy = from ? from->y : 0;
-    Sprite* best = nullptr;
+    Sprite *best = nullptr;
     int64_t bestScore = 0;
-    for (const auto& node : scene.nodeList()) {
-        auto& s = static_cast<Sprite&>(*node);
+    for (const auto &node : scene.nodeList()) {
+        auto &s = static_cast<Sprite &>(*node);
         if (!isControl(s) || &s == from)
             continue;
         const int64_t dx = std::abs(int64_t(s.x) - fx), dy = std::abs(int64_t(s.y) - fy);
@@ -260,11 +263,24 @@ Sprite* focusTarget(const SceneSprite& scene, const Sprite* from, int code, int 
         bool candidate = false;
         int64_t score = 0;
         switch (code) {
-        case kKeyCodeLeft: candidate = sameRow && s.x < fx; score = dx; break;
-        case kKeyCodeRight: candidate = sameRow && s.x > fx; score = dx; break;
-        case kKeyCodeUp: candidate = !sameRow && s.y < fy; score = dy * 65536 + dx; break;
-        case kKeyCodeDown: candidate = !sameRow && s.y > fy; score = dy * 65536 + dx; break;
-        default: break;
+        case kKeyCodeLeft:
+            candidate = sameRow && s.x < fx;
+            score = dx;
+            break;
+        case kKeyCodeRight:
+            candidate = sameRow && s.x > fx;
+            score = dx;
+            break;
+        case kKeyCodeUp:
+            candidate = !sameRow && s.y < fy;
+            score = dy * 65536 + dx;
+            break;
+        case kKeyCodeDown:
+            candidate = !sameRow && s.y > fy;
+            score = dy * 65536 + dx;
+            break;
+        default:
+            break;
         }
         // On a tie the later control wins.
         if (candidate && (!best || score <= bestScore)) {
@@ -275,18 +291,18 @@ Sprite* focusTarget(const SceneSprite& scene, const Sprite* from, int code, int 
     return best;
 }
 
-bool controlKey(Canvas& page, MessageType message, int code) {
+bool controlKey(Canvas &page, MessageType message, int code) {
     const bool down = message == MessageType::KeyDown;
     if (!down && message != MessageType::KeyUp)
         return false;
-    IndexHintState& state = indexHintState();
+    IndexHintState &state = indexHintState();
     // A held key sends its down again and again; it acts once.
     if (down && state.lastKey.down && state.lastKey.code == code)
         return false;
     state.lastKey = down ? IndexHintState::LastKey{code, true} : IndexHintState::LastKey{};
-    const auto& scenes = page.sceneList();
+    const auto &scenes = page.sceneList();
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
-        auto* scene = dynamic_cast<SceneSprite*>(it->get());
+        auto *scene = dynamic_cast<SceneSprite *>(it->get());
         if (!scene || !scene->visible)
             continue;
         // Whatever happens below may replace the page's scenes: every branch that acts ends the loop.

@@ -24,11 +24,11 @@ struct DeviceInfo {
 };
 
 // Fills the process's DeviceInfo from the system and returns it.
-const DeviceInfo& detectDevice();
-const DeviceInfo& deviceInfo();
+const DeviceInfo &detectDevice();
+const DeviceInfo &deviceInfo();
 
 ScreenOrientation orientationOf(int screenWidth, int screenHeight);
-void designSizeOf(ScreenOrientation orientation, int& width, int& height);
+void designSizeOf(ScreenOrientation orientation, int &width, int &height);
 
 // The display orientation; nothing (and 0) on systems below version 4.
 int queryOrientation();

@@ -24,7 +24,10 @@ public:
     std::uint32_t bits() const { return state; }
     // The code of the last key released, then 0.
     int takeLastReleasedKey();
-    void reset() { state = 0; lastReleased = 0; }
+    void reset() {
+        state = 0;
+        lastReleased = 0;
+    }
     // The stylus pad drives the arrow bits.
     void setArrows(std::uint32_t arrows) { state = (state & ~kArrowBits) | (arrows & kArrowBits); }
 

@@ -139,7 +139,9 @@ size_t PropertyTable::bucketOf(int32_t hash) const {
     return magnitude % buckets.size();
 }
 
-int32_t PropertyTable::find(std::u16string_view key) const { return find(key, hashKey(key)); }
+int32_t PropertyTable::find(std::u16string_view key) const {
+    return find(key, hashKey(key));
+}
 
 int32_t PropertyTable::find(std::u16string_view key, int32_t hash) const {
     for (int32_t i = buckets[bucketOf(hash)]; i >= 0; i = entries[i].next) {

@@ -15,20 +15,26 @@ constexpr int kY[8] = {0, 1414, 0, -1414, 1000, 1000, -1000, -1000};
 
 } // namespace
 
-DrawContextPen::DrawContextPen(platform::DrawContext& context, int penWidth)
+DrawContextPen::DrawContextPen(platform::DrawContext &context, int penWidth)
     : context(context), wasInverting(context.inverting()) {
     context.setInverting(true);
     context.setPen({0xFFFFFF, penWidth, true});
     context.setBrush({0, false});
 }
 
-DrawContextPen::~DrawContextPen() { context.setInverting(wasInverting); }
+DrawContextPen::~DrawContextPen() {
+    context.setInverting(wasInverting);
+}
 
-void DrawContextPen::circle(int x, int y, int r) { context.ellipse({x - r, y - r, x + r + 1, y + r + 1}); }
+void DrawContextPen::circle(int x, int y, int r) {
+    context.ellipse({x - r, y - r, x + r + 1, y + r + 1});
+}
 
-void DrawContextPen::line(int x0, int y0, int x1, int y1) { context.line({x0, y0}, {x1, y1}); }
+void DrawContextPen::line(int x0, int y0, int x1, int y1) {
+    context.line({x0, y0}, {x1, y1});
+}
 
-StylusPad::StylusPad(KeyState& keys, int penWidth, int radius, int directions)
+StylusPad::StylusPad(KeyState &keys, int penWidth, int radius, int directions)
     : directions(directions), radius(radius), penWidth(penWidth), keys(keys) {}
 
 int StylusPad::classify(int dx, int dy, int radius, int directions) {
@@ -38,7 +44,8 @@ int StylusPad::classify(int dx, int dy, int radius, int directions) {
     int best = kPadNone;
     long long bestScore = -14140;
     for (int i = 0; i < count; ++i) {
-        const long long score = static_cast<long long>(kX[i]) * 8 * dx - static_cast<long long>(kY[i]) * 8 * dy;
+        const long long score =
+            static_cast<long long>(kX[i]) * 8 * dx - static_cast<long long>(kY[i]) * 8 * dy;
         if (score > bestScore) {
             bestScore = score;
             best = i;
@@ -49,15 +56,24 @@ int StylusPad::classify(int dx, int dy, int radius, int directions) {
 
 std::uint32_t StylusPad::directionBits(int direction) {
     switch (direction) {
-    case kPadRight: return kKeyRight;
-    case kPadUp: return kKeyUp;
-    case kPadLeft: return kKeyLeft;
-    case kPadDown: return kKeyDown;
-    case kPadUpRight: return kKeyUp | kKeyRight;
-    case kPadUpLeft: return kKeyUp | kKeyLeft;
-    case kPadDownLeft: return kKeyDown | kKeyLeft;
-    case kPadDownRight: return kKeyDown | kKeyRight;
-    default: return 0;
+    case kPadRight:
+        return kKeyRight;
+    case kPadUp:
+        return kKeyUp;
+    case kPadLeft:
+        return kKeyLeft;
+    case kPadDown:
+        return kKeyDown;
+    case kPadUpRight:
+        return kKeyUp | kKeyRight;
+    case kPadUpLeft:
+        return kKeyUp | kKeyLeft;
+    case kPadDownLeft:
+        return kKeyDown | kKeyLeft;
+    case kPadDownRight:
+        return kKeyDown | kKeyRight;
+    default:
+        return 0;
     }
 }
 
@@ -66,14 +82,20 @@ PadPoint StylusPad::snap(PadPoint s, PadPoint e, int dir) {
     const int greater = dx > dy ? dx : dy;
     switch (dir) {
     case kPadUp:
-    case kPadDown: return {s.x, e.y};
+    case kPadDown:
+        return {s.x, e.y};
     case kPadLeft:
-    case kPadRight: return {e.x, s.y};
-    case kPadUpRight: return {s.x + greater, s.y - greater};
+    case kPadRight:
+        return {e.x, s.y};
+    case kPadUpRight:
+        return {s.x + greater, s.y - greater};
     case kPadUpLeft:
-    case kPadDownRight: return {s.x + greater, s.y + greater};
-    case kPadDownLeft: return {s.x - greater, s.y + greater};
-    default: return e;
+    case kPadDownRight:
+        return {s.x + greater, s.y + greater};
+    case kPadDownLeft:
+        return {s.x - greater, s.y + greater};
+    default:
+        return e;
     }
 }
 
@@ -99,7 +121,7 @@ void StylusPad::end() {
     keys.setArrows(0);
 }
 
-void StylusPad::draw(InvertingPen& pen) {
+void StylusPad::draw(InvertingPen &pen) {
     direction = classify(endPoint.x - startPoint.x, endPoint.y - startPoint.y, radius, directions);
     const PadPoint e = snap(startPoint, endPoint, direction);
     pen.circle(startPoint.x, startPoint.y, radius);

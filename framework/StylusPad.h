@@ -10,7 +10,7 @@ namespace quillet {
 
 struct PadPoint {
     int x = 0, y = 0;
-    bool operator==(const PadPoint&) const = default;
+    bool operator==(const PadPoint &) const = default;
 };
 
 // Draws in inverting mode (every pixel under the pen inverted), without filling.
@@ -28,25 +28,32 @@ class DrawContext;
 // Inverts the pixels of a drawing context under a pen of the given width.
 class DrawContextPen : public InvertingPen {
 public:
-    DrawContextPen(platform::DrawContext& context, int penWidth);
+    DrawContextPen(platform::DrawContext &context, int penWidth);
     ~DrawContextPen() override;
     void circle(int centreX, int centreY, int radius) override;
     void line(int x0, int y0, int x1, int y1) override;
 
 private:
-    platform::DrawContext& context;
+    platform::DrawContext &context;
     bool wasInverting;
 };
 
 enum PadDirection : int {
-    kPadNone = -1, kPadRight = 0, kPadUp = 1, kPadLeft = 2, kPadDown = 3,
-    kPadUpRight = 4, kPadUpLeft = 5, kPadDownLeft = 6, kPadDownRight = 7,
+    kPadNone = -1,
+    kPadRight = 0,
+    kPadUp = 1,
+    kPadLeft = 2,
+    kPadDown = 3,
+    kPadUpRight = 4,
+    kPadUpLeft = 5,
+    kPadDownLeft = 6,
+    kPadDownRight = 7,
 };
 
 class StylusPad {
 public:
     // radius in screen pixels (already scaled); directions 1 means four directions, else eight.
-    StylusPad(KeyState& keys, int penWidth, int radius, int directions);
+    StylusPad(KeyState &keys, int penWidth, int radius, int directions);
 
     // The direction of a drag by dx, dy (screen pixels, y down), or kPadNone inside the dead zone.
     static int classify(int dx, int dy, int radius, int directions);
@@ -59,7 +66,7 @@ public:
     void move(int x, int y);
     void end();
     // Classifies the drag and draws it: a circle round the start and the end and the line between.
-    void draw(InvertingPen& pen);
+    void draw(InvertingPen &pen);
 
     bool enabled = true;
     bool shown = false;
@@ -71,7 +78,7 @@ public:
     PadPoint previousEnd{-100000, -100000};
 
 private:
-    KeyState& keys;
+    KeyState &keys;
 };
 
 } // namespace quillet

@@ -17,7 +17,9 @@ UserMessageHook &currentHook() {
 
 } // namespace
 
-void setUserMessageHook(UserMessageHook hook) { currentHook() = std::move(hook); }
+void setUserMessageHook(UserMessageHook hook) {
+    currentHook() = std::move(hook);
+}
 
 void showUserMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon) {
     if (currentHook()) {

@@ -26,13 +26,14 @@ std::u16string cutTitle(std::u16string title) {
 
 } // namespace
 
-RunState& runState() {
+RunState &runState() {
     static RunState state;
     return state;
 }
 
 BackBuffer::BackBuffer(int width, int height)
-    : w(std::max(width, 0)), h(std::max(height, 0)), rowBytes(std::max(platform::pixelPitch(platform::PixelFormat::Rgb565, w), 0)),
+    : w(std::max(width, 0)), h(std::max(height, 0)),
+      rowBytes(std::max(platform::pixelPitch(platform::PixelFormat::Rgb565, w), 0)),
       data(static_cast<std::size_t>(rowBytes / 2) * static_cast<std::size_t>(h), 0) {}
 
 Window::Window(std::u16string title) : windowTitle(cutTitle(std::move(title))) {}
@@ -43,10 +44,10 @@ Window::~Window() {
     bufferDC.reset();
 }
 
-void Window::present(const platform::PixelBlock*) {
+void Window::present(const platform::PixelBlock *) {
     if (!doubleBuffered || !buffer || runState().switching || !systemHandle)
         return;
-    for (PaintLayer* layer : layers)
+    for (PaintLayer *layer : layers)
         layer->apply(*buffer);
     platform::copyToWindow(systemHandle, buffer->block(), 0, 0);
 }
@@ -89,14 +90,14 @@ bool Window::createSystemWindow(int x, int y, int w, int h) {
     return true;
 }
 
-Window* Window::addChild(std::unique_ptr<Window> child, int x, int y, int w, int h) {
+Window *Window::addChild(std::unique_ptr<Window> child, int x, int y, int w, int h) {
     if (!child)
         return nullptr;
-    for (const auto& c : childList)
+    for (const auto &c : childList)
         if (c.get() == child.get())
             return c.get();
     onChildAdded(*child, x, y, w, h);
-    Window* raw = child.get();
+    Window *raw = child.get();
     childList.push_back(std::move(child));
     raw->parent = systemHandle;
     raw->ownerWindow = this;
@@ -108,8 +109,9 @@ Window* Window::addChild(std::unique_ptr<Window> child, int x, int y, int w, int
     return raw;
 }
 
-void Window::removeChild(Window& child) {
-    const auto it = std::find_if(childList.begin(), childList.end(), [&](const auto& c) { return c.get() == &child; });
+void Window::removeChild(Window &child) {
+    const auto it =
+        std::find_if(childList.begin(), childList.end(), [&](const auto &c) { return c.get() == &child; });
     if (it == childList.end())
         return;
     onChildRemoved(child);
@@ -119,32 +121,40 @@ void Window::removeChild(Window& child) {
         platform::destroyWindow(owned->systemHandle);
 }
 
-Window* Window::findChild(int id) const {
-    for (const auto& c : childList)
+Window *Window::findChild(int id) const {
+    for (const auto &c : childList)
         if (c->childId == id)
             return c.get();
     return nullptr;
 }
 
-Window* Window::findChildByTitle(const std::u16string& title) const {
-    for (const auto& c : childList)
+Window *Window::findChildByTitle(const std::u16string &title) const {
+    for (const auto &c : childList)
         if (c->windowTitle == title)
             return c.get();
     return nullptr;
 }
 
-void Window::show(bool shown) { platform::showWindow(systemHandle, shown); }
-void Window::update() { platform::updateWindow(systemHandle); }
-void Window::invalidate(bool erase) { platform::invalidate(systemHandle, erase); }
+void Window::show(bool shown) {
+    platform::showWindow(systemHandle, shown);
+}
+void Window::update() {
+    platform::updateWindow(systemHandle);
+}
+void Window::invalidate(bool erase) {
+    platform::invalidate(systemHandle, erase);
+}
 
 void Window::repaint() {
     platform::invalidate(systemHandle, false);
     platform::updateWindow(systemHandle);
 }
 
-void Window::move(int x, int y, int w, int h) { platform::moveWindow(systemHandle, x, y, w, h); }
+void Window::move(int x, int y, int w, int h) {
+    platform::moveWindow(systemHandle, x, y, w, h);
+}
 
-void Window::setTitle(const std::u16string& title) {
+void Window::setTitle(const std::u16string &title) {
     windowTitle = cutTitle(title);
     if (systemHandle)
         platform::setWindowTitle(systemHandle, windowTitle);
@@ -155,22 +165,30 @@ void Window::setColours(std::uint32_t fg, std::uint32_t bg) {
     background = bg & 0xFFFFFF;
 }
 
-void Window::addPaintLayer(PaintLayer& layer) {
+void Window::addPaintLayer(PaintLayer &layer) {
     if (std::find(layers.begin(), layers.end(), &layer) == layers.end())
         layers.push_back(&layer);
 }
 
-void Window::removePaintLayer(PaintLayer& layer) { layers.erase(std::remove(layers.begin(), layers.end(), &layer), layers.end()); }
+void Window::removePaintLayer(PaintLayer &layer) {
+    layers.erase(std::remove(layers.begin(), layers.end(), &layer), layers.end());
+}
 
-void Window::focus() { platform::setFocus(systemHandle); }
+void Window::focus() {
+    platform::setFocus(systemHandle);
+}
 
-platform::PixelBlock Window::drawSurface() { return doubleBuffered && buffer ? buffer->block() : windowSurface(); }
+platform::PixelBlock Window::drawSurface() {
+    return doubleBuffered && buffer ? buffer->block() : windowSurface();
+}
 
-platform::PixelBlock Window::windowSurface() const { return platform::windowSurface(systemHandle); }
+platform::PixelBlock Window::windowSurface() const {
+    return platform::windowSurface(systemHandle);
+}
 
 namespace {
 
-std::unique_ptr<platform::DrawContext> contextOver(const platform::PixelBlock& b) {
+std::unique_ptr<platform::DrawContext> contextOver(const platform::PixelBlock &b) {
     auto dc = platform::DrawContext::over(b.pixels, b.width, b.height, b.pitch, b.format);
     if (dc)
         dc->setTextColour(0xFFFFFF);
@@ -179,7 +197,7 @@ std::unique_ptr<platform::DrawContext> contextOver(const platform::PixelBlock& b
 
 } // namespace
 
-platform::DrawContext* Window::windowContext() {
+platform::DrawContext *Window::windowContext() {
     if (!systemHandle || !platform::isWindow(systemHandle))
         return nullptr;
     // The screen's memory moves when the screen turns; follow it.
@@ -190,7 +208,7 @@ platform::DrawContext* Window::windowContext() {
     return windowDC.get();
 }
 
-platform::DrawContext* Window::drawContext() {
+platform::DrawContext *Window::drawContext() {
     if (!doubleBuffered || !buffer)
         return windowContext();
     if (!bufferDC)
@@ -198,7 +216,7 @@ platform::DrawContext* Window::drawContext() {
     return bufferDC.get();
 }
 
-bool Window::handleMessage(const Message& m) {
+bool Window::handleMessage(const Message &m) {
     switch (m.type) {
     case MessageType::Create:
         systemHandle = m.window;
@@ -219,7 +237,7 @@ bool Window::handleMessage(const Message& m) {
         return true;
     }
     case MessageType::Size: {
-        const RunState& run = runState();
+        const RunState &run = runState();
         if (m.wParam == 0 && run.screenWidth != 0 &&
             (platform::screenWidth() != run.screenWidth || platform::screenHeight() != run.screenHeight))
             runState().paused = true;
@@ -227,10 +245,10 @@ bool Window::handleMessage(const Message& m) {
     }
     case MessageType::Activate: {
         const bool active = m.wParam != 0;
-        for (const auto& c : childList)
+        for (const auto &c : childList)
             c->setActive(active);
         if (!ownerWindow) {
-            RunState& run = runState();
+            RunState &run = runState();
             if (run.display && run.display->isOpen())
                 run.display->setActive(active);
             platform::fullScreen(active ? 0x2A : 0x19);
@@ -264,7 +282,7 @@ bool Window::handleMessage(const Message& m) {
     case MessageType::SettingChange: {
         if (m.wParam != platform::kSettingWorkArea)
             return false;
-        RunState& run = runState();
+        RunState &run = runState();
         if (platform::screenWidth() != run.screenWidth || platform::screenHeight() != run.screenHeight) {
             const bool wasOpen = run.display && run.display->isOpen();
             if (wasOpen)

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     using namespace quillet;
     setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
     Image::setDisplayDepth(16);
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<Image> frames;
         decodeGif({data, size}, u"fuzz.gif", frames, false, sixteen);
         int64_t pixels = 0;
-        for (const Image& f : frames) {
+        for (const Image &f : frames) {
             if (f.width() != frames[0].width() || f.height() != frames[0].height())
                 __builtin_trap();
             pixels += int64_t(f.width()) * f.height();

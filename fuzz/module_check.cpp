@@ -2,7 +2,7 @@
 #include "devices/ModuleResource.h"
 #include "platform/audio.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     static quillet::platform::Speaker speaker;
     if (!speaker.isOpen())
         speaker.open(8000, 8, false, 1, 16, quillet::platform::AudioOutput::Null);

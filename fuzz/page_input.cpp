@@ -31,14 +31,15 @@ Harness *start() {
     setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
     platform::PlatformOptions options;
     std::string error;
-    if (!platform::parsePlatformOptions({"--headless"}, options, error) || !platform::startPlatform(options, error))
+    if (!platform::parsePlatformOptions({"--headless"}, options, error) ||
+        !platform::startPlatform(options, error))
         return nullptr;
     auto *harness = new Harness;
     harness->app = std::make_unique<Application>(u"Quillet", 0);
     if (!harness->app->initialise())
         return nullptr;
-    harness->page = static_cast<GalleryPage *>(
-        Canvas::addToApplication(*harness->app, std::make_unique<GalleryPage>()));
+    harness->page =
+        static_cast<GalleryPage *>(Canvas::addToApplication(*harness->app, std::make_unique<GalleryPage>()));
     if (!harness->page || !harness->page->open())
         return nullptr;
     return harness;
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 3:
         case 4: {
             const int code = kKeys[data[i + 1] % (sizeof kKeys / sizeof kKeys[0])];
-            platform::sendMessage({page.handle(), data[i] % 7 == 3 ? MessageType::KeyDown : MessageType::KeyUp,
+            platform::sendMessage({page.handle(),
+                                   data[i] % 7 == 3 ? MessageType::KeyDown : MessageType::KeyUp,
                                    static_cast<std::uint32_t>(code), 0});
             break;
         }

@@ -1,8 +1,8 @@
 // Arbitrary triangles, attributes and shading states through the rasterizer into a small surface:
 // whatever the screen positions (clamped as the pipeline clamps them), depths, texture and light
 // coordinates, every write must stay inside the surface and the depth buffer.
-#include "render/Material.h"
 #include "render/Rasterizer.h"
+#include "render/Material.h"
 #include "scene/Scene3D.h"
 #include "scene/Texture.h"
 

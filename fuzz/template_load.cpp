@@ -21,7 +21,8 @@ public:
 
 const std::filesystem::path &folder() {
     static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("quillet-fuzz-template-" + std::to_string(::getpid()));
+        auto p =
+            std::filesystem::temp_directory_path() / ("quillet-fuzz-template-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();

@@ -8,11 +8,16 @@ namespace {
 
 int quarters(int turn) {
     switch (turn) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    default: return -1;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -22,10 +27,14 @@ constexpr int kTurnOfQuarters[4] = {0, 1, 2, 4};
 
 TurnedPoint turnPoint(int turn, int x, int y, int w, int h) {
     switch (turn) {
-    case 1: return {y, w - 1 - x};
-    case 2: return {w - 1 - x, h - 1 - y};
-    case 4: return {h - 1 - y, x};
-    default: return {x, y};
+    case 1:
+        return {y, w - 1 - x};
+    case 2:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {h - 1 - y, x};
+    default:
+        return {x, y};
     }
 }
 
@@ -36,15 +45,17 @@ int composeTurns(int first, int second) {
     return kTurnOfQuarters[(a + b) % 4];
 }
 
-int turnDegrees(int turn) { return quarters(turn) > 0 ? quarters(turn) * 90 : 0; }
+int turnDegrees(int turn) {
+    return quarters(turn) > 0 ? quarters(turn) * 90 : 0;
+}
 
-int glassToPanelTurn(const PanelLayout& panel, int orientation) {
+int glassToPanelTurn(const PanelLayout &panel, int orientation) {
     const int turn = composeTurns(orientation, panel.mounting);
     return turn < 0 ? 0 : turn;
 }
 
-void panelToGlass(const std::uint16_t* panel, const PanelLayout& layout, int orientation, std::uint32_t* glass,
-                  int glassWidth, int glassHeight, const std::uint32_t* widen) {
+void panelToGlass(const std::uint16_t *panel, const PanelLayout &layout, int orientation,
+                  std::uint32_t *glass, int glassWidth, int glassHeight, const std::uint32_t *widen) {
     if (!panel || !glass || layout.scale < 1)
         return;
     const int turn = glassToPanelTurn(layout, orientation);
@@ -55,7 +66,7 @@ void panelToGlass(const std::uint16_t* panel, const PanelLayout& layout, int ori
     const int s = layout.scale;
     for (int gy = 0; gy < glassHeight; ++gy) {
         const TurnedPoint p = turnPoint(turn, 0, gy, glassWidth, glassHeight);
-        std::uint32_t* out = glass + static_cast<std::size_t>(gy) * static_cast<std::size_t>(glassWidth);
+        std::uint32_t *out = glass + static_cast<std::size_t>(gy) * static_cast<std::size_t>(glassWidth);
         int px = p.x * s, py = p.y * s;
         for (int gx = 0; gx < glassWidth; ++gx, px += dx * s, py += dy * s)
             if (px >= 0 && py >= 0 && px < layout.width && py < layout.height)

@@ -26,12 +26,12 @@ struct PanelLayout {
 };
 
 // The turn from the glass the user sees (screen turned by `orientation`) to the panel's memory.
-int glassToPanelTurn(const PanelLayout& panel, int orientation);
+int glassToPanelTurn(const PanelLayout &panel, int orientation);
 
 // Fills the glass (glassWidth x glassHeight, 32-bit pixels widened through `widen`) from the panel
 // as the user sees it with the screen turned by `orientation`. Glass pixels whose panel pixel falls
 // outside the panel stay as they are.
-void panelToGlass(const std::uint16_t* panel, const PanelLayout& layout, int orientation, std::uint32_t* glass,
-                  int glassWidth, int glassHeight, const std::uint32_t* widen);
+void panelToGlass(const std::uint16_t *panel, const PanelLayout &layout, int orientation,
+                  std::uint32_t *glass, int glassWidth, int glassHeight, const std::uint32_t *widen);
 
 } // namespace quillet::platform

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-extern char** environ;
+extern char **environ;
 
 namespace quillet::platform {
 
@@ -22,10 +22,10 @@ namespace {
 std::unique_ptr<Backend> gBackend;
 PlatformOptions gOptions;
 
-bool readInt(const std::string& text, std::int64_t& value) {
+bool readInt(const std::string &text, std::int64_t &value) {
     if (text.empty())
         return false;
-    char* end = nullptr;
+    char *end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
     if (*end != '\0')
         return false;
@@ -39,17 +39,19 @@ public:
     static std::uint32_t ticks() {
         static const auto start = std::chrono::steady_clock::now();
         return static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
     }
 };
 
 } // namespace
 
-const char* platformUsage() {
+const char *platformUsage() {
     return "platform options:\n"
            "  --headless            no display: virtual clock, scripted input, PNG frames\n"
            "  --device NAME         pocketpc (default), landscape, square, vga, vga-hires, wvga, keyboard,\n"
-           "                        keypad, rotated90, rotated180, rotated270, landscape-panel, h38, ppc2003\n"
+           "                        keypad, rotated90, rotated180, rotated270, landscape-panel, h38, "
+           "ppc2003\n"
            "  --zoom N              window zoom 1-3 (default: the largest that fits)\n"
            "  --script FILE         headless input: 'at MS tap X Y', 'at MS down|move|up X Y',\n"
            "                        'at MS key down|up CODE', 'at MS shot FILE.png', 'at MS quit',\n"
@@ -68,21 +70,22 @@ const char* platformUsage() {
            "  F1, F2, F3, F4 = application buttons A, B, C, Start; left mouse button = stylus\n";
 }
 
-bool isPlatformOption(const std::string& option) {
-    static const char* const known[] = {"--headless", "--device", "--zoom",          "--script",
-                                        "--seed",     "--frames", "--shot-at",       "--process-index",
+bool isPlatformOption(const std::string &option) {
+    static const char *const known[] = {"--headless",    "--device",         "--zoom",     "--script",
+                                        "--seed",        "--frames",         "--shot-at",  "--process-index",
                                         "--free-memory", "--free-memory-kb", "--audio-out"};
-    for (const char* k : known)
+    for (const char *k : known)
         if (option == k)
             return true;
     return false;
 }
 
-bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOptions& options, std::string& error) {
+bool parsePlatformOptions(const std::vector<std::string> &arguments, PlatformOptions &options,
+                          std::string &error) {
     options = PlatformOptions();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        auto value = [&](std::string& out) {
+        const std::string &a = arguments[i];
+        auto value = [&](std::string &out) {
             if (i + 1 >= arguments.size()) {
                 error = a + " needs a value";
                 return false;
@@ -90,13 +93,13 @@ bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOpt
             out = arguments[++i];
             return true;
         };
-        auto number = [&](std::int64_t& out, std::int64_t lo, std::int64_t hi) {
+        auto number = [&](std::int64_t &out, std::int64_t lo, std::int64_t hi) {
             std::string text;
             if (!value(text))
                 return false;
             if (!readInt(text, out) || out < lo || out > hi) {
-                error = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
-                        text + "'";
+                error = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                        ", not '" + text + "'";
                 return false;
             }
             return true;
@@ -152,7 +155,7 @@ bool parsePlatformOptions(const std::vector<std::string>& arguments, PlatformOpt
     return true;
 }
 
-bool startPlatform(const PlatformOptions& options, std::string& error) {
+bool startPlatform(const PlatformOptions &options, std::string &error) {
     stopPlatform();
     const auto profile = findDeviceProfile(options.device);
     if (!profile) {
@@ -177,12 +180,20 @@ void stopPlatform() {
     gBackend.reset();
 }
 
-bool platformStarted() { return gBackend != nullptr; }
-Backend& backend() { return *gBackend; }
-const PlatformOptions& platformOptions() { return gOptions; }
+bool platformStarted() {
+    return gBackend != nullptr;
+}
+Backend &backend() {
+    return *gBackend;
+}
+const PlatformOptions &platformOptions() {
+    return gOptions;
+}
 
 // --- system services --------------------------------------------------------------------------------
-std::uint32_t tickCount() { return gBackend ? gBackend->tickCount() : HostClock::ticks(); }
+std::uint32_t tickCount() {
+    return gBackend ? gBackend->tickCount() : HostClock::ticks();
+}
 
 void sleepMilliseconds(std::uint32_t milliseconds) {
     if (gBackend)
@@ -203,12 +214,12 @@ std::string ownExecutable() {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-int spawnProcess(const std::vector<std::string>& arguments) {
+int spawnProcess(const std::vector<std::string> &arguments) {
     if (arguments.empty())
         return -1;
-    std::vector<char*> argv;
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<char *> argv;
+    for (const auto &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0)
@@ -216,17 +227,21 @@ int spawnProcess(const std::vector<std::string>& arguments) {
     return static_cast<int>(pid);
 }
 
-int startOwnProcess(const std::vector<std::string>& arguments) {
+int startOwnProcess(const std::vector<std::string> &arguments) {
     std::vector<std::string> all{ownExecutable()};
     if (gBackend)
-        for (auto& a : gBackend->inheritedArguments())
+        for (auto &a : gBackend->inheritedArguments())
             all.push_back(a);
     all.insert(all.end(), arguments.begin(), arguments.end());
     return spawnProcess(all);
 }
 
-std::uint64_t availablePhysicalMemory() { return gBackend ? gBackend->availableMemory() : hostAvailableMemory(); }
+std::uint64_t availablePhysicalMemory() {
+    return gBackend ? gBackend->availableMemory() : hostAvailableMemory();
+}
 
-std::uint64_t hostAvailableMemory() { return availableMemory().value_or(0); }
+std::uint64_t hostAvailableMemory() {
+    return availableMemory().value_or(0);
+}
 
 } // namespace quillet::platform

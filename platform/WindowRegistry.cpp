@@ -22,15 +22,17 @@ namespace quillet::platform {
 
 namespace {
 
-std::string socketPathOf(const std::string& folder, int pid) { return folder + "/" + std::to_string(pid) + ".sock"; }
+std::string socketPathOf(const std::string &folder, int pid) {
+    return folder + "/" + std::to_string(pid) + ".sock";
+}
 
-std::string windowFileOf(const std::string& folder, int pid, std::uint32_t window) {
+std::string windowFileOf(const std::string &folder, int pid, std::uint32_t window) {
     return folder + "/" + std::to_string(pid) + "-" + std::to_string(window) + ".win";
 }
 
 // A folder of ours; in a shared place (the temporary folder) also closed to everybody else, so that
 // nobody else can plant a window or send our windows requests.
-bool makePrivateFolder(const std::string& path, bool shared = false) {
+bool makePrivateFolder(const std::string &path, bool shared = false) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
@@ -39,7 +41,7 @@ bool makePrivateFolder(const std::string& path, bool shared = false) {
     return !shared || (st.st_mode & 077) == 0;
 }
 
-bool fillAddress(const std::string& path, sockaddr_un& address) {
+bool fillAddress(const std::string &path, sockaddr_un &address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
@@ -49,21 +51,21 @@ bool fillAddress(const std::string& path, sockaddr_un& address) {
 }
 
 // Connects to a process's control socket; -1 when nobody listens there (a dead process).
-int connectTo(const std::string& path) {
+int connectTo(const std::string &path) {
     sockaddr_un address;
     if (!fillAddress(path, address))
         return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(int fd, const std::string &text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
@@ -75,13 +77,13 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 // Reads one line, waiting at most timeout milliseconds in all.
-bool readLine(int fd, std::string& line, int timeoutMilliseconds) {
+bool readLine(int fd, std::string &line, int timeoutMilliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     line.clear();
     char c = 0;
     while (true) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{fd, POLLIN, 0};
@@ -102,7 +104,7 @@ bool readLine(int fd, std::string& line, int timeoutMilliseconds) {
 }
 
 // A process that accepts a connection on its socket is alive, even when it is busy with a frame.
-bool processAlive(const std::string& folder, int pid) {
+bool processAlive(const std::string &folder, int pid) {
     const int fd = connectTo(socketPathOf(folder, pid));
     if (fd < 0)
         return false;
@@ -110,21 +112,21 @@ bool processAlive(const std::string& folder, int pid) {
     return true;
 }
 
-void removeDeadProcess(const std::string& folder, int pid) {
+void removeDeadProcess(const std::string &folder, int pid) {
     if (folder.empty())
         return;
-    DIR* dir = ::opendir(folder.c_str());
+    DIR *dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const std::string prefix = std::to_string(pid) + "-";
     std::vector<std::string> doomed;
-    while (dirent* e = ::readdir(dir)) {
+    while (dirent *e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".win") == 0)
             doomed.push_back(folder + "/" + name);
     }
     ::closedir(dir);
-    for (const auto& path : doomed)
+    for (const auto &path : doomed)
         ::unlink(path.c_str());
     ::unlink(socketPathOf(folder, pid).c_str());
 }
@@ -132,16 +134,16 @@ void removeDeadProcess(const std::string& folder, int pid) {
 } // namespace
 
 std::string WindowRegistry::folder() {
-    if (const char* own = std::getenv("QUILLET_RUNTIME_DIR"); own && *own) {
+    if (const char *own = std::getenv("QUILLET_RUNTIME_DIR"); own && *own) {
         makePrivateFolder(own);
         return own;
     }
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
+    if (const char *xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
         const std::string path = std::string(xdg) + "/quillet";
         if (makePrivateFolder(path))
             return path;
     }
-    const char* tmp = std::getenv("TMPDIR");
+    const char *tmp = std::getenv("TMPDIR");
     const std::string path =
         std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet-" + std::to_string(static_cast<long>(::getuid()));
     if (!makePrivateFolder(path, true))
@@ -149,9 +151,11 @@ std::string WindowRegistry::folder() {
     return path;
 }
 
-WindowRegistry::~WindowRegistry() { close(); }
+WindowRegistry::~WindowRegistry() {
+    close();
+}
 
-bool WindowRegistry::open(std::string& error) {
+bool WindowRegistry::open(std::string &error) {
     if (listener >= 0)
         return true;
     const std::string dir = folder();
@@ -168,7 +172,8 @@ bool WindowRegistry::open(std::string& error) {
     }
     ::unlink(socketPath.c_str()); // left by an earlier process with our id
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0) {
         error = "cannot listen on " + socketPath + ": " + std::strerror(errno);
         if (fd >= 0)
             ::close(fd);
@@ -186,7 +191,8 @@ void WindowRegistry::close() {
     removeDeadProcess(folder(), static_cast<int>(::getpid()));
 }
 
-bool WindowRegistry::publish(std::uint32_t window, const std::u16string& className, const std::u16string& title) {
+bool WindowRegistry::publish(std::uint32_t window, const std::u16string &className,
+                             const std::u16string &title) {
     if (listener < 0)
         return false;
     const std::string dir = folder();
@@ -208,16 +214,16 @@ void WindowRegistry::withdraw(std::uint32_t window) {
     ::unlink(windowFileOf(folder(), static_cast<int>(::getpid()), window).c_str());
 }
 
-std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16string& className,
-                                                                  const std::u16string& title) {
+std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16string &className,
+                                                                  const std::u16string &title) {
     const std::string dir = folder();
     if (dir.empty())
         return std::nullopt;
-    DIR* d = ::opendir(dir.c_str());
+    DIR *d = ::opendir(dir.c_str());
     if (!d)
         return std::nullopt;
     std::vector<std::pair<int, std::uint32_t>> candidates;
-    while (dirent* e = ::readdir(d)) {
+    while (dirent *e = ::readdir(d)) {
         int pid = 0;
         unsigned window = 0;
         char tail[8] = {};
@@ -226,7 +232,7 @@ std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16
     }
     ::closedir(d);
     const int self = static_cast<int>(::getpid());
-    for (const auto& [pid, window] : candidates) {
+    for (const auto &[pid, window] : candidates) {
         if (pid == self)
             continue;
         std::ifstream in(windowFileOf(dir, pid, window), std::ios::binary);
@@ -244,7 +250,8 @@ std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16
     return std::nullopt;
 }
 
-bool WindowRegistry::request(int pid, const RegistryRequest& request, int timeoutMilliseconds, std::string& error) {
+bool WindowRegistry::request(int pid, const RegistryRequest &request, int timeoutMilliseconds,
+                             std::string &error) {
     const std::string dir = folder();
     if (dir.empty()) {
         error = "there is no folder of live windows for this user";
@@ -256,7 +263,7 @@ bool WindowRegistry::request(int pid, const RegistryRequest& request, int timeou
         error = "the process " + std::to_string(pid) + " that owned the window has ended";
         return false;
     }
-    const char* verb = request.kind == RegistryRequest::Kind::Raise     ? "raise"
+    const char *verb = request.kind == RegistryRequest::Kind::Raise     ? "raise"
                        : request.kind == RegistryRequest::Kind::Destroy ? "destroy"
                                                                         : "ping";
     std::string answer;
@@ -275,7 +282,7 @@ bool WindowRegistry::request(int pid, const RegistryRequest& request, int timeou
     return true;
 }
 
-void WindowRegistry::serve(const std::function<bool(const RegistryRequest&)>& handler) {
+void WindowRegistry::serve(const std::function<bool(const RegistryRequest &)> &handler) {
     if (listener < 0)
         return;
     while (true) {

@@ -24,18 +24,18 @@ public:
 
     ~WindowRegistry();
     // Starts listening (once); false with error when the folder or the socket cannot be made.
-    bool open(std::string& error);
+    bool open(std::string &error);
     void close();
-    bool publish(std::uint32_t window, const std::u16string& className, const std::u16string& title);
+    bool publish(std::uint32_t window, const std::u16string &className, const std::u16string &title);
     void withdraw(std::uint32_t window);
 
     // A window of another live process: (pid, window number).
-    std::optional<std::pair<int, std::uint32_t>> find(const std::u16string& className,
-                                                      const std::u16string& title);
+    std::optional<std::pair<int, std::uint32_t>> find(const std::u16string &className,
+                                                      const std::u16string &title);
     // Sends a request and waits for its answer; false with error on failure or timeout.
-    static bool request(int pid, const RegistryRequest& request, int timeoutMilliseconds, std::string& error);
+    static bool request(int pid, const RegistryRequest &request, int timeoutMilliseconds, std::string &error);
     // Answers pending requests through the handler (true: handled).
-    void serve(const std::function<bool(const RegistryRequest&)>& handler);
+    void serve(const std::function<bool(const RegistryRequest &)> &handler);
 
 private:
     int listener = -1;

@@ -15,17 +15,17 @@ namespace quillet::platform {
 // needs at that moment and keeps the sample bytes alive through `data`, so the owner may change or
 // destroy the sound afterwards without the output thread ever seeing it.
 struct AudioSource {
-    int32_t volume = 64;    // 0-64
-    int32_t loop = 0;       // 1: play again from the start when the end is reached
-    int32_t balance = 128;  // 0-255, a second level: 128 and above is full level, below scales down
-    int32_t baseRate = 0;   // Hz, the rate of the data
-    int32_t playRate = 0;   // Hz, the rate to play at
-    int32_t step = 128;     // playback step in 1/128 of baseRate; kept for the owner, playRate rules
-    uint8_t ownsData = 0;   // 1 once loading succeeded; a sound without data plays nothing
-    int32_t isMusic = 0;    // 1: a module for the music voice; 0: a wave for an effect voice
-    bool eightBit = false;  // wave samples are unsigned 8-bit, else signed 16-bit little-endian
-    bool stereo = false;    // wave samples interleave left, right
-    int32_t frames = 0;     // number of wave sample frames in data
+    int32_t volume = 64;       // 0-64
+    int32_t loop = 0;          // 1: play again from the start when the end is reached
+    int32_t balance = 128;     // 0-255, a second level: 128 and above is full level, below scales down
+    int32_t baseRate = 0;      // Hz, the rate of the data
+    int32_t playRate = 0;      // Hz, the rate to play at
+    int32_t step = 128;        // playback step in 1/128 of baseRate; kept for the owner, playRate rules
+    uint8_t ownsData = 0;      // 1 once loading succeeded; a sound without data plays nothing
+    int32_t isMusic = 0;       // 1: a module for the music voice; 0: a wave for an effect voice
+    bool eightBit = false;     // wave samples are unsigned 8-bit, else signed 16-bit little-endian
+    bool stereo = false;       // wave samples interleave left, right
+    int32_t frames = 0;        // number of wave sample frames in data
     int32_t maxInstances = -1; // at most this many voices play it at once; -1: any number
     std::shared_ptr<const std::vector<uint8_t>> data; // wave: the samples; module: the whole file
 };
@@ -46,8 +46,8 @@ public:
 
     Speaker();
     ~Speaker();
-    Speaker(const Speaker&) = delete;
-    Speaker& operator=(const Speaker&) = delete;
+    Speaker(const Speaker &) = delete;
+    Speaker &operator=(const Speaker &) = delete;
 
     // mixRate, bits and stereo are the least quality the caller needs; the output always runs at
     // kOutputRate, 16-bit stereo, which is more. Returns false only when already open or the voice
@@ -64,25 +64,25 @@ public:
 
     void stopAll();
     // Stops the voices that play this sound (its owner is about to destroy it).
-    void stop(const AudioSource& sound);
+    void stop(const AudioSource &sound);
 
     // Starts the sound on a voice and returns the voice's number, or -1 when nothing starts: sound
     // disabled, speaker not open, a sound without data, its maxInstances reached, or no free voice. A
     // module always goes to the music voice (number 0), replacing what plays there; a wave goes to a
     // free effect voice for kAnyVoice, or to the effect voice of the given number.
-    int play(AudioSource& sound, int voice = kAnyVoice);
+    int play(AudioSource &sound, int voice = kAnyVoice);
     // Sets the sound's loop flag to 1, then as play.
-    int playLooped(AudioSource& sound, int voice = kAnyVoice);
+    int playLooped(AudioSource &sound, int voice = kAnyVoice);
 
     // Off stops everything and makes later play calls do nothing; on allows playing again.
     void enable(bool on);
     bool enabled() const;
 
-    bool isPlaying(const AudioSource& sound) const;
+    bool isPlaying(const AudioSource &sound) const;
 
     // Mixes `frames` frames of interleaved stereo into out. The output thread calls it; the null
     // output's `pull` calls it too, and so may a benchmark.
-    void mix(int16_t* out, int frames);
+    void mix(int16_t *out, int frames);
 
     // The null output's clock: mixes `frames` frames (to the capture file, if one is open) and
     // returns how many were mixed (0 when the speaker is not open on the null output).
@@ -93,7 +93,7 @@ public:
 
     // From now on everything mixed is also written to a WAV file (44.1 kHz, 16-bit, stereo), until
     // stopCapture or close. False when the file cannot be created.
-    bool captureTo(const std::string& path);
+    bool captureTo(const std::string &path);
     void stopCapture();
 
 private:

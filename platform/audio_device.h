@@ -14,6 +14,6 @@ public:
 
 // Opens the host's device at 44.1 kHz, 16-bit stereo, pulling from speaker.mix on its own thread.
 // Returns none when the host has no usable sound device.
-std::unique_ptr<AudioDevice> openSystemAudioDevice(Speaker& speaker);
+std::unique_ptr<AudioDevice> openSystemAudioDevice(Speaker &speaker);
 
 } // namespace quillet::platform

@@ -20,13 +20,13 @@ private:
     SDL_AudioDeviceID id;
 };
 
-void fill(void* user, Uint8* stream, int bytes) {
-    static_cast<Speaker*>(user)->mix(reinterpret_cast<int16_t*>(stream), bytes / 4);
+void fill(void *user, Uint8 *stream, int bytes) {
+    static_cast<Speaker *>(user)->mix(reinterpret_cast<int16_t *>(stream), bytes / 4);
 }
 
 } // namespace
 
-std::unique_ptr<AudioDevice> openSystemAudioDevice(Speaker& speaker) {
+std::unique_ptr<AudioDevice> openSystemAudioDevice(Speaker &speaker) {
     if (!loadSdlLibrary() || sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     SDL_AudioSpec want{};

@@ -22,7 +22,7 @@ constexpr int kMaxEffectVoices = 64;
 constexpr int kChunkFrames = 512; // frames mixed per pass through the voices
 
 // 0..8192: volume 0-64 times the second level 0-128.
-int32_t gainOf(const AudioSource& sound) {
+int32_t gainOf(const AudioSource &sound) {
     int32_t volume = std::clamp(sound.volume, 0, 64);
     int32_t level = std::clamp(sound.balance, 0, 128);
     return volume * level;
@@ -30,9 +30,9 @@ int32_t gainOf(const AudioSource& sound) {
 
 struct EffectVoice {
     bool active = false;
-    const AudioSource* identity = nullptr; // only compared, never read: the owner may be gone
+    const AudioSource *identity = nullptr; // only compared, never read: the owner may be gone
     std::shared_ptr<const std::vector<uint8_t>> data;
-    const uint8_t* bytes = nullptr;
+    const uint8_t *bytes = nullptr;
     bool eightBit = false;
     bool stereo = false;
     bool loop = false;
@@ -42,19 +42,19 @@ struct EffectVoice {
     int32_t gain = 0;
 
     // One source frame as 16-bit left and right.
-    void frameAt(uint64_t index, int32_t& left, int32_t& right) const {
+    void frameAt(uint64_t index, int32_t &left, int32_t &right) const {
         if (eightBit) {
-            const uint8_t* p = bytes + index * (stereo ? 2 : 1);
+            const uint8_t *p = bytes + index * (stereo ? 2 : 1);
             left = (int32_t(p[0]) - 128) << 8;
             right = stereo ? (int32_t(p[1]) - 128) << 8 : left;
         } else {
-            const uint8_t* p = bytes + index * (stereo ? 4 : 2);
+            const uint8_t *p = bytes + index * (stereo ? 4 : 2);
             left = int16_t(uint16_t(p[0] | (p[1] << 8)));
             right = stereo ? int16_t(uint16_t(p[2] | (p[3] << 8))) : left;
         }
     }
 
-    void mixInto(int32_t* acc, int count) {
+    void mixInto(int32_t *acc, int count) {
         for (int i = 0; i < count; ++i) {
             uint64_t index = position >> 32;
             if (index >= frames) {
@@ -84,12 +84,12 @@ struct EffectVoice {
 
 struct MusicVoice {
     bool active = false;
-    const AudioSource* identity = nullptr;
-    openmpt_module* module = nullptr;
+    const AudioSource *identity = nullptr;
+    openmpt_module *module = nullptr;
     int32_t gain = 0;
 };
 
-void destroyModule(openmpt_module* module) {
+void destroyModule(openmpt_module *module) {
     if (module)
         openmpt_module_destroy(module);
 }
@@ -99,7 +99,7 @@ class WaveCapture {
 public:
     ~WaveCapture() { close(); }
 
-    bool open(const std::string& path) {
+    bool open(const std::string &path) {
         close();
         file = std::fopen(path.c_str(), "wb");
         if (!file)
@@ -109,7 +109,7 @@ public:
         return true;
     }
 
-    void write(const int16_t* samples, int frames) {
+    void write(const int16_t *samples, int frames) {
         if (!file)
             return;
         uint8_t buffer[kChunkFrames * 4];
@@ -136,11 +136,11 @@ public:
     }
 
 private:
-    static void put32(uint8_t* p, uint32_t v) {
+    static void put32(uint8_t *p, uint32_t v) {
         for (int i = 0; i < 4; ++i)
             p[i] = uint8_t(v >> (8 * i));
     }
-    static void put16(uint8_t* p, uint16_t v) {
+    static void put16(uint8_t *p, uint16_t v) {
         p[0] = uint8_t(v);
         p[1] = uint8_t(v >> 8);
     }
@@ -162,14 +162,18 @@ private:
         std::fwrite(h, 1, sizeof h, file);
     }
 
-    FILE* file = nullptr;
+    FILE *file = nullptr;
     uint32_t dataBytes = 0;
 };
 
 } // namespace
 
-void setDefaultAudioOutput(AudioOutput output) { defaultOutput = output; }
-AudioOutput defaultAudioOutput() { return defaultOutput; }
+void setDefaultAudioOutput(AudioOutput output) {
+    defaultOutput = output;
+}
+AudioOutput defaultAudioOutput() {
+    return defaultOutput;
+}
 
 struct Speaker::State {
     mutable std::mutex mutex;
@@ -188,8 +192,8 @@ struct Speaker::State {
     int64_t pulledFrames = 0; // by the null output's clock since open
 
     // Under the lock. Returns the module the caller destroys once the lock is released.
-    openmpt_module* silenceAll() {
-        for (auto& v : effects)
+    openmpt_module *silenceAll() {
+        for (auto &v : effects)
             v.active = false;
         music.active = false;
         music.identity = nullptr;
@@ -199,9 +203,12 @@ struct Speaker::State {
 
 Speaker::Speaker() : state(std::make_unique<State>()) {}
 
-Speaker::~Speaker() { close(); }
+Speaker::~Speaker() {
+    close();
+}
 
-bool Speaker::open(int mixRate, int bits, bool stereo, int musicVoices, int effectVoices, AudioOutput output) {
+bool Speaker::open(int mixRate, int bits, bool stereo, int musicVoices, int effectVoices,
+                   AudioOutput output) {
     // The output is always better than what is asked for, so the request only has to make sense.
     (void)stereo;
     if (mixRate <= 0 || (bits != 8 && bits != 16) || musicVoices < 0 || musicVoices > 1 || effectVoices < 1 ||
@@ -231,7 +238,7 @@ bool Speaker::open(int mixRate, int bits, bool stereo, int musicVoices, int effe
 
 void Speaker::close() {
     std::unique_ptr<AudioDevice> device;
-    openmpt_module* module = nullptr;
+    openmpt_module *module = nullptr;
     {
         std::lock_guard lock(state->mutex);
         if (!state->open)
@@ -270,7 +277,7 @@ void Speaker::resume() {
 }
 
 void Speaker::stopAll() {
-    openmpt_module* module;
+    openmpt_module *module;
     {
         std::lock_guard lock(state->mutex);
         module = state->silenceAll();
@@ -278,11 +285,11 @@ void Speaker::stopAll() {
     destroyModule(module);
 }
 
-void Speaker::stop(const AudioSource& sound) {
-    openmpt_module* module = nullptr;
+void Speaker::stop(const AudioSource &sound) {
+    openmpt_module *module = nullptr;
     {
         std::lock_guard lock(state->mutex);
-        for (auto& v : state->effects)
+        for (auto &v : state->effects)
             if (v.active && v.identity == &sound)
                 v.active = false;
         if (state->music.identity == &sound) {
@@ -294,7 +301,7 @@ void Speaker::stop(const AudioSource& sound) {
     destroyModule(module);
 }
 
-int Speaker::play(AudioSource& sound, int voice) {
+int Speaker::play(AudioSource &sound, int voice) {
     {
         std::lock_guard lock(state->mutex);
         if (!state->open || !state->enabled || !sound.ownsData || !sound.data)
@@ -306,7 +313,7 @@ int Speaker::play(AudioSource& sound, int voice) {
             if (sound.data->size() / frameBytes < size_t(sound.frames))
                 return -1;
             int playing = 0;
-            for (const auto& v : state->effects)
+            for (const auto &v : state->effects)
                 playing += v.active && v.identity == &sound;
             if (sound.maxInstances >= 0 && playing >= sound.maxInstances)
                 return -1;
@@ -320,7 +327,7 @@ int Speaker::play(AudioSource& sound, int voice) {
             }
             if (chosen < 0)
                 return -1;
-            EffectVoice& v = state->effects[size_t(chosen)];
+            EffectVoice &v = state->effects[size_t(chosen)];
             v.identity = &sound;
             v.data = sound.data;
             v.bytes = sound.data->data();
@@ -339,15 +346,15 @@ int Speaker::play(AudioSource& sound, int voice) {
     }
     // Loading a module takes a while; do it before taking the lock. Only the main thread changes the
     // music voice, so nothing can slip in between.
-    openmpt_module* module =
-        openmpt_module_create_from_memory2(sound.data->data(), sound.data->size(), openmpt_log_func_silent,
-                                           nullptr, openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module *module = openmpt_module_create_from_memory2(
+        sound.data->data(), sound.data->size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+        nullptr, nullptr, nullptr, nullptr);
     if (!module)
         return -1;
     openmpt_module_set_repeat_count(module, sound.loop ? -1 : 0);
     // No dither: the same module and clock give the same samples, which the null output relies on.
     openmpt_module_ctl_set_integer(module, "dither", 0);
-    openmpt_module* old;
+    openmpt_module *old;
     {
         std::lock_guard lock(state->mutex);
         old = std::exchange(state->music.module, module);
@@ -359,7 +366,7 @@ int Speaker::play(AudioSource& sound, int voice) {
     return 0;
 }
 
-int Speaker::playLooped(AudioSource& sound, int voice) {
+int Speaker::playLooped(AudioSource &sound, int voice) {
     sound.loop = 1;
     return play(sound, voice);
 }
@@ -376,29 +383,29 @@ bool Speaker::enabled() const {
     return state->enabled;
 }
 
-bool Speaker::isPlaying(const AudioSource& sound) const {
+bool Speaker::isPlaying(const AudioSource &sound) const {
     std::lock_guard lock(state->mutex);
     if (state->music.active && state->music.identity == &sound)
         return true;
-    for (const auto& v : state->effects)
+    for (const auto &v : state->effects)
         if (v.active && v.identity == &sound)
             return true;
     return false;
 }
 
-void Speaker::mix(int16_t* out, int frames) {
+void Speaker::mix(int16_t *out, int frames) {
     std::lock_guard lock(state->mutex);
-    State& s = *state;
-    int16_t* start = out;
+    State &s = *state;
+    int16_t *start = out;
     int total = frames;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
         if (s.paused || !s.open) {
             std::memset(out, 0, size_t(n) * 4);
         } else {
-            int32_t* acc = s.accumulator.data();
+            int32_t *acc = s.accumulator.data();
             std::memset(acc, 0, size_t(n) * 2 * sizeof(int32_t));
-            for (auto& v : s.effects)
+            for (auto &v : s.effects)
                 if (v.active)
                     v.mixInto(acc, n);
             if (s.music.active) {
@@ -446,7 +453,7 @@ int64_t Speaker::pullUntil(int64_t milliseconds) {
     return done;
 }
 
-bool Speaker::captureTo(const std::string& path) {
+bool Speaker::captureTo(const std::string &path) {
     std::lock_guard lock(state->mutex);
     return state->capture.open(path);
 }

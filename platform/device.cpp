@@ -10,12 +10,12 @@ namespace {
 
 std::vector<DeviceProfile> makeProfiles() {
     struct Row {
-        const char* name;
+        const char *name;
         int width, height, frameBufferWidth, frameBufferHeight;
         bool touch, keyboard, keypad;
         int osMinor;
-        const char16_t* oem;
-        const char* description;
+        const char16_t *oem;
+        const char *description;
         int osMajor = 5;
         int orientation = 0;
         int panelMounting = 0;
@@ -23,8 +23,10 @@ std::vector<DeviceProfile> makeProfiles() {
     static const Row rows[] = {
         {"pocketpc", 240, 320, 240, 320, true, false, false, 1, u"Quillet PocketPC 240x320",
          "240 x 320 touch screen, no keyboard (the default)"},
-        {"landscape", 320, 240, 320, 240, true, false, false, 1, u"Quillet PocketPC 320x240", "320 x 240 touch screen"},
-        {"square", 240, 240, 240, 240, true, false, false, 1, u"Quillet PocketPC 240x240", "240 x 240 touch screen"},
+        {"landscape", 320, 240, 320, 240, true, false, false, 1, u"Quillet PocketPC 320x240",
+         "320 x 240 touch screen"},
+        {"square", 240, 240, 240, 240, true, false, false, 1, u"Quillet PocketPC 240x240",
+         "240 x 240 touch screen"},
         {"vga", 240, 320, 480, 640, true, false, false, 1, u"Quillet PocketPC VGA 480x640",
          "480 x 640 panel driven at 240 x 320 (every pixel doubled)"},
         {"vga-hires", 480, 640, 480, 640, true, false, false, 1, u"Quillet PocketPC VGA 480x640",
@@ -51,7 +53,7 @@ std::vector<DeviceProfile> makeProfiles() {
          "240 x 320 touch screen on a system that draws through the game interface", 4},
     };
     std::vector<DeviceProfile> list;
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         DeviceProfile p;
         p.name = r.name;
         p.screenWidth = r.width;
@@ -74,19 +76,19 @@ std::vector<DeviceProfile> makeProfiles() {
 
 } // namespace
 
-const std::vector<DeviceProfile>& deviceProfiles() {
+const std::vector<DeviceProfile> &deviceProfiles() {
     static const std::vector<DeviceProfile> profiles = makeProfiles();
     return profiles;
 }
 
-std::optional<DeviceProfile> findDeviceProfile(const std::string& name) {
-    for (const auto& p : deviceProfiles())
+std::optional<DeviceProfile> findDeviceProfile(const std::string &name) {
+    for (const auto &p : deviceProfiles())
         if (p.name == name)
             return p;
     return std::nullopt;
 }
 
-const DeviceProfile& currentDevice() {
+const DeviceProfile &currentDevice() {
     static const DeviceProfile fallback = deviceProfiles().front();
     if (!platformStarted())
         return fallback;
@@ -97,7 +99,7 @@ const DeviceProfile& currentDevice() {
 }
 
 OsVersion osVersion() {
-    const auto& d = currentDevice();
+    const auto &d = currentDevice();
     return {d.osMajor, d.osMinor, d.osBuild};
 }
 
@@ -108,11 +110,13 @@ std::u16string oemInfo(int maxCharacters) {
     return text;
 }
 
-int currentScreenOrientation();          // windows.cpp
-std::uint16_t* rawFrameMemory();         // windows.cpp
+int currentScreenOrientation();               // windows.cpp
+std::uint16_t *rawFrameMemory();              // windows.cpp
 void applyScreenOrientation(int orientation); // windows.cpp
 
-int displayOrientation() { return currentScreenOrientation(); }
+int displayOrientation() {
+    return currentScreenOrientation();
+}
 
 bool setDisplayOrientation(int orientation) {
     if (orientation != 0 && orientation != 1 && orientation != 2 && orientation != 4)
@@ -122,7 +126,7 @@ bool setDisplayOrientation(int orientation) {
 }
 
 std::optional<RawFrameBuffer> rawFrameBuffer() {
-    const auto& d = currentDevice();
+    const auto &d = currentDevice();
     RawFrameBuffer fb;
     fb.format = 0;
     fb.bitsPerPixel = 16;
@@ -144,13 +148,17 @@ struct Entry {
     std::vector<std::uint8_t> data;
 };
 
-std::vector<Entry> registryOf(const DeviceProfile& d) {
+std::vector<Entry> registryOf(const DeviceProfile &d) {
     std::vector<Entry> entries;
     // HasKeyboard is always present; it reads 1 only on keyboard devices.
-    entries.push_back({RegistryRoot::CurrentUser, u"Software\\Microsoft\\Shell", u"HasKeyboard",
+    entries.push_back({RegistryRoot::CurrentUser,
+                       u"Software\\Microsoft\\Shell",
+                       u"HasKeyboard",
                        {static_cast<std::uint8_t>(d.keyboard ? 1 : 0), 0, 0, 0}});
     if (d.touch)
-        entries.push_back({RegistryRoot::LocalMachine, u"Hardware\\DeviceMap\\Touch", u"CalibrationData",
+        entries.push_back({RegistryRoot::LocalMachine,
+                           u"Hardware\\DeviceMap\\Touch",
+                           u"CalibrationData",
                            {'5', '0', '0', ',', '5', '0', '0', 0}});
     if (d.keypadInput)
         entries.push_back({RegistryRoot::LocalMachine, u"T9 Input Method", u"", {}});
@@ -159,9 +167,10 @@ std::vector<Entry> registryOf(const DeviceProfile& d) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> readRegistryValue(RegistryRoot root, const std::u16string& key,
-                                                           const std::u16string& value, std::size_t maxBytes) {
-    for (const auto& e : registryOf(currentDevice())) {
+std::optional<std::vector<std::uint8_t>> readRegistryValue(RegistryRoot root, const std::u16string &key,
+                                                           const std::u16string &value,
+                                                           std::size_t maxBytes) {
+    for (const auto &e : registryOf(currentDevice())) {
         if (e.root == root && e.key == key && !e.value.empty() && e.value == value) {
             if (e.data.size() > maxBytes)
                 return std::nullopt; // does not fit the caller's buffer
@@ -171,20 +180,20 @@ std::optional<std::vector<std::uint8_t>> readRegistryValue(RegistryRoot root, co
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> readRegistryNumber(RegistryRoot root, const std::u16string& key,
-                                                const std::u16string& value) {
+std::optional<std::uint32_t> readRegistryNumber(RegistryRoot root, const std::u16string &key,
+                                                const std::u16string &value) {
     const auto data = readRegistryValue(root, key, value, 4);
     if (!data || data->size() != 4)
         return std::nullopt;
-    const auto& b = *data;
+    const auto &b = *data;
     return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-bool registryKeyExists(RegistryRoot root, const std::u16string& key) {
+bool registryKeyExists(RegistryRoot root, const std::u16string &key) {
     const auto entries = registryOf(currentDevice());
     return std::any_of(entries.begin(), entries.end(),
-                       [&](const Entry& e) { return e.root == root && e.key == key; });
+                       [&](const Entry &e) { return e.root == root && e.key == key; });
 }
 
 } // namespace quillet::platform

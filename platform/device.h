@@ -14,24 +14,24 @@ struct DeviceProfile {
     std::string name;
     int screenWidth = 240;
     int screenHeight = 320;
-    int frameBufferWidth = 240;  // raw frame buffer in pixels; twice the screen on doubling panels
+    int frameBufferWidth = 240; // raw frame buffer in pixels; twice the screen on doubling panels
     int frameBufferHeight = 320;
     bool touch = true;
     bool keyboard = false;
     bool keypadInput = false;
     int osMajor = 5, osMinor = 1, osBuild = 1700;
     std::u16string oemText;
-    const char* description = "";
+    const char *description = "";
     int orientation = 0; // the display orientation the system reports at start (0, 1, 2 or 4)
     // How the panel's memory lies under the upright glass, as a turn code: a landscape-addressed
     // panel in a portrait device is mounted a quarter turn one way or the other.
     int panelMounting = 0;
 };
 
-const std::vector<DeviceProfile>& deviceProfiles();
-std::optional<DeviceProfile> findDeviceProfile(const std::string& name);
+const std::vector<DeviceProfile> &deviceProfiles();
+std::optional<DeviceProfile> findDeviceProfile(const std::string &name);
 // The profile of the running platform (pocketpc before the platform starts).
-const DeviceProfile& currentDevice();
+const DeviceProfile &currentDevice();
 
 // --- what the system reports ---------------------------------------------------------------------
 struct OsVersion {
@@ -50,7 +50,7 @@ bool setDisplayOrientation(int orientation);
 struct RawFrameBuffer {
     int format = 0;
     int bitsPerPixel = 0;
-    void* frame = nullptr;
+    void *frame = nullptr;
     int xStride = 0; // bytes
     int yStride = 0; // bytes
     int width = 0;
@@ -65,10 +65,10 @@ void presentFrameBuffer();
 // --- the registry ------------------------------------------------------------------------------------
 enum class RegistryRoot { CurrentUser, LocalMachine };
 // The bytes of a value, at most maxBytes of them; none when the key or value is missing.
-std::optional<std::vector<std::uint8_t>> readRegistryValue(RegistryRoot root, const std::u16string& key,
-                                                           const std::u16string& value, std::size_t maxBytes);
-std::optional<std::uint32_t> readRegistryNumber(RegistryRoot root, const std::u16string& key,
-                                                const std::u16string& value);
-bool registryKeyExists(RegistryRoot root, const std::u16string& key);
+std::optional<std::vector<std::uint8_t>> readRegistryValue(RegistryRoot root, const std::u16string &key,
+                                                           const std::u16string &value, std::size_t maxBytes);
+std::optional<std::uint32_t> readRegistryNumber(RegistryRoot root, const std::u16string &key,
+                                                const std::u16string &value);
+bool registryKeyExists(RegistryRoot root, const std::u16string &key);
 
 } // namespace quillet::platform

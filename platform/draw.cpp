@@ -18,7 +18,7 @@ const FontSpec kStockFont{16, 400, false, false, u"Tahoma"};
 
 namespace {
 
-constexpr int kMaxSide = 32767;          // cairo's limit for image surfaces
+constexpr int kMaxSide = 32767; // cairo's limit for image surfaces
 constexpr int kMaxFontHeight = 1024;
 constexpr int kMaxPenWidth = 1024;
 constexpr int kCoordinateLimit = 1 << 20; // far outside any picture, well inside cairo's fixed point
@@ -30,16 +30,19 @@ cairo_format_t cairoFormat(PixelFormat format) {
 
 // Coordinates from the caller are brought into this range first, so that no sum or width of them
 // can overflow.
-int clampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+int clampCoordinate(int v) {
+    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
 
-Rect clampRect(const Rect& r) {
-    return {clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+Rect clampRect(const Rect &r) {
+    return {clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right),
+            clampCoordinate(r.bottom)};
 }
 
 // Font options fixed once for every context, so that text never depends on the desktop's settings.
-cairo_font_options_t* fixedFontOptions() {
-    static cairo_font_options_t* options = [] {
-        cairo_font_options_t* o = cairo_font_options_create();
+cairo_font_options_t *fixedFontOptions() {
+    static cairo_font_options_t *options = [] {
+        cairo_font_options_t *o = cairo_font_options_create();
         cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_RGB);
         cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
@@ -49,19 +52,19 @@ cairo_font_options_t* fixedFontOptions() {
     return options;
 }
 
-void fixContextOptions(PangoContext* context) {
+void fixContextOptions(PangoContext *context) {
     pango_cairo_context_set_font_options(context, fixedFontOptions());
     pango_cairo_context_set_resolution(context, 96.0);
     pango_context_set_round_glyph_positions(context, TRUE);
 }
 
 struct DescriptionDeleter {
-    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+    void operator()(PangoFontDescription *d) const { pango_font_description_free(d); }
 };
 using Description = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
 
-PangoFontDescription* describe(const FontSpec& spec, int pangoSize) {
-    PangoFontDescription* d = pango_font_description_new();
+PangoFontDescription *describe(const FontSpec &spec, int pangoSize) {
+    PangoFontDescription *d = pango_font_description_new();
     pango_font_description_set_family(d, toUtf8(spec.face).c_str());
     pango_font_description_set_weight(d, static_cast<PangoWeight>(std::clamp(spec.weight, 100, 1000)));
     pango_font_description_set_style(d, spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -74,8 +77,8 @@ PangoFontDescription* describe(const FontSpec& spec, int pangoSize) {
 // description they are given, so the cache may be emptied at any time.
 class FontCache {
 public:
-    const PangoFontDescription* find(const FontSpec& spec) {
-        for (const auto& [key, description] : entries)
+    const PangoFontDescription *find(const FontSpec &spec) {
+        for (const auto &[key, description] : entries)
             if (key == spec)
                 return description.get();
         if (entries.size() >= kFontCacheLimit)
@@ -88,12 +91,12 @@ private:
     // The height asks for ascent plus descent in pixels, while pango sizes fonts by their em: each
     // face (with its weight and slant) is measured once at a large size, and the em scaled to give
     // the asked height.
-    Description make(const FontSpec& spec) {
+    Description make(const FontSpec &spec) {
         FontSpec face = spec;
         face.height = 0;
         face.underline = false;
         double ratio = 0;
-        for (const auto& [key, value] : ratios)
+        for (const auto &[key, value] : ratios)
             if (key == face)
                 ratio = value;
         if (ratio == 0) {
@@ -103,8 +106,9 @@ private:
             }
             constexpr int kProbePixels = 1000;
             Description probe(describe(spec, kProbePixels * PANGO_SCALE));
-            PangoFontMetrics* metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
-            const int extent = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+            PangoFontMetrics *metrics = pango_context_get_metrics(measuring, probe.get(), nullptr);
+            const int extent =
+                pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
             pango_font_metrics_unref(metrics);
             ratio = extent > 0 ? static_cast<double>(extent) / (kProbePixels * PANGO_SCALE) : 1.0;
             if (ratios.size() >= kFontCacheLimit)
@@ -117,15 +121,15 @@ private:
 
     std::vector<std::pair<FontSpec, Description>> entries;
     std::vector<std::pair<FontSpec, double>> ratios; // by face, weight and slant; height 0
-    PangoContext* measuring = nullptr;
+    PangoContext *measuring = nullptr;
 };
 
-FontCache& fontCache() {
+FontCache &fontCache() {
     static FontCache cache;
     return cache;
 }
 
-std::uint32_t readRaw(const std::uint8_t* row, int x, PixelFormat format) {
+std::uint32_t readRaw(const std::uint8_t *row, int x, PixelFormat format) {
     if (format == PixelFormat::Rgb565) {
         std::uint16_t v;
         std::memcpy(&v, row + x * 2, 2);
@@ -136,7 +140,7 @@ std::uint32_t readRaw(const std::uint8_t* row, int x, PixelFormat format) {
     return v;
 }
 
-void writeRaw(std::uint8_t* row, int x, PixelFormat format, std::uint32_t raw) {
+void writeRaw(std::uint8_t *row, int x, PixelFormat format, std::uint32_t raw) {
     if (format == PixelFormat::Rgb565) {
         const auto v = static_cast<std::uint16_t>(raw);
         std::memcpy(row + x * 2, &v, 2);
@@ -153,14 +157,16 @@ std::uint32_t fromRaw(std::uint32_t raw, PixelFormat format) {
     return format == PixelFormat::Rgb565 ? fromRgb565(static_cast<std::uint16_t>(raw)) : (raw & 0xFFFFFF);
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
+Rect intersect(const Rect &a, const Rect &b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
 }
 
 } // namespace
 
-void warmUpFonts() { pango_cairo_font_map_get_default(); }
+void warmUpFonts() {
+    pango_cairo_font_map_get_default();
+}
 
 int pixelPitch(PixelFormat format, int width) {
     if (width <= 0 || width > kMaxSide)
@@ -181,12 +187,12 @@ FontSpec FontSpec::normalised() const {
 // which shapes are rasterised before their pixels are painted or inverted; it is all zero between
 // shapes, and made the first time a shape is drawn.
 struct DrawContext::Cairo {
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    PangoLayout* layout = nullptr;
-    PangoAttrList* underline = nullptr;
-    cairo_surface_t* mask = nullptr;
-    cairo_t* maskCr = nullptr;
+    cairo_surface_t *surface = nullptr;
+    cairo_t *cr = nullptr;
+    PangoLayout *layout = nullptr;
+    PangoAttrList *underline = nullptr;
+    cairo_surface_t *mask = nullptr;
+    cairo_t *maskCr = nullptr;
     bool fontApplied = false;
 
     ~Cairo() {
@@ -205,28 +211,29 @@ struct DrawContext::Cairo {
     }
 };
 
-std::unique_ptr<DrawContext> DrawContext::over(void* pixels, int width, int height, int pitch,
+std::unique_ptr<DrawContext> DrawContext::over(void *pixels, int width, int height, int pitch,
                                                PixelFormat format) {
-    if (pixels == nullptr || reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0 || height <= 0 || height > kMaxSide)
+    if (pixels == nullptr || reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0 || height <= 0 ||
+        height > kMaxSide)
         return nullptr;
     const int minimum = pixelPitch(format, width);
     if (minimum < 0 || pitch < minimum || pitch % 4 != 0)
         return nullptr;
     auto cairo = std::make_unique<Cairo>();
-    cairo->surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+    cairo->surface = cairo_image_surface_create_for_data(static_cast<unsigned char *>(pixels),
                                                          cairoFormat(format), width, height, pitch);
     if (cairo_surface_status(cairo->surface) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo->cr = cairo_create(cairo->surface);
     if (cairo_status(cairo->cr) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    auto context =
-        std::make_unique<DrawContext>(Token{}, Memory{pixels, width, height, pitch, format}, std::move(cairo));
+    auto context = std::make_unique<DrawContext>(Token{}, Memory{pixels, width, height, pitch, format},
+                                                 std::move(cairo));
     context->currentFont = FontSpec{}.normalised();
     return context;
 }
 
-DrawContext::DrawContext(Token, const Memory& memory, std::unique_ptr<Cairo> cairo)
+DrawContext::DrawContext(Token, const Memory &memory, std::unique_ptr<Cairo> cairo)
     : memory(memory), cairo(std::move(cairo)) {}
 
 DrawContext::~DrawContext() = default;
@@ -235,7 +242,7 @@ DrawContext::~DrawContext() = default;
 
 // Most contexts belong to textures that never show text, so the layout and the font are made the
 // first time text is drawn or measured.
-void DrawContext::setFont(const FontSpec& spec) {
+void DrawContext::setFont(const FontSpec &spec) {
     FontSpec wanted = spec.normalised();
     if (wanted.height < 1 || wanted.height > kMaxFontHeight)
         wanted = kStockFont;
@@ -263,14 +270,15 @@ void DrawContext::prepareLayout(std::u16string_view text, int wrapWidth, TextAli
     }
     const std::string utf8 = toUtf8(text);
     pango_layout_set_text(cairo->layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(cairo->layout, wrapWidth < 0 ? -1 : std::min(wrapWidth, kCoordinateLimit) * PANGO_SCALE);
+    pango_layout_set_width(cairo->layout,
+                           wrapWidth < 0 ? -1 : std::min(wrapWidth, kCoordinateLimit) * PANGO_SCALE);
     pango_layout_set_alignment(cairo->layout, align == TextAlign::Centre  ? PANGO_ALIGN_CENTER
                                               : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                           : PANGO_ALIGN_LEFT);
 }
 
-void DrawContext::showLayout(int x, int y, const Rect* clip) {
-    cairo_t* cr = cairo->cr;
+void DrawContext::showLayout(int x, int y, const Rect *clip) {
+    cairo_t *cr = cairo->cr;
     // The program writes pixels behind cairo's back between calls.
     cairo_surface_mark_dirty(cairo->surface);
     cairo_save(cr);
@@ -278,8 +286,8 @@ void DrawContext::showLayout(int x, int y, const Rect* clip) {
         cairo_rectangle(cr, clip->left, clip->top, clip->width(), clip->height());
         cairo_clip(cr);
     }
-    cairo_set_source_rgb(cr, ((currentTextColour >> 16) & 0xFF) / 255.0, ((currentTextColour >> 8) & 0xFF) / 255.0,
-                         (currentTextColour & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, ((currentTextColour >> 16) & 0xFF) / 255.0,
+                         ((currentTextColour >> 8) & 0xFF) / 255.0, (currentTextColour & 0xFF) / 255.0);
     cairo_move_to(cr, clampCoordinate(x), clampCoordinate(y));
     pango_cairo_show_layout(cr, cairo->layout);
     cairo_restore(cr);
@@ -294,7 +302,8 @@ void DrawContext::showLayout(int x, int y, const Rect* clip) {
         if (clip)
             touched = intersect(touched, *clip);
         for (int row = touched.top; row < touched.bottom; ++row) {
-            auto* p = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(row) * memory.pitch;
+            auto *p =
+                static_cast<std::uint8_t *>(memory.pixels) + static_cast<std::ptrdiff_t>(row) * memory.pitch;
             for (int col = touched.left; col < touched.right; ++col)
                 p[col * 4 + 3] = 0;
         }
@@ -308,7 +317,7 @@ void DrawContext::drawText(int x, int y, std::u16string_view text) {
     showLayout(clampCoordinate(x), clampCoordinate(y), nullptr);
 }
 
-void DrawContext::drawTextInBox(const Rect& unclamped, std::u16string_view text, TextAlign align) {
+void DrawContext::drawTextInBox(const Rect &unclamped, std::u16string_view text, TextAlign align) {
     const Rect box = clampRect(unclamped);
     if (text.empty() || box.empty())
         return;
@@ -332,12 +341,12 @@ TextSize DrawContext::measureTextInBox(int width, std::u16string_view text) {
 
 // --- shapes -------------------------------------------------------------------------------------
 
-void DrawContext::rectangle(const Rect& box) {
+void DrawContext::rectangle(const Rect &box) {
     const Point corners[] = {{box.left, box.top}, {box.right, box.bottom}};
     drawShape(Shape::Rectangle, corners);
 }
 
-void DrawContext::ellipse(const Rect& box) {
+void DrawContext::ellipse(const Rect &box) {
     const Point corners[] = {{box.left, box.top}, {box.right, box.bottom}};
     drawShape(Shape::Ellipse, corners);
 }
@@ -365,9 +374,10 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
         cairo_set_line_cap(cairo->maskCr, CAIRO_LINE_CAP_ROUND);
     }
     // Out of memory for the mask: shapes draw nothing rather than write through a null picture.
-    if (cairo_status(cairo->maskCr) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_data(cairo->mask) == nullptr)
+    if (cairo_status(cairo->maskCr) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_data(cairo->mask) == nullptr)
         return;
-    cairo_t* cr = cairo->maskCr;
+    cairo_t *cr = cairo->maskCr;
     const bool fill = currentBrush.solid && shape != Shape::Line;
     const bool outline = currentPen.visible;
     const double pen = std::clamp(currentPen.width, 1, kMaxPenWidth);
@@ -388,7 +398,7 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
     };
     auto addPolygon = [cr, points] {
         cairo_move_to(cr, clampCoordinate(points[0].x) + 0.5, clampCoordinate(points[0].y) + 0.5);
-        for (const Point& p : points.subspan(1))
+        for (const Point &p : points.subspan(1))
             cairo_line_to(cr, clampCoordinate(p.x) + 0.5, clampCoordinate(p.y) + 0.5);
         cairo_close_path(cr);
     };
@@ -431,7 +441,8 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
             cairo_stroke_extents(cr, &l, &t, &r, &b);
             cairo_stroke(cr);
         } else {
-            cairo_set_fill_rule(cr, shape == Shape::Polygon ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_set_fill_rule(cr,
+                                shape == Shape::Polygon ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             cairo_fill_extents(cr, &l, &t, &r, &b);
             cairo_fill(cr);
         }
@@ -442,7 +453,7 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
     // Fill and outline share one mask: the fill at half coverage, the outline over it at full
     // coverage, so one pass over the pixels paints both (or inverts their union).
     Rect area{0, 0, 0, 0};
-    auto grow = [&area](const Rect& more) {
+    auto grow = [&area](const Rect &more) {
         area = area.empty() ? more
                             : Rect{std::min(area.left, more.left), std::min(area.top, more.top),
                                    std::max(area.right, more.right), std::max(area.bottom, more.bottom)};
@@ -460,15 +471,13 @@ void DrawContext::drawShape(Shape shape, std::span<const Point> points) {
 
 namespace {
 
-template <typename Pixel>
-Pixel load(const std::uint8_t* row, int x) {
+template <typename Pixel> Pixel load(const std::uint8_t *row, int x) {
     Pixel v;
     std::memcpy(&v, row + x * sizeof(Pixel), sizeof(Pixel));
     return v;
 }
 
-template <typename Pixel>
-void store(std::uint8_t* row, int x, Pixel v) {
+template <typename Pixel> void store(std::uint8_t *row, int x, Pixel v) {
     std::memcpy(row + x * sizeof(Pixel), &v, sizeof(Pixel));
 }
 
@@ -476,7 +485,7 @@ void store(std::uint8_t* row, int x, Pixel v) {
 // coverage inverted in the inverting mode. The row is taken in runs of equal coverage, eight mask
 // bytes at a time where it can.
 template <typename Pixel>
-void paintRow(const std::uint8_t* coverage, std::uint8_t* row, int left, int right, bool invert, Pixel pen,
+void paintRow(const std::uint8_t *coverage, std::uint8_t *row, int left, int right, bool invert, Pixel pen,
               Pixel brush, Pixel flip) {
     constexpr std::uint64_t kBytes = 0x0101010101010101ull;
     int x = left;
@@ -492,7 +501,7 @@ void paintRow(const std::uint8_t* coverage, std::uint8_t* row, int left, int rig
         if (level != 0) {
             // Whole 64-bit words first, then the pixels left over.
             constexpr int kPerWord = 8 / sizeof(Pixel);
-            std::uint8_t* p = row + x * sizeof(Pixel);
+            std::uint8_t *p = row + x * sizeof(Pixel);
             const int n = end - x;
             const Pixel value = invert ? flip : (level >= 0xC0 ? pen : brush);
             std::uint64_t word = 0;
@@ -517,7 +526,7 @@ void paintRow(const std::uint8_t* coverage, std::uint8_t* row, int left, int rig
 // One row of a copy: destination pixel left + i takes source column columns[i] (none when negative),
 // converted between the formats, leaving out the key when there is one.
 template <typename In, typename Out>
-void copyRow(const std::uint8_t* in, std::uint8_t* out, const int* columns, int left, int count, bool keyed,
+void copyRow(const std::uint8_t *in, std::uint8_t *out, const int *columns, int left, int count, bool keyed,
              std::uint32_t rawKey) {
     for (int i = 0; i < count; ++i) {
         const int sx = columns[i];
@@ -539,17 +548,18 @@ void copyRow(const std::uint8_t* in, std::uint8_t* out, const int* columns, int 
 
 } // namespace
 
-void DrawContext::paintMask(const Rect& area) {
+void DrawContext::paintMask(const Rect &area) {
     const Rect clipped = intersect(area, {0, 0, memory.width, memory.height});
     cairo_surface_flush(cairo->mask);
     if (clipped.empty())
         return;
-    std::uint8_t* mask = cairo_image_surface_get_data(cairo->mask);
+    std::uint8_t *mask = cairo_image_surface_get_data(cairo->mask);
     const int maskPitch = cairo_image_surface_get_stride(cairo->mask);
     const bool narrow = memory.format == PixelFormat::Rgb565;
     for (int y = clipped.top; y < clipped.bottom; ++y) {
-        std::uint8_t* coverage = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
-        auto* row = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
+        std::uint8_t *coverage = mask + static_cast<std::ptrdiff_t>(y) * maskPitch;
+        auto *row =
+            static_cast<std::uint8_t *>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
         if (narrow)
             paintRow<std::uint16_t>(coverage, row, clipped.left, clipped.right, invertingOn,
                                     toRgb565(currentPen.colour), toRgb565(currentBrush.colour), 0xFFFF);
@@ -561,12 +571,13 @@ void DrawContext::paintMask(const Rect& area) {
     cairo_surface_mark_dirty(cairo->mask);
 }
 
-void DrawContext::fillRect(const Rect& box, std::uint32_t colour) {
+void DrawContext::fillRect(const Rect &box, std::uint32_t colour) {
     const Rect clipped = intersect(box, {0, 0, memory.width, memory.height});
     if (clipped.empty())
         return;
     const std::uint32_t raw = toRaw(colour, memory.format);
-    auto* first = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(clipped.top) * memory.pitch;
+    auto *first =
+        static_cast<std::uint8_t *>(memory.pixels) + static_cast<std::ptrdiff_t>(clipped.top) * memory.pitch;
     for (int x = clipped.left; x < clipped.right; ++x)
         writeRaw(first, x, memory.format, raw);
     const int bpp = bytesPerPixel(memory.format);
@@ -580,39 +591,41 @@ void DrawContext::fillRect(const Rect& box, std::uint32_t colour) {
 std::optional<std::uint32_t> DrawContext::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= memory.width || y >= memory.height)
         return std::nullopt;
-    const auto* row = static_cast<const std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
+    const auto *row =
+        static_cast<const std::uint8_t *>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
     return fromRaw(readRaw(row, x, memory.format), memory.format);
 }
 
 void DrawContext::setPixel(int x, int y, std::uint32_t colour) {
     if (x < 0 || y < 0 || x >= memory.width || y >= memory.height)
         return;
-    auto* row = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
+    auto *row = static_cast<std::uint8_t *>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
     writeRaw(row, x, memory.format, toRaw(colour, memory.format));
 }
 
-void DrawContext::copyFrom(const DrawContext& source, int x, int y, const Rect& from) {
+void DrawContext::copyFrom(const DrawContext &source, int x, int y, const Rect &from) {
     const Rect f = clampRect(from);
     x = clampCoordinate(x);
     y = clampCoordinate(y);
     blit(source, {x, y, x + f.width(), y + f.height()}, f, std::nullopt);
 }
 
-void DrawContext::copyKeyedFrom(const DrawContext& source, int x, int y, const Rect& from, std::uint32_t key) {
+void DrawContext::copyKeyedFrom(const DrawContext &source, int x, int y, const Rect &from,
+                                std::uint32_t key) {
     const Rect f = clampRect(from);
     x = clampCoordinate(x);
     y = clampCoordinate(y);
     blit(source, {x, y, x + f.width(), y + f.height()}, f, key);
 }
 
-void DrawContext::stretchFrom(const DrawContext& source, const Rect& to, const Rect& from,
+void DrawContext::stretchFrom(const DrawContext &source, const Rect &to, const Rect &from,
                               std::optional<std::uint32_t> key) {
     blit(source, clampRect(to), clampRect(from), key);
 }
 
 // One routine for every copy: destination pixel (x, y) of `to` reads the source pixel whose span in
 // `from` holds the destination pixel's centre. Pixels that fall outside either picture are left out.
-void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& from,
+void DrawContext::blit(const DrawContext &source, const Rect &to, const Rect &from,
                        std::optional<std::uint32_t> key) {
     if (to.empty() || from.empty())
         return;
@@ -627,7 +640,8 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
     for (int x = visible.left; x < visible.right; ++x) {
         const std::int64_t i = x - to.left;
         const std::int64_t sx = from.left + (scaled ? (2 * i + 1) * sw / (2 * dw) : i);
-        columns[static_cast<std::size_t>(x - visible.left)] = sx >= 0 && sx < source.memory.width ? static_cast<int>(sx) : -1;
+        columns[static_cast<std::size_t>(x - visible.left)] =
+            sx >= 0 && sx < source.memory.width ? static_cast<int>(sx) : -1;
     }
     auto sourceRow = [&](int y) -> int {
         const std::int64_t j = y - to.top;
@@ -637,8 +651,9 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
 
     // Reading from the part of the picture being written: take a copy of the source first.
     std::vector<std::uint8_t> snapshot;
-    const std::uint8_t* sourceBase = static_cast<const std::uint8_t*>(source.memory.pixels);
-    if (&source == this && !intersect(visible, intersect(from, {0, 0, memory.width, memory.height})).empty()) {
+    const std::uint8_t *sourceBase = static_cast<const std::uint8_t *>(source.memory.pixels);
+    if (&source == this &&
+        !intersect(visible, intersect(from, {0, 0, memory.width, memory.height})).empty()) {
         snapshot.assign(sourceBase, sourceBase + static_cast<std::size_t>(memory.pitch) * memory.height);
         sourceBase = snapshot.data();
     }
@@ -647,15 +662,18 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
     const bool keyed = key.has_value();
     const std::uint32_t rawKey = keyed ? toRaw(*key, sf) : 0;
     const int bpp = bytesPerPixel(df);
-    auto* rowOf = sf == PixelFormat::Rgb565
-                      ? (df == PixelFormat::Rgb565 ? &copyRow<std::uint16_t, std::uint16_t> : &copyRow<std::uint16_t, std::uint32_t>)
-                      : (df == PixelFormat::Rgb565 ? &copyRow<std::uint32_t, std::uint16_t> : &copyRow<std::uint32_t, std::uint32_t>);
+    auto *rowOf = sf == PixelFormat::Rgb565
+                      ? (df == PixelFormat::Rgb565 ? &copyRow<std::uint16_t, std::uint16_t>
+                                                   : &copyRow<std::uint16_t, std::uint32_t>)
+                      : (df == PixelFormat::Rgb565 ? &copyRow<std::uint32_t, std::uint16_t>
+                                                   : &copyRow<std::uint32_t, std::uint32_t>);
     for (int y = visible.top; y < visible.bottom; ++y) {
         const int sy = sourceRow(y);
         if (sy < 0)
             continue;
-        const std::uint8_t* in = sourceBase + static_cast<std::ptrdiff_t>(sy) * source.memory.pitch;
-        auto* out = static_cast<std::uint8_t*>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
+        const std::uint8_t *in = sourceBase + static_cast<std::ptrdiff_t>(sy) * source.memory.pitch;
+        auto *out =
+            static_cast<std::uint8_t *>(memory.pixels) + static_cast<std::ptrdiff_t>(y) * memory.pitch;
         const int firstColumn = columns.front();
         const int lastColumn = columns.back();
         if (!scaled && !keyed && sf == df && firstColumn >= 0 && lastColumn >= 0) {
@@ -678,6 +696,10 @@ void DrawContext::blit(const DrawContext& source, const Rect& to, const Rect& fr
 // fontconfig keeps its caches until the process ends and never frees them; they are not ours to free
 // (its own clean-up call breaks the font map that still refers to them), so the leak checker is told
 // to look past them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char *__lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif

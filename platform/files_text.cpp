@@ -4,9 +4,11 @@ namespace quillet::platform {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
-char16_t* appendCodePoint(char16_t* dst, char32_t cp) {
+char16_t *appendCodePoint(char16_t *dst, char32_t cp) {
     if (cp < 0x10000) {
         *dst++ = static_cast<char16_t>(cp);
     } else {
@@ -17,7 +19,7 @@ char16_t* appendCodePoint(char16_t* dst, char32_t cp) {
     return dst;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+void appendUtf8(std::string &out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -41,7 +43,7 @@ std::u16string fromUtf8(std::string_view bytes) {
     // Every byte gives at most one 16-bit unit (a 4-byte sequence gives two), so the result never
     // needs more room than the input; plain ASCII, the bulk of every template, is copied in runs.
     std::u16string out(bytes.size(), u'\0');
-    char16_t* dst = out.data();
+    char16_t *dst = out.data();
     size_t i = 0;
     while (i < bytes.size()) {
         while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)

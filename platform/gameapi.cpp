@@ -23,7 +23,7 @@ public:
 
     bool isDramBuffer() override { return false; }
 
-    void* beginDraw() override {
+    void *beginDraw() override {
         if (!open || suspended)
             return nullptr;
         drawing = true;
@@ -52,14 +52,15 @@ public:
         const auto raw = rawFrameBuffer();
         if (!raw)
             return {};
-        return {raw->format, raw->bitsPerPixel, raw->frame, raw->xStride, raw->yStride, raw->width, raw->height};
+        return {raw->format,  raw->bitsPerPixel, raw->frame, raw->xStride,
+                raw->yStride, raw->width,        raw->height};
     }
 
-    void* fixedPanelFrame() override {
+    void *fixedPanelFrame() override {
         const RawFrameDescription raw = rawFrame();
         if (!raw.frame || raw.width != 320 || raw.height != 240 || raw.xStride != 2 || raw.yStride != 640)
             return nullptr;
-        return static_cast<char*>(raw.frame) + 239 * 640;
+        return static_cast<char *>(raw.frame) + 239 * 640;
     }
 
 private:
@@ -68,7 +69,7 @@ private:
 
 } // namespace
 
-GameApi& systemGameApi() {
+GameApi &systemGameApi() {
     static SystemGameApi api;
     return api;
 }

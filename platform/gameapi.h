@@ -8,7 +8,7 @@
 namespace quillet::platform {
 
 struct GameDisplayProperties {
-    std::int32_t width = 0;  // pixels
+    std::int32_t width = 0; // pixels
     std::int32_t height = 0;
     std::int32_t xPitch = 0; // bytes from a pixel to its right neighbour; may be negative
     std::int32_t yPitch = 0; // bytes from a pixel to the one below; may be negative
@@ -26,7 +26,7 @@ struct GameKeyList {
 struct RawFrameDescription {
     std::int32_t format = 0;
     std::int32_t bitsPerPixel = 0;
-    void* frame = nullptr;
+    void *frame = nullptr;
     std::int32_t xStride = 0, yStride = 0; // bytes
     std::int32_t width = 0, height = 0;    // pixels
 };
@@ -41,7 +41,7 @@ public:
     virtual bool isDramBuffer() = 0;
     // The frame memory while drawing, or null; every beginDraw that gave memory needs its endDraw,
     // which puts what was drawn on the glass.
-    virtual void* beginDraw() = 0;
+    virtual void *beginDraw() = 0;
     virtual void endDraw() = 0;
     // Shows what was drawn so far, for a frame obtained from the raw description.
     virtual void flush() = 0;
@@ -54,11 +54,11 @@ public:
     // The panel memory of the one device family whose interface reports wrong values: a landscape-
     // addressed 320 x 240 panel, given at the address of its first portrait pixel (the start of the
     // last landscape row). Null when the panel is not of that shape.
-    virtual void* fixedPanelFrame() = 0;
+    virtual void *fixedPanelFrame() = 0;
 };
 
 // The game interface of the running platform: the emulated panel's RGB565 memory, shown on the glass at
 // endDraw and flush.
-GameApi& systemGameApi();
+GameApi &systemGameApi();
 
 } // namespace quillet::platform

@@ -14,19 +14,19 @@ namespace quillet::platform {
 
 namespace {
 
-bool validView(const PixelView& view) {
+bool validView(const PixelView &view) {
     if (view.pixels == nullptr || view.width <= 0 || view.height <= 0)
         return false;
     const std::int64_t rowBytes = static_cast<std::int64_t>(view.width) * bytesPerPixel(view.format);
     return view.pitch >= rowBytes;
 }
 
-std::vector<std::uint8_t> toRgb24(const PixelView& view) {
+std::vector<std::uint8_t> toRgb24(const PixelView &view) {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(view.width) * view.height * 3);
-    std::uint8_t* out = rgb.data();
-    const auto* base = static_cast<const std::uint8_t*>(view.pixels);
+    std::uint8_t *out = rgb.data();
+    const auto *base = static_cast<const std::uint8_t *>(view.pixels);
     for (int y = 0; y < view.height; ++y) {
-        const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * view.pitch;
+        const std::uint8_t *row = base + static_cast<std::ptrdiff_t>(y) * view.pitch;
         for (int x = 0; x < view.width; ++x) {
             if (view.format == PixelFormat::Rgb565) {
                 std::uint16_t raw;
@@ -48,13 +48,13 @@ std::vector<std::uint8_t> toRgb24(const PixelView& view) {
 }
 
 struct ImageGuard {
-    png_image* image;
+    png_image *image;
     ~ImageGuard() { png_image_free(image); }
 };
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> encodePng(const PixelView& view) {
+std::optional<std::vector<std::uint8_t>> encodePng(const PixelView &view) {
     if (!validView(view))
         return std::nullopt;
     const std::vector<std::uint8_t> rgb = toRgb24(view);
@@ -78,14 +78,14 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PixelView& view) {
     return out;
 }
 
-bool writePngFile(const std::filesystem::path& hostPath, const PixelView& view) {
+bool writePngFile(const std::filesystem::path &hostPath, const PixelView &view) {
     const auto bytes = encodePng(view);
     if (!bytes)
         return false;
     std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
     if (!file)
         return false;
-    file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    file.write(reinterpret_cast<const char *>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     file.close();
     return static_cast<bool>(file);
 }
@@ -113,15 +113,15 @@ std::optional<PngPicture> decodePng(std::span<const std::uint8_t> bytes) {
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    const std::uint8_t* in = rgba.data();
-    for (std::uint32_t& p : picture.pixels) {
+    const std::uint8_t *in = rgba.data();
+    for (std::uint32_t &p : picture.pixels) {
         p = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
         in += 4;
     }
     return picture;
 }
 
-std::optional<PngPicture> readPngFile(const std::filesystem::path& hostPath) {
+std::optional<PngPicture> readPngFile(const std::filesystem::path &hostPath) {
     std::ifstream file(hostPath, std::ios::binary);
     if (!file)
         return std::nullopt;

@@ -16,7 +16,7 @@ namespace quillet::platform {
 // A view of pixel memory to be written: `pitch` is the length of one row in bytes (at least
 // width * bytesPerPixel(format)); rows run top to bottom.
 struct PixelView {
-    const void* pixels = nullptr;
+    const void *pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
@@ -39,12 +39,12 @@ constexpr std::uint64_t kPngMaxPixels = 64ull * 1024 * 1024;
 // Encodes the pixels as an 8-bit RGB PNG. RGB565 channels are widened by repeating their top bits
 // (0x1F -> 0xFF), so that a 565 picture read back and reduced again gives the same values. Empty
 // result on a bad view (null pixels, non-positive sizes, pitch too small) or encoder failure.
-std::optional<std::vector<std::uint8_t>> encodePng(const PixelView& view);
-bool writePngFile(const std::filesystem::path& hostPath, const PixelView& view);
+std::optional<std::vector<std::uint8_t>> encodePng(const PixelView &view);
+bool writePngFile(const std::filesystem::path &hostPath, const PixelView &view);
 
 // Decodes any PNG (palette, grey, 16-bit, interlaced) into 0x00RRGGBB. Alpha is dropped: the colour
 // channels are kept as stored. Empty result on a damaged or oversized picture.
 std::optional<PngPicture> decodePng(std::span<const std::uint8_t> bytes);
-std::optional<PngPicture> readPngFile(const std::filesystem::path& hostPath);
+std::optional<PngPicture> readPngFile(const std::filesystem::path &hostPath);
 
 } // namespace quillet::platform

@@ -53,10 +53,10 @@ void resetIdleTimer();
 std::string ownExecutable();
 // Starts this program's executable again with the given arguments (after the options that make the
 // new process run on the same backend and device), without a shell. Returns the new process id, or -1.
-int startOwnProcess(const std::vector<std::string>& arguments);
+int startOwnProcess(const std::vector<std::string> &arguments);
 // Starts any program with an argument vector (arguments[0] is the program path). Returns the process id
 // or -1.
-int spawnProcess(const std::vector<std::string>& arguments);
+int spawnProcess(const std::vector<std::string> &arguments);
 // Free physical memory in bytes as the device reports it.
 std::uint64_t availablePhysicalMemory();
 

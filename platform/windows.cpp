@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 
@@ -24,7 +24,7 @@ namespace {
 
 struct SysWindow {
     std::uint32_t id = 0;
-    MessageTarget* target = nullptr;
+    MessageTarget *target = nullptr;
     WindowSpec spec;
     std::uint32_t parent = 0; // local number
     bool visible = false;
@@ -60,14 +60,18 @@ struct Core {
     CursorShape cursor = CursorShape::Arrow;
 };
 
-Core& core() {
+Core &core() {
     static Core c;
     return c;
 }
 
-std::uint64_t selfPid() { return static_cast<std::uint64_t>(::getpid()); }
+std::uint64_t selfPid() {
+    return static_cast<std::uint64_t>(::getpid());
+}
 
-WindowHandle handleOf(std::uint32_t id) { return id == 0 ? 0 : (selfPid() << 32) | id; }
+WindowHandle handleOf(std::uint32_t id) {
+    return id == 0 ? 0 : (selfPid() << 32) | id;
+}
 
 // The local number of a handle, 0 when the handle belongs to another process.
 std::uint32_t localId(WindowHandle handle) {
@@ -76,44 +80,46 @@ std::uint32_t localId(WindowHandle handle) {
     return static_cast<std::uint32_t>(handle & 0xFFFFFFFFu);
 }
 
-SysWindow* find(std::uint32_t id) {
-    auto& c = core();
+SysWindow *find(std::uint32_t id) {
+    auto &c = core();
     const auto it = c.windows.find(id);
     return it == c.windows.end() ? nullptr : &it->second;
 }
 
-SysWindow* find(WindowHandle handle) { return find(localId(handle)); }
+SysWindow *find(WindowHandle handle) {
+    return find(localId(handle));
+}
 
-void deliver(SysWindow& w, MessageType type, std::uint32_t wParam = 0, std::int32_t lParam = 0) {
+void deliver(SysWindow &w, MessageType type, std::uint32_t wParam = 0, std::int32_t lParam = 0) {
     const Message m{handleOf(w.id), type, wParam, lParam};
     if (!w.target || !w.target->handleMessage(m))
         defaultHandling(m);
 }
 
 void deliver(std::uint32_t id, MessageType type, std::uint32_t wParam = 0, std::int32_t lParam = 0) {
-    if (SysWindow* w = find(id))
+    if (SysWindow *w = find(id))
         deliver(*w, type, wParam, lParam);
 }
 
 // Absolute screen position of a window's client area.
-void absolutePosition(const SysWindow& w, int& x, int& y) {
+void absolutePosition(const SysWindow &w, int &x, int &y) {
     x = w.spec.x;
     y = w.spec.y;
-    for (const SysWindow* p = find(w.parent); p; p = find(p->parent)) {
+    for (const SysWindow *p = find(w.parent); p; p = find(p->parent)) {
         x += p->spec.x;
         y += p->spec.y;
     }
 }
 
-bool shownOnScreen(const SysWindow& w) {
-    for (const SysWindow* p = &w; p; p = find(p->parent))
+bool shownOnScreen(const SysWindow &w) {
+    for (const SysWindow *p = &w; p; p = find(p->parent))
         if (!p->visible)
             return false;
     return true;
 }
 
 void activate(std::uint32_t id) {
-    auto& c = core();
+    auto &c = core();
     if (c.active == id)
         return;
     const std::uint32_t old = c.active;
@@ -128,12 +134,12 @@ void activate(std::uint32_t id) {
 
 // The deepest shown window under a screen point, the most recent top-level window first.
 std::uint32_t windowAt(int x, int y) {
-    auto& c = core();
+    auto &c = core();
     std::uint32_t hit = 0;
     for (auto it = c.topLevel.rbegin(); it != c.topLevel.rend() && !hit; ++it) {
         std::uint32_t candidate = *it;
         while (candidate) {
-            SysWindow* w = find(candidate);
+            SysWindow *w = find(candidate);
             int ax = 0, ay = 0;
             absolutePosition(*w, ax, ay);
             if (!w->visible || x < ax || y < ay || x >= ax + w->spec.width || y >= ay + w->spec.height)
@@ -141,7 +147,7 @@ std::uint32_t windowAt(int x, int y) {
             hit = candidate;
             candidate = 0;
             for (auto ch = w->children.rbegin(); ch != w->children.rend(); ++ch) {
-                SysWindow* child = find(*ch);
+                SysWindow *child = find(*ch);
                 int cx = 0, cy = 0;
                 absolutePosition(*child, cx, cy);
                 if (child->visible && x >= cx && y >= cy && x < cx + child->spec.width &&
@@ -157,7 +163,7 @@ std::uint32_t windowAt(int x, int y) {
 
 // Every RGB565 value widened, built once: a page is presented every frame, and one load per pixel is
 // several times faster than widening each channel.
-const std::uint32_t* widenTable() {
+const std::uint32_t *widenTable() {
     static const std::vector<std::uint32_t> table = [] {
         std::vector<std::uint32_t> t(65536);
         for (std::uint32_t v = 0; v < 65536; ++v)
@@ -170,9 +176,9 @@ const std::uint32_t* widenTable() {
 class CoreInput : public InputSink {
 public:
     void stylus(MessageType type, int x, int y) override {
-        auto& c = core();
+        auto &c = core();
         std::uint32_t target = c.capture ? c.capture : windowAt(x, y);
-        SysWindow* w = find(target);
+        SysWindow *w = find(target);
         if (!w)
             return;
         int ax = 0, ay = 0;
@@ -186,9 +192,9 @@ public:
     }
     void hover(int x, int y) override {
         // Hovering goes where a press would, so a window that holds the pen keeps seeing it.
-        auto& c = core();
+        auto &c = core();
         const std::uint32_t target = c.capture ? c.capture : windowAt(x, y);
-        SysWindow* w = find(target);
+        SysWindow *w = find(target);
         if (!w)
             return;
         int ax = 0, ay = 0;
@@ -196,14 +202,14 @@ public:
         postMessage({handleOf(target), MessageType::MouseMove, 0, packPoint(x - ax, y - ay)});
     }
     void key(bool down, int code) override {
-        auto& c = core();
+        auto &c = core();
         const std::uint32_t target = c.focus ? c.focus : c.active;
         if (target)
             postMessage({handleOf(target), down ? MessageType::KeyDown : MessageType::KeyUp,
                          static_cast<std::uint32_t>(code), 0});
     }
     void closeRequest() override {
-        auto& c = core();
+        auto &c = core();
         const std::uint32_t target = c.active ? c.active : (c.topLevel.empty() ? 0 : c.topLevel.front());
         if (target)
             postMessage({handleOf(target), MessageType::Close, 0, 0});
@@ -212,7 +218,7 @@ public:
     }
     void rotate(int orientation) override { setDisplayOrientation(orientation); }
     void activation(bool activeNow) override {
-        auto& c = core();
+        auto &c = core();
         if (activeNow && !c.active && !c.topLevel.empty())
             activate(c.topLevel.back());
         else if (!activeNow && c.active) {
@@ -229,11 +235,11 @@ public:
 };
 
 void serveOtherInstances() {
-    auto& c = core();
+    auto &c = core();
     if (!c.registryOpen)
         return;
-    c.registry.serve([](const RegistryRequest& r) {
-        SysWindow* w = find(r.window);
+    c.registry.serve([](const RegistryRequest &r) {
+        SysWindow *w = find(r.window);
         if (!w || w->spec.parent != 0)
             return false;
         if (r.kind == RegistryRequest::Kind::Raise) {
@@ -247,13 +253,15 @@ void serveOtherInstances() {
 } // namespace
 
 // --- internal hooks for the platform's start and stop -------------------------------------------------
-void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight, int panelMounting) {
-    auto& c = core();
+void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight,
+                       int panelMounting) {
+    auto &c = core();
     c.panelMounting = panelMounting;
     c.screenBehindPanel = false;
     c.frameBufferWidth = frameBufferWidth;
     c.frameBufferHeight = frameBufferHeight;
-    c.frameBuffer.assign(static_cast<std::size_t>(frameBufferWidth) * static_cast<std::size_t>(frameBufferHeight), 0);
+    c.frameBuffer.assign(
+        static_cast<std::size_t>(frameBufferWidth) * static_cast<std::size_t>(frameBufferHeight), 0);
     c.registry.close();
     c.registryOpen = false;
     c.windows.clear();
@@ -272,14 +280,18 @@ void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBuf
     c.fullScreenFlags = 0;
 }
 
-int currentScreenOrientation() { return core().orientation; }
+int currentScreenOrientation() {
+    return core().orientation;
+}
 
-std::uint16_t* rawFrameMemory() { return core().frameBuffer.empty() ? nullptr : core().frameBuffer.data(); }
+std::uint16_t *rawFrameMemory() {
+    return core().frameBuffer.empty() ? nullptr : core().frameBuffer.data();
+}
 
 namespace {
 
 PanelLayout panelLayout() {
-    const auto& c = core();
+    const auto &c = core();
     // A panel of twice the screen's resolution shows each screen pixel as 2 x 2 panel pixels: the
     // glass takes one of each four.
     const int scale = std::max(1, std::min(c.frameBufferWidth, c.frameBufferHeight) /
@@ -290,17 +302,18 @@ PanelLayout panelLayout() {
 // A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us, so
 // the time to the first frame (exec, libraries and all) can be read without counting the exit.
 void reportFirstFrame() {
-    const char* launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
+    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
     if (!launched || !*launched)
         return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::fprintf(stderr, "first frame after %.2f ms\n", static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
+    std::fprintf(stderr, "first frame after %.2f ms\n",
+                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
 }
 
 void countFrame() {
-    auto& c = core();
+    auto &c = core();
     if (++c.frames == 1)
         reportFirstFrame();
     const auto limit = platformOptions().frames;
@@ -312,7 +325,7 @@ void countFrame() {
 
 // Brings the screen up to the picture on the glass before anyone draws on it or shows it.
 void catchUpWithPanel() {
-    auto& c = core();
+    auto &c = core();
     if (!c.screenBehindPanel)
         return;
     c.screenBehindPanel = false;
@@ -323,24 +336,30 @@ void catchUpWithPanel() {
 } // namespace
 
 void presentFrameBuffer() {
-    auto& c = core();
+    auto &c = core();
     if (c.frameBuffer.empty() || !platformStarted())
         return;
     const PanelLayout layout = panelLayout();
-    const PanelFrame frame{c.frameBuffer.data(), layout.width, layout.height, layout.width * 2,
-                           glassToPanelTurn(layout, c.orientation), c.width, c.height};
+    const PanelFrame frame{c.frameBuffer.data(),
+                           layout.width,
+                           layout.height,
+                           layout.width * 2,
+                           glassToPanelTurn(layout, c.orientation),
+                           c.width,
+                           c.height};
     if (backend().showPanel(frame)) {
         c.screenBehindPanel = true;
         c.dirty = false;
         countFrame();
         return;
     }
-    panelToGlass(c.frameBuffer.data(), layout, c.orientation, c.screen.data(), c.width, c.height, widenTable());
+    panelToGlass(c.frameBuffer.data(), layout, c.orientation, c.screen.data(), c.width, c.height,
+                 widenTable());
     presentScreen();
 }
 
 void applyScreenOrientation(int orientation) {
-    auto& c = core();
+    auto &c = core();
     if (orientation == c.orientation)
         return;
     catchUpWithPanel();
@@ -355,15 +374,15 @@ void applyScreenOrientation(int orientation) {
             backend().screenResized(w, h);
     }
     for (std::uint32_t id : c.topLevel) {
-        SysWindow* win = find(id);
+        SysWindow *win = find(id);
         postMessage({handleOf(id), MessageType::Size, 0, packPoint(win->spec.width, win->spec.height)});
         postMessage({handleOf(id), MessageType::SettingChange, kSettingWorkArea, 0});
         win->invalid = win->erase = true;
     }
 }
 
-bool registerClass(const WindowClass& windowClass) {
-    auto& c = core();
+bool registerClass(const WindowClass &windowClass) {
+    auto &c = core();
     if (c.classes.count(windowClass.name)) {
         c.lastError = u"Class already exists.";
         return false;
@@ -372,10 +391,12 @@ bool registerClass(const WindowClass& windowClass) {
     return true;
 }
 
-bool isClassRegistered(const std::u16string& name) { return core().classes.count(name) != 0; }
+bool isClassRegistered(const std::u16string &name) {
+    return core().classes.count(name) != 0;
+}
 
-WindowHandle createWindow(const WindowSpec& spec, MessageTarget& target) {
-    auto& c = core();
+WindowHandle createWindow(const WindowSpec &spec, MessageTarget &target) {
+    auto &c = core();
     if (!platformStarted()) {
         c.lastError = u"The platform has not been started.";
         return 0;
@@ -407,7 +428,8 @@ WindowHandle createWindow(const WindowSpec& spec, MessageTarget& target) {
             std::string error;
             c.registryOpen = c.registry.open(error);
             if (!c.registryOpen)
-                std::fprintf(stderr, "quillet: other instances will not find this window: %s\n", error.c_str());
+                std::fprintf(stderr, "quillet: other instances will not find this window: %s\n",
+                             error.c_str());
         }
         if (c.registryOpen)
             c.registry.publish(id, spec.className, spec.title);
@@ -426,8 +448,8 @@ WindowHandle createWindow(const WindowSpec& spec, MessageTarget& target) {
 }
 
 bool destroyWindow(WindowHandle handle) {
-    auto& c = core();
-    SysWindow* w = find(handle);
+    auto &c = core();
+    SysWindow *w = find(handle);
     if (!w) {
         c.lastError = u"Invalid window handle.";
         return false;
@@ -451,7 +473,7 @@ bool destroyWindow(WindowHandle handle) {
     w = find(id);
     if (!w)
         return true;
-    if (SysWindow* p = find(w->parent)) {
+    if (SysWindow *p = find(w->parent)) {
         p->children.erase(std::remove(p->children.begin(), p->children.end(), id), p->children.end());
         p->invalid = true;
     }
@@ -467,16 +489,18 @@ bool destroyWindow(WindowHandle handle) {
     if (c.capture == id)
         c.capture = 0;
     c.queue.erase(std::remove_if(c.queue.begin(), c.queue.end(),
-                                 [&](const Message& m) { return m.window == handleOf(id); }),
+                                 [&](const Message &m) { return m.window == handleOf(id); }),
                   c.queue.end());
     c.windows.erase(id);
     return true;
 }
 
-bool isWindow(WindowHandle window) { return find(window) != nullptr; }
+bool isWindow(WindowHandle window) {
+    return find(window) != nullptr;
+}
 
 bool showWindow(WindowHandle handle, bool shown) {
-    SysWindow* w = find(handle);
+    SysWindow *w = find(handle);
     if (!w)
         return false;
     const bool was = w->visible;
@@ -491,7 +515,7 @@ bool showWindow(WindowHandle handle, bool shown) {
 }
 
 bool moveWindow(WindowHandle handle, int x, int y, int width, int height) {
-    SysWindow* w = find(handle);
+    SysWindow *w = find(handle);
     if (!w)
         return false;
     w->spec.x = x;
@@ -505,9 +529,9 @@ bool moveWindow(WindowHandle handle, int x, int y, int width, int height) {
     return true;
 }
 
-bool setWindowTitle(WindowHandle handle, const std::u16string& title) {
-    auto& c = core();
-    SysWindow* w = find(handle);
+bool setWindowTitle(WindowHandle handle, const std::u16string &title) {
+    auto &c = core();
+    SysWindow *w = find(handle);
     if (!w)
         return false;
     w->spec.title = title;
@@ -520,19 +544,19 @@ bool setWindowTitle(WindowHandle handle, const std::u16string& title) {
 }
 
 std::u16string windowTitle(WindowHandle handle) {
-    const SysWindow* w = find(handle);
+    const SysWindow *w = find(handle);
     return w ? w->spec.title : std::u16string();
 }
 
 void invalidate(WindowHandle handle, bool erase) {
-    if (SysWindow* w = find(handle)) {
+    if (SysWindow *w = find(handle)) {
         w->invalid = true;
         w->erase = w->erase || erase;
     }
 }
 
 void updateWindow(WindowHandle handle) {
-    SysWindow* w = find(handle);
+    SysWindow *w = find(handle);
     if (w && w->invalid && shownOnScreen(*w)) {
         w->invalid = false;
         deliver(*w, MessageType::Paint);
@@ -540,7 +564,7 @@ void updateWindow(WindowHandle handle) {
 }
 
 void setFocus(WindowHandle handle) {
-    auto& c = core();
+    auto &c = core();
     const std::uint32_t id = localId(handle);
     if (id && !find(id))
         return;
@@ -554,8 +578,12 @@ void setFocus(WindowHandle handle) {
         deliver(id, MessageType::SetFocus);
 }
 
-WindowHandle focusWindow() { return handleOf(core().focus); }
-WindowHandle activeWindow() { return handleOf(core().active); }
+WindowHandle focusWindow() {
+    return handleOf(core().focus);
+}
+WindowHandle activeWindow() {
+    return handleOf(core().active);
+}
 
 bool setForegroundWindow(WindowHandle handle) {
     if (handle == 0)
@@ -563,14 +591,14 @@ bool setForegroundWindow(WindowHandle handle) {
     const std::uint32_t id = localId(handle);
     if (!id) {
         std::string error;
-        const bool ok = WindowRegistry::request(static_cast<int>(handle >> 32),
-                                                {RegistryRequest::Kind::Raise, static_cast<std::uint32_t>(handle)},
-                                                5000, error);
+        const bool ok = WindowRegistry::request(
+            static_cast<int>(handle >> 32),
+            {RegistryRequest::Kind::Raise, static_cast<std::uint32_t>(handle)}, 5000, error);
         if (!ok)
             core().lastError = fromUtf8(error);
         return ok;
     }
-    SysWindow* w = find(id);
+    SysWindow *w = find(id);
     if (!w)
         return false;
     while (w->parent)
@@ -580,20 +608,20 @@ bool setForegroundWindow(WindowHandle handle) {
     return true;
 }
 
-void clientSize(WindowHandle handle, int& width, int& height) {
-    const SysWindow* w = find(handle);
+void clientSize(WindowHandle handle, int &width, int &height) {
+    const SysWindow *w = find(handle);
     width = w ? w->spec.width : 0;
     height = w ? w->spec.height : 0;
 }
 
-void windowScreenPosition(WindowHandle handle, int& x, int& y) {
+void windowScreenPosition(WindowHandle handle, int &x, int &y) {
     x = y = 0;
-    if (const SysWindow* w = find(handle))
+    if (const SysWindow *w = find(handle))
         absolutePosition(*w, x, y);
 }
 
-bool peekMessage(Message& message) {
-    auto& c = core();
+bool peekMessage(Message &message) {
+    auto &c = core();
     if (platformStarted()) {
         CoreInput input;
         backend().pollInput(input);
@@ -605,7 +633,7 @@ bool peekMessage(Message& message) {
         return true;
     }
     // Paints come when nothing else is waiting, parents before their children.
-    for (auto& [id, w] : c.windows) {
+    for (auto &[id, w] : c.windows) {
         if (w.invalid && shownOnScreen(w)) {
             w.invalid = false;
             message = {handleOf(id), MessageType::Paint, 0, 0};
@@ -615,30 +643,32 @@ bool peekMessage(Message& message) {
     return false;
 }
 
-void dispatchMessage(const Message& message) {
+void dispatchMessage(const Message &message) {
     if (message.type == MessageType::Quit)
         return;
-    if (SysWindow* w = find(message.window)) {
+    if (SysWindow *w = find(message.window)) {
         if (!w->target || !w->target->handleMessage(message))
             defaultHandling(message);
     }
 }
 
-bool sendMessage(const Message& message) {
+bool sendMessage(const Message &message) {
     if (!find(message.window))
         return false;
     dispatchMessage(message);
     return true;
 }
 
-void postMessage(const Message& message) { core().queue.push_back(message); }
+void postMessage(const Message &message) {
+    core().queue.push_back(message);
+}
 
 void postQuitMessage(int exitValue) {
     core().queue.push_back({0, MessageType::Quit, static_cast<std::uint32_t>(exitValue), 0});
 }
 
-void defaultHandling(const Message& message) {
-    SysWindow* w = find(message.window);
+void defaultHandling(const Message &message) {
+    SysWindow *w = find(message.window);
     if (!w)
         return;
     switch (message.type) {
@@ -651,7 +681,7 @@ void defaultHandling(const Message& message) {
             break;
         const PixelBlock s = windowSurface(message.window);
         for (int y = 0; y < s.height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(s.pixels) + y * s.pitch);
+            auto *row = reinterpret_cast<std::uint32_t *>(static_cast<char *>(s.pixels) + y * s.pitch);
             std::fill(row, row + s.width, *cls->second.background);
         }
         break;
@@ -666,7 +696,7 @@ void defaultHandling(const Message& message) {
 }
 
 void beginPaint(WindowHandle handle) {
-    SysWindow* w = find(handle);
+    SysWindow *w = find(handle);
     if (!w)
         return;
     w->invalid = false;
@@ -682,15 +712,16 @@ void endPaint(WindowHandle) {
 }
 
 PixelBlock windowSurface(WindowHandle handle) {
-    auto& c = core();
-    const SysWindow* w = find(handle);
+    auto &c = core();
+    const SysWindow *w = find(handle);
     if (!w || c.screen.empty())
         return {};
     catchUpWithPanel();
     int x = 0, y = 0;
     absolutePosition(*w, x, y);
     const int x0 = std::clamp(x, 0, c.width), y0 = std::clamp(y, 0, c.height);
-    const int x1 = std::clamp(x + w->spec.width, 0, c.width), y1 = std::clamp(y + w->spec.height, 0, c.height);
+    const int x1 = std::clamp(x + w->spec.width, 0, c.width),
+              y1 = std::clamp(y + w->spec.height, 0, c.height);
     c.dirty = true; // whoever asks for the surface draws on it
     PixelBlock b;
     b.pixels = c.screen.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(c.width) + x0;
@@ -702,19 +733,19 @@ PixelBlock windowSurface(WindowHandle handle) {
 }
 
 PixelBlock screenSurface() {
-    auto& c = core();
+    auto &c = core();
     catchUpWithPanel();
     c.dirty = true;
     return {c.screen.data(), c.width, c.height, c.width * 4, PixelFormat::Xrgb8888};
 }
 
-void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
-    const SysWindow* w = find(handle);
+void copyToWindow(WindowHandle handle, const PixelBlock &source, int x, int y) {
+    const SysWindow *w = find(handle);
     if (!w || !source.pixels)
         return;
     int wx = 0, wy = 0;
     absolutePosition(*w, wx, wy);
-    auto& c = core();
+    auto &c = core();
     catchUpWithPanel();
     // The part of the source that lands inside both the window and the screen.
     const int col0 = std::max({0, -x, -(wx + x)});
@@ -722,16 +753,18 @@ void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
     const int row0 = std::max({0, -y, -(wy + y)});
     const int row1 = std::min({source.height, w->spec.height - y, c.height - (wy + y)});
     for (int row = row0; row < row1; ++row) {
-        const char* src = static_cast<const char*>(source.pixels) + static_cast<std::ptrdiff_t>(row) * source.pitch;
-        std::uint32_t* dst = c.screen.data() + static_cast<std::size_t>(wy + y + row) * static_cast<std::size_t>(c.width) +
+        const char *src =
+            static_cast<const char *>(source.pixels) + static_cast<std::ptrdiff_t>(row) * source.pitch;
+        std::uint32_t *dst = c.screen.data() +
+                             static_cast<std::size_t>(wy + y + row) * static_cast<std::size_t>(c.width) +
                              (wx + x);
         if (source.format == PixelFormat::Rgb565) {
-            const auto* in = reinterpret_cast<const std::uint16_t*>(src);
-            const std::uint32_t* widen = widenTable();
+            const auto *in = reinterpret_cast<const std::uint16_t *>(src);
+            const std::uint32_t *widen = widenTable();
             for (int col = col0; col < col1; ++col)
                 dst[col] = widen[in[col]];
         } else {
-            const auto* in = reinterpret_cast<const std::uint32_t*>(src);
+            const auto *in = reinterpret_cast<const std::uint32_t *>(src);
             for (int col = col0; col < col1; ++col)
                 dst[col] = in[col] & 0xFFFFFF;
         }
@@ -741,7 +774,7 @@ void copyToWindow(WindowHandle handle, const PixelBlock& source, int x, int y) {
 }
 
 void presentScreen() {
-    auto& c = core();
+    auto &c = core();
     if (!platformStarted())
         return;
     catchUpWithPanel();
@@ -750,11 +783,18 @@ void presentScreen() {
     countFrame();
 }
 
-int screenWidth() { return core().width; }
-int screenHeight() { return core().height; }
-std::uint64_t presentedFrames() { return core().frames; }
+int screenWidth() {
+    return core().width;
+}
+int screenHeight() {
+    return core().height;
+}
+std::uint64_t presentedFrames() {
+    return core().frames;
+}
 
-MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption, MessageBoxButtons buttons) {
+MessageBoxAnswer messageBox(const std::u16string &text, const std::u16string &caption,
+                            MessageBoxButtons buttons) {
     if (!platformStarted()) {
         std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
         return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::Yes;
@@ -763,7 +803,7 @@ MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& ca
 }
 
 void setCursorShape(CursorShape shape) {
-    auto& c = core();
+    auto &c = core();
     if (shape == c.cursor)
         return;
     c.cursor = shape;
@@ -771,16 +811,24 @@ void setCursorShape(CursorShape shape) {
         backend().setCursor(shape);
 }
 
-CursorShape cursorShape() { return core().cursor; }
+CursorShape cursorShape() {
+    return core().cursor;
+}
 
-void fullScreen(std::uint32_t flags) { core().fullScreenFlags = flags; }
-std::uint32_t lastFullScreenFlags() { return core().fullScreenFlags; }
-std::u16string lastErrorText() { return core().lastError; }
+void fullScreen(std::uint32_t flags) {
+    core().fullScreenFlags = flags;
+}
+std::uint32_t lastFullScreenFlags() {
+    return core().fullScreenFlags;
+}
+std::u16string lastErrorText() {
+    return core().lastError;
+}
 
-WindowHandle findWindow(const std::u16string& className, const std::u16string& title) {
-    auto& c = core();
+WindowHandle findWindow(const std::u16string &className, const std::u16string &title) {
+    auto &c = core();
     for (std::uint32_t id : c.topLevel) {
-        const SysWindow* w = find(id);
+        const SysWindow *w = find(id);
         if (w && !w->destroying && w->spec.className == className && w->spec.title == title)
             return handleOf(id);
     }
@@ -793,14 +841,16 @@ bool destroyWindowAndWait(WindowHandle window, int timeoutMilliseconds) {
     if (localId(window))
         return destroyWindow(window);
     std::string error;
-    const bool ok = WindowRegistry::request(static_cast<int>(window >> 32),
-                                            {RegistryRequest::Kind::Destroy, static_cast<std::uint32_t>(window)},
-                                            timeoutMilliseconds, error);
+    const bool ok = WindowRegistry::request(
+        static_cast<int>(window >> 32), {RegistryRequest::Kind::Destroy, static_cast<std::uint32_t>(window)},
+        timeoutMilliseconds, error);
     if (!ok)
         core().lastError = fromUtf8(error);
     return ok;
 }
 
-std::string runtimeFolder() { return WindowRegistry::folder(); }
+std::string runtimeFolder() {
+    return WindowRegistry::folder();
+}
 
 } // namespace quillet::platform

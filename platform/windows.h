@@ -59,7 +59,9 @@ constexpr std::int32_t packPoint(int x, int y) {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
                                      static_cast<std::uint32_t>(x & 0xFFFF));
 }
-constexpr int pointX(std::int32_t lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
+constexpr int pointX(std::int32_t lParam) {
+    return static_cast<std::int16_t>(lParam & 0xFFFF);
+}
 constexpr int pointY(std::int32_t lParam) {
     return static_cast<std::int16_t>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF);
 }
@@ -75,7 +77,7 @@ constexpr std::uint32_t kSettingWorkArea = 0x3002;
 
 // A rectangle of pixels that someone else owns. pitch is in bytes. Rows run top to bottom.
 struct PixelBlock {
-    void* pixels = nullptr;
+    void *pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
@@ -87,7 +89,7 @@ struct PixelBlock {
 class MessageTarget {
 public:
     virtual ~MessageTarget() = default;
-    virtual bool handleMessage(const Message& message) = 0;
+    virtual bool handleMessage(const Message &message) = 0;
 };
 
 struct WindowClass {
@@ -107,17 +109,17 @@ struct WindowSpec {
 };
 
 // --- classes and windows of this process ------------------------------------------------------------
-bool registerClass(const WindowClass& windowClass);
-bool isClassRegistered(const std::u16string& name);
+bool registerClass(const WindowClass &windowClass);
+bool isClassRegistered(const std::u16string &name);
 // Sends Create (and Size, then ShowWindow for a visible window; a visible top-level window is then
 // activated and given the focus). Returns 0 on failure; lastErrorText tells why.
-WindowHandle createWindow(const WindowSpec& spec, MessageTarget& target);
+WindowHandle createWindow(const WindowSpec &spec, MessageTarget &target);
 // Sends Destroy to the window, then to its children; the window and its children are gone after.
 bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);
 bool showWindow(WindowHandle window, bool shown);
 bool moveWindow(WindowHandle window, int x, int y, int width, int height);
-bool setWindowTitle(WindowHandle window, const std::u16string& title);
+bool setWindowTitle(WindowHandle window, const std::u16string &title);
 std::u16string windowTitle(WindowHandle window);
 void invalidate(WindowHandle window, bool erase);
 void updateWindow(WindowHandle window); // paints now when something is invalid
@@ -126,23 +128,23 @@ WindowHandle focusWindow();
 WindowHandle activeWindow();
 // Brings a window of this or another instance to the front (activating it).
 bool setForegroundWindow(WindowHandle window);
-void clientSize(WindowHandle window, int& width, int& height);
+void clientSize(WindowHandle window, int &width, int &height);
 // Where the window's client area lies on the screen.
-void windowScreenPosition(WindowHandle window, int& x, int& y);
+void windowScreenPosition(WindowHandle window, int &x, int &y);
 
 // --- messages --------------------------------------------------------------------------------------
 // Takes one message without waiting; false when there is none. Pending paints come after posted
 // messages, as on the handheld.
-bool peekMessage(Message& message);
-void dispatchMessage(const Message& message);
+bool peekMessage(Message &message);
+void dispatchMessage(const Message &message);
 // Sends a message to a window of this process at once; false when there is no such window.
-bool sendMessage(const Message& message);
-void postMessage(const Message& message);
+bool sendMessage(const Message &message);
+void postMessage(const Message &message);
 void postQuitMessage(int exitValue);
 
 // The default handling of a message that a target did not handle (close destroys the window, erase
 // fills with the class background).
-void defaultHandling(const Message& message);
+void defaultHandling(const Message &message);
 
 // Painting: beginPaint sends a pending erase; endPaint shows the window's part of the screen.
 void beginPaint(WindowHandle window);
@@ -154,7 +156,7 @@ PixelBlock windowSurface(WindowHandle window);
 // The whole screen.
 PixelBlock screenSurface();
 // Copies pixels (16 or 32 bits) into the window's client area at x, y and shows the result.
-void copyToWindow(WindowHandle window, const PixelBlock& source, int x, int y);
+void copyToWindow(WindowHandle window, const PixelBlock &source, int x, int y);
 // Shows what was drawn onto the screen since the last time (one presented frame).
 void presentScreen();
 int screenWidth();
@@ -165,7 +167,8 @@ std::uint64_t presentedFrames();
 // --- system services around windows ------------------------------------------------------------------
 enum class MessageBoxAnswer { Ok, Yes, No };
 enum class MessageBoxButtons { Ok, YesNo };
-MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption, MessageBoxButtons buttons);
+MessageBoxAnswer messageBox(const std::u16string &text, const std::u16string &caption,
+                            MessageBoxButtons buttons);
 // The shell's full-screen call: 0x2A hides the taskbar, input-panel button and Start icon.
 void fullScreen(std::uint32_t flags);
 std::uint32_t lastFullScreenFlags();
@@ -179,7 +182,7 @@ CursorShape cursorShape();
 
 // --- windows of other instances ----------------------------------------------------------------------
 // A top-level window of this or another running instance, by class and title (both compared exactly).
-WindowHandle findWindow(const std::u16string& className, const std::u16string& title);
+WindowHandle findWindow(const std::u16string &className, const std::u16string &title);
 // Asks the window's process to destroy it and waits until that has been handled. On failure (no such
 // process, no answer within the timeout) returns false with lastErrorText set.
 bool destroyWindowAndWait(WindowHandle window, int timeoutMilliseconds = 5000);

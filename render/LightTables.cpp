@@ -63,7 +63,8 @@ void LightTables::rebuild(uint32_t ambient, std::span<LightSource> lights) {
 
 int32_t lightDot(int32_t nx, int32_t ny, int32_t nz, const std::array<int32_t, 3> &axis) {
     // Products of unit normals and rotation rows fit 32 bits; 64 bits keep longer ones defined.
-    return int32_t((int64_t(nx >> 5) * axis[0] + int64_t(ny >> 5) * axis[1] + int64_t(nz >> 5) * axis[2]) >> 6);
+    return int32_t((int64_t(nx >> 5) * axis[0] + int64_t(ny >> 5) * axis[1] + int64_t(nz >> 5) * axis[2]) >>
+                   6);
 }
 
 void setVertexLightCoordinates(Vertex &vertex, const LightAxes &axes) {

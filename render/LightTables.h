@@ -16,8 +16,8 @@ struct Vertex;
 
 // What the tables need to know of one directional light.
 struct LightSource {
-    uint32_t diffuse = 0;     // 0x00RRGGBB
-    uint32_t specular = 0;    // 0x00RRGGBB
+    uint32_t diffuse = 0;      // 0x00RRGGBB
+    uint32_t specular = 0;     // 0x00RRGGBB
     int32_t specularLevel = 0; // 1/255 units
     int32_t shininess = 0;     // 1/4096 units
     Vec3 direction;            // normalised in place when the tables are built
@@ -40,8 +40,12 @@ public:
     // In the surface format: RGB565 in the low 16 bits for 16-bit surfaces, else 0x00RRGGBB.
     const uint32_t *diffuse() const { return diffuseEntries.data(); }
     const uint32_t *specular() const { return specularEntries.data(); }
-    uint32_t diffuseAt(int32_t row, int32_t column) const { return diffuseEntries[size_t(row * 64 + column)]; }
-    uint32_t specularAt(int32_t row, int32_t column) const { return specularEntries[size_t(row * 64 + column)]; }
+    uint32_t diffuseAt(int32_t row, int32_t column) const {
+        return diffuseEntries[size_t(row * 64 + column)];
+    }
+    uint32_t specularAt(int32_t row, int32_t column) const {
+        return specularEntries[size_t(row * 64 + column)];
+    }
 
 private:
     int32_t bits;

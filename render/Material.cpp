@@ -9,7 +9,7 @@ namespace quillet {
 void Material::setColourKeyFromTexture() {
     if (!textureMap)
         return;
-    const Image& image = textureMap->currentImage();
+    const Image &image = textureMap->currentImage();
     if (image.transparentColor == kNoColour)
         return;
     keyOn = true;
@@ -27,11 +27,15 @@ bool Material::alphaMatchesTexture() const {
            (alphaMap->width() == textureMap->width() && alphaMap->height() == textureMap->height());
 }
 
-void Material::setDetailLevel(int32_t level) { detailLevel = std::clamp(level, kMinDetailLevel, kMaxDetailLevel); }
+void Material::setDetailLevel(int32_t level) {
+    detailLevel = std::clamp(level, kMinDetailLevel, kMaxDetailLevel);
+}
 
-void Material::setTransparency(int32_t value) { transparency = std::clamp(value, 0, 255); }
+void Material::setTransparency(int32_t value) {
+    transparency = std::clamp(value, 0, 255);
+}
 
-bool Material::assign(Texture*& slot, Texture* texture) {
+bool Material::assign(Texture *&slot, Texture *texture) {
     if (texture && !texture->isPowerOfTwo())
         return false;
     slot = texture;

@@ -30,17 +30,17 @@ public:
 
     // The rasterizer addresses texels with shifts and masks, so only textures whose sides are powers
     // of two are taken; anything else is refused and the slot left as it was. Null clears the slot.
-    bool setTexture(Texture* texture) { return assign(textureMap, texture); }
-    bool setAlpha(Texture* texture) { return assign(alphaMap, texture); }
-    bool setEnvironment(Texture* texture) { return assign(environmentMap, texture); }
-    Texture* texture() const { return textureMap; }
-    Texture* alpha() const { return alphaMap; }
-    Texture* environment() const { return environmentMap; }
+    bool setTexture(Texture *texture) { return assign(textureMap, texture); }
+    bool setAlpha(Texture *texture) { return assign(alphaMap, texture); }
+    bool setEnvironment(Texture *texture) { return assign(environmentMap, texture); }
+    Texture *texture() const { return textureMap; }
+    Texture *alpha() const { return alphaMap; }
+    Texture *environment() const { return environmentMap; }
     // An alpha texture is read texel for texel with its texture, so both must have the same size.
     bool alphaMatchesTexture() const;
 
     void setName(std::u16string_view text) { label = text.substr(0, kMaxNameLength); }
-    const std::u16string& name() const { return label; }
+    const std::u16string &name() const { return label; }
     // Clamped to 1..5 and 0..255.
     void setDetailLevel(int32_t level);
     void setTransparency(int32_t value);
@@ -54,23 +54,23 @@ public:
     uint32_t emissive = 0;            // 0x00RRGGBB, added at level 5
     int32_t transparency = 0;         // 0 opaque .. 255 only what is behind shows
     bool keyOn = false;
-    uint32_t key = 0;                 // 0x00RRGGBB, the texture's transparent colour when keyOn
-    int32_t uOffset = 0;              // 16.16, added to every texture coordinate
-    int32_t vOffset = 0;              // 16.16
-    int32_t detailLevel = 1;          // 1..5
+    uint32_t key = 0;        // 0x00RRGGBB, the texture's transparent colour when keyOn
+    int32_t uOffset = 0;     // 16.16, added to every texture coordinate
+    int32_t vOffset = 0;     // 16.16
+    int32_t detailLevel = 1; // 1..5
     bool twoSided = false;
-    int32_t specularLevel = 255;      // 0..255
-    bool flat = false;                // one light value per face
+    int32_t specularLevel = 255; // 0..255
+    bool flat = false;           // one light value per face
     bool wire = false;
-    int32_t edgeMask = 7;             // bit 0 corner1-corner2, bit 1 corner2-corner0, bit 2 corner0-corner1
+    int32_t edgeMask = 7; // bit 0 corner1-corner2, bit 1 corner2-corner0, bit 2 corner0-corner1
 
 private:
-    bool assign(Texture*& slot, Texture* texture);
+    bool assign(Texture *&slot, Texture *texture);
 
     std::u16string label;
-    Texture* textureMap = nullptr;
-    Texture* alphaMap = nullptr;
-    Texture* environmentMap = nullptr;
+    Texture *textureMap = nullptr;
+    Texture *alphaMap = nullptr;
+    Texture *environmentMap = nullptr;
 };
 
 } // namespace quillet

@@ -62,15 +62,15 @@ public:
 
     Group3D *owner = nullptr;
     std::vector<Vertex> vertices;
-    int32_t sortKey = 0; // written by the renderer each frame
-    std::vector<Face> faces; // drawing order is list order
+    int32_t sortKey = 0;          // written by the renderer each frame
+    std::vector<Face> faces;      // drawing order is list order
     Material *material = nullptr; // not owned: the node owns its materials
     Matrix matrix;                // placement inside the node
     bool visible = true;
-    float radius = 0.0f; // world units: half the largest extent of the vertex bounds
-    Vec3 centre;         // centre of the vertex bounds
-    Vec3 size;           // max - min of the vertex bounds per axis
-    bool environmentEnabled = true; // fog applies only when set
+    float radius = 0.0f;                      // world units: half the largest extent of the vertex bounds
+    Vec3 centre;                              // centre of the vertex bounds
+    Vec3 size;                                // max - min of the vertex bounds per axis
+    bool environmentEnabled = true;           // fog applies only when set
     SubdivisionPolicy *subdivision = nullptr; // not owned
     float depthBias = 0.0f;                   // subtracted from every pixel's depth
     // When both are 0 or more only faces firstFace .. lastFace - 1 are drawn, wrapping past the end.

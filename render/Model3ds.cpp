@@ -72,8 +72,8 @@ struct Cursor {
     uint32_t u32() {
         if (left() < 4)
             return at = end, 0;
-        const uint32_t v = uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) |
-                           (uint32_t(at[3]) << 24);
+        const uint32_t v =
+            uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24);
         at += 4;
         return v;
     }
@@ -387,8 +387,7 @@ std::unique_ptr<Group3D> loadModel3ds(std::u16string_view folder, std::u16string
     const std::u16string path = normalisePath(modelFolder + std::u16string(name)).substr(0, kMaxPath);
     const std::optional<std::string> file = readWholeFile(path);
     if (!file) {
-        showUserMessage(u"Error: can not find the 3DS file '" + path + u"'", u"Error",
-                        MessageIcon::Warning);
+        showUserMessage(u"Error: can not find the 3DS file '" + path + u"'", u"Error", MessageIcon::Warning);
         return nullptr;
     }
     ModelTextures textures;

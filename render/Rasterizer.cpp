@@ -24,8 +24,8 @@ struct Format32 {
                ((((c >> 8) & 0xFF) * ((l >> 8) & 0xFF)) >> 8) << 8 | (((c & 0xFF) * (l & 0xFF)) >> 8);
     }
     static uint32_t scale(uint32_t c, int32_t k) {
-        return ((((c >> 16) & 0xFF) * uint32_t(k)) >> 8) << 16 | ((((c >> 8) & 0xFF) * uint32_t(k)) >> 8) << 8 |
-               (((c & 0xFF) * uint32_t(k)) >> 8);
+        return ((((c >> 16) & 0xFF) * uint32_t(k)) >> 8) << 16 |
+               ((((c >> 8) & 0xFF) * uint32_t(k)) >> 8) << 8 | (((c & 0xFF) * uint32_t(k)) >> 8);
     }
     static uint32_t add(uint32_t a, uint32_t b) { return addSaturate(a, b); }
     // c + ((d - c) * k >> 8) per channel.
@@ -43,8 +43,8 @@ struct Format16 {
     using Pixel = uint16_t;
     static uint32_t native(uint32_t c) { return toRgb565(c); }
     static uint32_t times(uint32_t c, uint32_t l) {
-        return ((((c >> 11) & 31) * ((l >> 11) & 31)) >> 5) << 11 | ((((c >> 5) & 63) * ((l >> 5) & 63)) >> 6) << 5 |
-               (((c & 31) * (l & 31)) >> 5);
+        return ((((c >> 11) & 31) * ((l >> 11) & 31)) >> 5) << 11 |
+               ((((c >> 5) & 63) * ((l >> 5) & 63)) >> 6) << 5 | (((c & 31) * (l & 31)) >> 5);
     }
     static uint32_t scale(uint32_t c, int32_t k) {
         return ((((c >> 11) & 31) * uint32_t(k)) >> 8) << 11 | ((((c >> 5) & 63) * uint32_t(k)) >> 8) << 5 |
@@ -151,7 +151,8 @@ void loadTexels(Rasterizer::Texels &out, const Texture *texture, int32_t bitsPer
 
 } // namespace
 
-Rasterizer::Rasterizer(const RasterTarget &target, const LightTables &tables) : target(target), tables(tables) {
+Rasterizer::Rasterizer(const RasterTarget &target, const LightTables &tables)
+    : target(target), tables(tables) {
     if (this->target.depthStride <= 0)
         this->target.depthStride = this->target.width;
 }
@@ -160,7 +161,8 @@ void Rasterizer::setFog(const Fog *fog) {
     state.fogOnForScene = fog != nullptr;
     if (fog == nullptr)
         return;
-    state.fogColour = target.bitsPerPixel == 16 ? Format16::native(fog->colour) : Format32::native(fog->colour);
+    state.fogColour =
+        target.bitsPerPixel == 16 ? Format16::native(fog->colour) : Format32::native(fog->colour);
     state.fogFront = fog->front;
     state.fogBack = fog->back;
     // A fog without depth range fogs everything beyond its front completely.
@@ -180,7 +182,8 @@ void Rasterizer::setMaterial(const Material &material) {
     s.hasTexture = texture.data != nullptr;
     // The alpha texture is read with the texture's index, so it must have the same size.
     const bool alphaFits =
-        alpha.data != nullptr && (!s.hasTexture || (alpha.width == texture.width && alpha.height == texture.height));
+        alpha.data != nullptr &&
+        (!s.hasTexture || (alpha.width == texture.width && alpha.height == texture.height));
     s.alphaOn = alphaFits && !material.keyOn;
     s.alphaTexels = alphaFits ? alpha.data : nullptr;
     s.key = material.keyOn ? int32_t(native(material.key)) : -1;
@@ -316,8 +319,8 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     const int32_t f = (upperRows << 8) / fullRows;
     Corner L;
     const int64_t alongLong = int64_t((B.x - T.x) >> 8) * upperRows;
-    const int32_t stepsLong = alongLong == int32_t(alongLong) ? int32_t(alongLong) / fullRows
-                                                               : int32_t(alongLong / fullRows);
+    const int32_t stepsLong =
+        alongLong == int32_t(alongLong) ? int32_t(alongLong) / fullRows : int32_t(alongLong / fullRows);
     L.x = T.x + stepsLong * 256;
     for (int k = 0; k < kAttributes; ++k)
         L.a[k] = int32_t(T.a[k] + int64_t(f) * ((int64_t(B.a[k]) - T.a[k]) >> 8));
@@ -346,8 +349,8 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     EdgeWalk longEdge(T.x, B.x, top->sy, bot->sy);
     // Rows firstRow .. endRow - 1 between two edges; the left edge's attributes run from leftFrom
     // to leftTo over |rows| rows.
-    auto part = [&](int32_t firstRow, int32_t endRow, int32_t rows, const Corner &leftFrom, const Corner &leftTo,
-                    EdgeWalk &left, EdgeWalk &right) {
+    auto part = [&](int32_t firstRow, int32_t endRow, int32_t rows, const Corner &leftFrom,
+                    const Corner &leftTo, EdgeWalk &left, EdgeWalk &right) {
         const int32_t g = 65536 / rows;
         int32_t slope[kAttributes], value[kAttributes];
         for (int k = 0; k < kAttributes; ++k)
@@ -392,10 +395,10 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
         return;
     // Running values as unsigned words: they wrap instead of overflowing, and the texel, light and
     // environment indices only take bits below the top, so the shifts give the same indices.
-    uint32_t z = uint32_t(start[kZ]), u = uint32_t(start[kU]), v = uint32_t(start[kV]), s = uint32_t(start[kS]),
-             t = uint32_t(start[kT]);
-    const uint32_t dz = uint32_t(grad[kZ]), du = uint32_t(grad[kU]), dv = uint32_t(grad[kV]), ds = uint32_t(grad[kS]),
-                   dt = uint32_t(grad[kT]);
+    uint32_t z = uint32_t(start[kZ]), u = uint32_t(start[kU]), v = uint32_t(start[kV]),
+             s = uint32_t(start[kS]), t = uint32_t(start[kT]);
+    const uint32_t dz = uint32_t(grad[kZ]), du = uint32_t(grad[kU]), dv = uint32_t(grad[kV]),
+                   ds = uint32_t(grad[kS]), dt = uint32_t(grad[kT]);
     if (a < 0) {
         const uint32_t skip = uint32_t(-a);
         z += dz * skip;

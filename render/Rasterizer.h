@@ -86,7 +86,8 @@ public:
 
 private:
     template <typename P> void fill(const Vertex &c0, const Vertex &c1, const Vertex &c2);
-    template <typename P> void row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, const int32_t *grad);
+    template <typename P>
+    void row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, const int32_t *grad);
 
     RasterTarget target;
     const LightTables &tables;

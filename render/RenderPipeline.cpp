@@ -76,8 +76,8 @@ bool RenderPipeline::attachWithoutPage(Scene3D &scene, bool withBounds) {
 
 RenderPipeline::RenderPipeline(Scene3D &scene, Image *surface, std::unique_ptr<Image> own)
     : scene(scene), surfaceImage(surface), ownImage(std::move(own)), bits(surface->is16Bit() ? 16 : 32),
-      width(scene.width), height(scene.height), depth(size_t(scene.width) * size_t(scene.height), 0xFFFFFFFFu),
-      tables(bits) {
+      width(scene.width), height(scene.height),
+      depth(size_t(scene.width) * size_t(scene.height), 0xFFFFFFFFu), tables(bits) {
     renderList.reserve(256);
     rebuildLightTables();
     // The scene's top-left pixel: the surface's own corner when the surface is the scene's image,
@@ -89,7 +89,8 @@ RenderPipeline::RenderPipeline(Scene3D &scene, Image *surface, std::unique_ptr<I
     target.pitch = surface->pitch();
     target.width = std::max(0, std::min(scene.width, surface->width() - ox));
     target.height = std::max(0, std::min(scene.height, surface->height() - oy));
-    target.origin = surface->pixels() + ptrdiff_t(oy) * surface->pitch() + ptrdiff_t(ox) * surface->bytesPerPixel();
+    target.origin =
+        surface->pixels() + ptrdiff_t(oy) * surface->pitch() + ptrdiff_t(ox) * surface->bytesPerPixel();
     target.depth = depth.data();
     target.depthStride = width;
     rasterizer = std::make_unique<Rasterizer>(target, tables);
@@ -125,7 +126,8 @@ void RenderPipeline::render(float elapsed) {
     if (ownImage) {
         if (scene.bkgTexture != nullptr && !scene.bkgTexture->image().empty()) {
             const Image &picture = scene.bkgTexture->image();
-            Image::stretch(picture, *ownImage, 0, 0, width, height, 0, 0, picture.width(), picture.height(), true);
+            Image::stretch(picture, *ownImage, 0, 0, width, height, 0, 0, picture.width(), picture.height(),
+                           true);
         } else if (scene.bkgColor != -1) {
             Image::fill(*ownImage, uint32_t(scene.bkgColor), 0, 0, width, height, true);
         }
@@ -133,8 +135,9 @@ void RenderPipeline::render(float elapsed) {
         scene.drawBackground();
     }
 
-    auto *source = scene.depthSource != nullptr ? dynamic_cast<RenderPipeline *>(scene.depthSource->renderer.get())
-                                                : nullptr;
+    auto *source = scene.depthSource != nullptr
+                       ? dynamic_cast<RenderPipeline *>(scene.depthSource->renderer.get())
+                       : nullptr;
     std::fill(depth.begin(), depth.end(), 0xFFFFFFFFu);
     if (source != nullptr)
         std::memcpy(depth.data(), source->depth.data(), std::min(depth.size(), source->depth.size()) * 4);
@@ -316,7 +319,8 @@ void RenderPipeline::project(Vertex &v) const {
     // One division per vertex; in 32 bits whenever the focal length allows (it always does on
     // screens below 2^18 pixels across).
     const int32_t depth = std::max(v.cz >> 8, 1);
-    const int64_t b = focal < (1 << 18) && focal >= 0 ? int64_t((focal << 13) / depth) : (int64_t(focal) << 13) / depth;
+    const int64_t b =
+        focal < (1 << 18) && focal >= 0 ? int64_t((focal << 13) / depth) : (int64_t(focal) << 13) / depth;
     v.sx = clampScreen(centreX + (((int64_t(v.cx >> 9)) * b) >> 12));
     v.sy = clampScreen(centreY - (((int64_t(v.cy >> 9)) * b) >> 12));
     v.depth = v.cz >> 16;
@@ -344,7 +348,8 @@ void RenderPipeline::faceStage(const Face &face, const Material &material) {
         rasterizer->setFaceNormal(face.nx, face.ny, face.nz, lightAxes);
     if (SubdivisionPolicy *policy = currentMesh->subdivision)
         policy->face = &face;
-    const int32_t mask = (corners[0]->clipFlags == kBehind ? 1 : 0) | (corners[1]->clipFlags == kBehind ? 2 : 0) |
+    const int32_t mask = (corners[0]->clipFlags == kBehind ? 1 : 0) |
+                         (corners[1]->clipFlags == kBehind ? 2 : 0) |
                          (corners[2]->clipFlags == kBehind ? 4 : 0);
     if (mask == 0)
         drawTriangle(*corners[0], *corners[1], *corners[2]);
@@ -353,8 +358,9 @@ void RenderPipeline::faceStage(const Face &face, const Material &material) {
 }
 
 Vertex RenderPipeline::between(const Vertex &f, const Vertex &b, int32_t t) const {
-    Vertex out = combine(f, b, perVertexLight,
-                         [t](int32_t from, int32_t to) { return int32_t(from + (((int64_t(to) - from) * t) >> 5)); });
+    Vertex out = combine(f, b, perVertexLight, [t](int32_t from, int32_t to) {
+        return int32_t(from + (((int64_t(to) - from) * t) >> 5));
+    });
     out.cz = nearFixed;
     finishMadeVertex(out);
     return out;
@@ -373,7 +379,8 @@ void RenderPipeline::drawClippedCorner(int32_t mask, Vertex *c[3]) {
         int32_t aFront, aBehind, bFront, bBehind;
     };
     static constexpr Case kCases[8] = {
-        {0, 0, 0, 0}, {1, 0, 2, 0}, {2, 1, 0, 1}, {2, 1, 2, 0}, {0, 2, 1, 2}, {1, 0, 1, 2}, {0, 2, 0, 1}, {0, 0, 0, 0},
+        {0, 0, 0, 0}, {1, 0, 2, 0}, {2, 1, 0, 1}, {2, 1, 2, 0},
+        {0, 2, 1, 2}, {1, 0, 1, 2}, {0, 2, 0, 1}, {0, 0, 0, 0},
     };
     if (mask == 7)
         return;
@@ -390,13 +397,29 @@ void RenderPipeline::drawClippedCorner(int32_t mask, Vertex *c[3]) {
     if (!make(k.aFront, k.aBehind, A) || !make(k.bFront, k.bBehind, B))
         return;
     switch (mask) {
-    case 1: drawTriangle(A, *c[1], *c[2]); drawTriangle(B, A, *c[2]); break;
-    case 2: drawTriangle(A, *c[2], *c[0]); drawTriangle(B, A, *c[0]); break;
-    case 4: drawTriangle(A, *c[0], *c[1]); drawTriangle(B, A, *c[1]); break;
-    case 3: drawTriangle(*c[2], B, A); break;
-    case 5: drawTriangle(*c[1], B, A); break;
-    case 6: drawTriangle(*c[0], B, A); break;
-    default: break;
+    case 1:
+        drawTriangle(A, *c[1], *c[2]);
+        drawTriangle(B, A, *c[2]);
+        break;
+    case 2:
+        drawTriangle(A, *c[2], *c[0]);
+        drawTriangle(B, A, *c[0]);
+        break;
+    case 4:
+        drawTriangle(A, *c[0], *c[1]);
+        drawTriangle(B, A, *c[1]);
+        break;
+    case 3:
+        drawTriangle(*c[2], B, A);
+        break;
+    case 5:
+        drawTriangle(*c[1], B, A);
+        break;
+    case 6:
+        drawTriangle(*c[0], B, A);
+        break;
+    default:
+        break;
     }
 }
 

@@ -350,7 +350,8 @@ void CollisionGrid::groundScan(uint32_t column, const Vec3 &p) {
         const Lanes sB = (g.cz - g.bz) * (px - g.bx) - (g.cx - g.bx) * (pz - g.bz);
         const Lanes sC = (g.az - g.cz) * (px - g.cx) - (g.ax - g.cx) * (pz - g.cz);
         const auto in = (sA * sB >= tolerance) & (sA * sC >= tolerance) & (sB * sC >= tolerance);
-        unsigned inside = unsigned(in[0] & 1) | unsigned(in[1] & 2) | unsigned(in[2] & 4) | unsigned(in[3] & 8);
+        unsigned inside =
+            unsigned(in[0] & 1) | unsigned(in[1] & 2) | unsigned(in[2] & 4) | unsigned(in[3] & 8);
         for (; inside != 0; inside &= inside - 1) {
             const int l = std::countr_zero(inside);
             const float h = (-g.k[l] - g.nx[l] * p.x - g.nz[l] * p.z) / g.ny[l];

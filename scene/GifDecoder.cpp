@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 namespace quillet {
 
@@ -22,7 +22,7 @@ struct ColourTable {
 
 // Where the pixels of one frame go: the frame rectangle inside an image of the logical screen.
 struct FrameTarget {
-    uint8_t* pixels = nullptr;
+    uint8_t *pixels = nullptr;
     int32_t pitchBytes = 0;
     int32_t imageWidth = 0, imageHeight = 0;
     int32_t left = 0, top = 0, width = 0, height = 0;
@@ -45,7 +45,7 @@ struct LzwTables {
 // The frame row after y: the next one, or in an interlaced frame the next of its pass (rows 0, 8,
 // 16, ...; then 4, 12, ...; then 2, 6, ...; then 1, 3, ...), skipping passes with no rows. Past the
 // last row y is the frame's height or more.
-void nextFrameRow(int32_t& y, int32_t& pass, const FrameTarget& t) {
+void nextFrameRow(int32_t &y, int32_t &pass, const FrameTarget &t) {
     static constexpr int32_t kStart[4] = {0, 4, 2, 1};
     static constexpr int32_t kStep[4] = {8, 8, 4, 2};
     if (!t.interlaced) {
@@ -58,10 +58,9 @@ void nextFrameRow(int32_t& y, int32_t& pass, const FrameTarget& t) {
 }
 
 // Frame rows arrive in order, or in the four interlace passes; pixels outside the image are dropped.
-template <typename Pixel>
-class PixelWriter {
+template <typename Pixel> class PixelWriter {
 public:
-    PixelWriter(const FrameTarget& t, const Pixel* colours) : t(t), colours(colours) {
+    PixelWriter(const FrameTarget &t, const Pixel *colours) : t(t), colours(colours) {
         total = int64_t(t.width) * t.height;
         visibleColumns = std::max(0, std::min(t.width, t.imageWidth - t.left));
         startRow();
@@ -70,7 +69,7 @@ public:
 
     // Where a run of |count| values starting at the current pixel goes when all of it lands in one
     // visible row; null when it crosses a row end, the image's edge or the end of the frame.
-    Pixel* directRun(int32_t count) const {
+    Pixel *directRun(int32_t count) const {
         if (!row || x + count > visibleColumns || x + count > t.width || written + count > total)
             return nullptr;
         return row + x;
@@ -84,12 +83,12 @@ public:
     }
 
     // Writes the string held reversed in stack[0..count-1] (its first value on top).
-    void writeReversed(const uint8_t* stack, int32_t count) {
+    void writeReversed(const uint8_t *stack, int32_t count) {
         while (count > 0 && !done()) {
             const int32_t k = int32_t(std::min<int64_t>(count, t.width - x));
             if (row) {
                 const int32_t end = std::min(x + k, visibleColumns);
-                const uint8_t* from = stack + count - 1; // value for column x
+                const uint8_t *from = stack + count - 1; // value for column x
                 for (int32_t c = x; c < end; ++c, --from)
                     row[c] = colours[*from];
             }
@@ -106,7 +105,7 @@ private:
         const int32_t imageRow = t.top + y;
         row = nullptr;
         if (imageRow < t.imageHeight && visibleColumns > 0)
-            row = reinterpret_cast<Pixel*>(t.pixels + int64_t(imageRow) * t.pitchBytes) + t.left;
+            row = reinterpret_cast<Pixel *>(t.pixels + int64_t(imageRow) * t.pitchBytes) + t.left;
         // Past the bottom of the image nothing more can show, unless later passes come back up.
         if (!t.interlaced && imageRow >= t.imageHeight)
             finished = true;
@@ -121,13 +120,13 @@ private:
         startRow();
     }
 
-    const FrameTarget& t;
-    const Pixel* colours;
+    const FrameTarget &t;
+    const Pixel *colours;
     int64_t total = 0;
     int64_t written = 0;
     int32_t visibleColumns = 0;
     int32_t x = 0, y = 0, pass = 0;
-    Pixel* row = nullptr;
+    Pixel *row = nullptr;
     bool finished = false;
 };
 
@@ -135,7 +134,7 @@ private:
 // with 4 zero bytes after the data; the clear and end codes; the growth of the code table.
 class CodeReader {
 public:
-    CodeReader(const uint8_t* data, size_t size, int minCodeSize)
+    CodeReader(const uint8_t *data, size_t size, int minCodeSize)
         : data(data), totalBits(uint64_t(size) * 8), minCodeSize(minCodeSize), clear(1 << minCodeSize),
           first(clear + 2), next(first), codeSize(minCodeSize + 1) {}
 
@@ -172,7 +171,7 @@ public:
     }
 
 private:
-    const uint8_t* data;
+    const uint8_t *data;
     uint64_t totalBits;
     uint64_t bit = 0;
     int minCodeSize;
@@ -180,15 +179,15 @@ private:
 public:
     const int clear;
     const int first;
-    int next;      // the next free code
+    int next; // the next free code
     int previous = -1;
     int codeSize;
 };
 
 // Decodes one frame's LZW data (with 4 zero bytes after it). False when the data is corrupt.
 template <typename Pixel>
-bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTarget& target,
-               const Pixel* colours, LzwTables& tables) {
+bool decodeLzw(const uint8_t *data, size_t size, int minCodeSize, const FrameTarget &target,
+               const Pixel *colours, LzwTables &tables) {
     if (!CodeReader::validMinimum(minCodeSize))
         return false;
     PixelWriter<Pixel> out(target, colours);
@@ -196,9 +195,9 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
     const int clear = in.clear;
     const int first = in.first;
     int previousFirst = 0; // first value of previous's string
-    auto& prefix = tables.prefix;
-    auto& suffix = tables.suffix;
-    uint8_t* stack = tables.stack.data();
+    auto &prefix = tables.prefix;
+    auto &suffix = tables.suffix;
+    uint8_t *stack = tables.stack.data();
 
     while (!out.done()) {
         const int code = in.read();
@@ -230,12 +229,13 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
             prefix[at] = int16_t(previous);
             suffix[at] = uint8_t(firstValue);
             tables.length[at] = uint16_t((previous < clear ? 1 : tables.length[size_t(previous)]) + 1);
-            tables.firstValue[at] = uint8_t(previous < clear ? previous : tables.firstValue[size_t(previous)]);
+            tables.firstValue[at] =
+                uint8_t(previous < clear ? previous : tables.firstValue[size_t(previous)]);
             if (!in.grow())
                 return false;
         }
-        if (Pixel* run = out.directRun(count)) {
-            Pixel* p = run + count - 1;
+        if (Pixel *run = out.directRun(count)) {
+            Pixel *p = run + count - 1;
             if (tail >= 0)
                 *p-- = colours[tail];
             while (c >= first) {
@@ -266,16 +266,16 @@ bool decodeLzw(const uint8_t* data, size_t size, int minCodeSize, const FrameTar
 // it is copied from where it first came out instead of being rebuilt through the prefix chain.
 // Returns false when the data is corrupt; |written| tells how many pixels came out.
 template <typename Pixel>
-bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* out, int64_t total,
-                     const Pixel* colours, LzwTables& tables, int64_t& written) {
+bool decodeLzwLinear(const uint8_t *data, size_t size, int minCodeSize, Pixel *out, int64_t total,
+                     const Pixel *colours, LzwTables &tables, int64_t &written) {
     written = 0;
     if (!CodeReader::validMinimum(minCodeSize))
         return false;
     CodeReader in(data, size, minCodeSize);
     const int clear = in.clear;
     int32_t previousAt = 0, previousLength = 0;
-    int32_t* position = tables.position.data();
-    uint16_t* length = tables.length.data();
+    int32_t *position = tables.position.data();
+    uint16_t *length = tables.length.data();
 
     while (written < total) {
         const int code = in.read();
@@ -292,7 +292,7 @@ bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* o
             if (!in.grow())
                 return false;
         }
-        Pixel* to = out + written;
+        Pixel *to = out + written;
         int32_t count;
         if (code < clear) {
             count = 1;
@@ -302,7 +302,7 @@ bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* o
             if (count > kTableSize)
                 return false;
             count = int32_t(std::min<int64_t>(count, total - written));
-            const Pixel* from = out + position[code];
+            const Pixel *from = out + position[code];
             // Front to back: for the code being defined the copy reads the value it has just written.
             for (int32_t i = 0; i < count; ++i)
                 to[i] = from[i];
@@ -316,15 +316,15 @@ bool decodeLzwLinear(const uint8_t* data, size_t size, int minCodeSize, Pixel* o
 }
 
 // Moves the first |written| pixels of a frame decoded in order into their rows of the image.
-template <typename Pixel>
-void placeRows(const Pixel* decoded, int64_t written, const FrameTarget& t) {
+template <typename Pixel> void placeRows(const Pixel *decoded, int64_t written, const FrameTarget &t) {
     const int32_t visibleColumns = std::max(0, std::min(t.width, t.imageWidth - t.left));
     int32_t y = 0, pass = 0;
     for (int64_t at = 0; at < written; at += t.width) {
         const int32_t imageRow = t.top + y;
-        const int32_t n = int32_t(std::min<int64_t>(std::min<int64_t>(t.width, written - at), visibleColumns));
+        const int32_t n =
+            int32_t(std::min<int64_t>(std::min<int64_t>(t.width, written - at), visibleColumns));
         if (imageRow < t.imageHeight && n > 0)
-            std::memcpy(reinterpret_cast<Pixel*>(t.pixels + int64_t(imageRow) * t.pitchBytes) + t.left,
+            std::memcpy(reinterpret_cast<Pixel *>(t.pixels + int64_t(imageRow) * t.pitchBytes) + t.left,
                         decoded + at, size_t(n) * sizeof(Pixel));
         nextFrameRow(y, pass, t);
     }
@@ -334,20 +334,20 @@ void placeRows(const Pixel* decoded, int64_t written, const FrameTarget& t) {
 // buffer of the frame's own size when it is no larger than the image, and pixel by pixel through the
 // prefix chains otherwise (a frame far larger than its screen must not make us allocate for it).
 template <typename Pixel>
-bool decodeFrameData(const uint8_t* data, size_t size, int minCodeSize, const FrameTarget& t,
-                     const Pixel* colours, LzwTables& tables, std::vector<uint8_t>& scratch) {
+bool decodeFrameData(const uint8_t *data, size_t size, int minCodeSize, const FrameTarget &t,
+                     const Pixel *colours, LzwTables &tables, std::vector<uint8_t> &scratch) {
     const int64_t total = int64_t(t.width) * t.height;
     const bool wholeRows = !t.interlaced && t.left == 0 && t.width == t.imageWidth &&
                            int64_t(t.top) + t.height <= t.imageHeight &&
                            t.pitchBytes == t.imageWidth * int32_t(sizeof(Pixel));
     int64_t written = 0;
     if (wholeRows) {
-        Pixel* out = reinterpret_cast<Pixel*>(t.pixels + int64_t(t.top) * t.pitchBytes);
+        Pixel *out = reinterpret_cast<Pixel *>(t.pixels + int64_t(t.top) * t.pitchBytes);
         return decodeLzwLinear<Pixel>(data, size, minCodeSize, out, total, colours, tables, written);
     }
     if (total <= int64_t(t.imageWidth) * t.imageHeight) {
         scratch.resize(size_t(total) * sizeof(Pixel));
-        Pixel* out = reinterpret_cast<Pixel*>(scratch.data());
+        Pixel *out = reinterpret_cast<Pixel *>(scratch.data());
         const bool ok = decodeLzwLinear<Pixel>(data, size, minCodeSize, out, total, colours, tables, written);
         if (ok)
             placeRows<Pixel>(out, written, t);
@@ -356,11 +356,13 @@ bool decodeFrameData(const uint8_t* data, size_t size, int minCodeSize, const Fr
     return decodeLzw<Pixel>(data, size, minCodeSize, t, colours, tables);
 }
 
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t u16(const uint8_t *p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 class GifReader {
 public:
-    GifReader(std::span<const uint8_t> bytes, std::u16string_view path, std::vector<Image>& frames,
+    GifReader(std::span<const uint8_t> bytes, std::u16string_view path, std::vector<Image> &frames,
               bool stopAfterFirst, bool useDisplayDepth)
         : in(bytes.data(), int32_t(std::min<size_t>(bytes.size(), INT32_MAX))), path(path), frames(frames),
           stopAfterFirst(stopAfterFirst), useDisplayDepth(useDisplayDepth) {}
@@ -395,7 +397,7 @@ private:
         return true;
     }
 
-    bool readTable(ColourTable& table, int exponent) {
+    bool readTable(ColourTable &table, int exponent) {
         table.rgb.fill(0);
         const int entries = 2 << exponent;
         uint8_t raw[256 * 3];
@@ -456,7 +458,7 @@ private:
         if (in.read(d, 1, 9) < 9)
             return false;
         const bool hasLocal = (d[8] & 0x80) != 0;
-        const ColourTable* table = &global;
+        const ColourTable *table = &global;
         if (hasLocal) {
             if (!readTable(local, d[8] & 7))
                 return false;
@@ -508,11 +510,11 @@ private:
             std::array<uint16_t, 256> colours;
             for (size_t i = 0; i < 256; ++i)
                 colours[i] = toRgb565(table->rgb[i]);
-            ok = decodeFrameData<uint16_t>(data.data(), data.size() - 4, minCodeSize, target, colours.data(), lzw,
-                                           scratch);
-        } else {
-            ok = decodeFrameData<uint32_t>(data.data(), data.size() - 4, minCodeSize, target, table->rgb.data(),
+            ok = decodeFrameData<uint16_t>(data.data(), data.size() - 4, minCodeSize, target, colours.data(),
                                            lzw, scratch);
+        } else {
+            ok = decodeFrameData<uint32_t>(data.data(), data.size() - 4, minCodeSize, target,
+                                           table->rgb.data(), lzw, scratch);
         }
         if (ok) {
             frames.push_back(std::move(image));
@@ -527,7 +529,7 @@ private:
 
     // Reads the sub-blocks into |data| plus 4 zero bytes; false when the file ends inside them.
     bool gatherData() {
-        const uint8_t* bytes = in.data();
+        const uint8_t *bytes = in.data();
         const int32_t size = in.size();
         int32_t at = in.tell();
         size_t total = 0;
@@ -557,7 +559,7 @@ private:
 
     MemoryStream in;
     std::u16string_view path;
-    std::vector<Image>& frames;
+    std::vector<Image> &frames;
     bool stopAfterFirst;
     bool useDisplayDepth;
 
@@ -581,13 +583,13 @@ private:
 
 } // namespace
 
-void decodeGif(std::span<const uint8_t> bytes, std::u16string_view path, std::vector<Image>& frames,
+void decodeGif(std::span<const uint8_t> bytes, std::u16string_view path, std::vector<Image> &frames,
                bool stopAfterFirst, bool useDisplayDepth) {
     auto reader = std::make_unique<GifReader>(bytes, path, frames, stopAfterFirst, useDisplayDepth);
     reader->run();
 }
 
-bool decodeGifFile(std::u16string_view path, std::vector<Image>& frames, bool stopAfterFirst,
+bool decodeGifFile(std::u16string_view path, std::vector<Image> &frames, bool stopAfterFirst,
                    bool useDisplayDepth) {
     const auto bytes = readImageFile(path);
     if (!bytes) {

@@ -19,11 +19,11 @@ inline constexpr int64_t kMaxGifPixels = int64_t(1) << 26;
 // Decodes a GIF held in memory into |frames| (appended in file order). With stopAfterFirst only the
 // first frame is decoded. |path| names the file in messages. Problems are reported through the
 // image message box and leave fewer frames (possibly none).
-void decodeGif(std::span<const uint8_t> bytes, std::u16string_view path, std::vector<Image>& frames,
+void decodeGif(std::span<const uint8_t> bytes, std::u16string_view path, std::vector<Image> &frames,
                bool stopAfterFirst, bool useDisplayDepth);
 
 // Reads the file first; false only when it cannot be read.
-bool decodeGifFile(std::u16string_view path, std::vector<Image>& frames, bool stopAfterFirst,
+bool decodeGifFile(std::u16string_view path, std::vector<Image> &frames, bool stopAfterFirst,
                    bool useDisplayDepth);
 
 } // namespace quillet

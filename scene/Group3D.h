@@ -57,8 +57,8 @@ public:
     // again when the radius differs), or a newly read model. None without a file name or when the
     // file cannot be read. Without a texture folder the model's own folder is used.
     static std::unique_ptr<Group3D> loadModel(ModelCache &cache, std::u16string_view folder,
-                                              std::u16string_view fileName, float radius,
-                                              ImageCache *images, const NameFilters &filters,
+                                              std::u16string_view fileName, float radius, ImageCache *images,
+                                              const NameFilters &filters,
                                               std::optional<std::u16string_view> textureFolder);
 
     // A node with copies of the meshes and materials, sharing the level lists and the textures.
@@ -108,9 +108,9 @@ public:
     int32_t billboard = 0;
     // 0 never culled; 1 by a sphere of radius round the origin; 2 each mesh by its own sphere.
     int32_t cullingPolicy = 1;
-    float radius = 0.0f; // world units, the radius the model was normalised to
-    Vec3 size;           // world units, extent of the selected meshes after normalising
-    float segment = 0.0f; // camera-depth step between levels, world units
+    float radius = 0.0f;     // world units, the radius the model was normalised to
+    Vec3 size;               // world units, extent of the selected meshes after normalising
+    float segment = 0.0f;    // camera-depth step between levels, world units
     Matrix modelScratch;     // the renderer's copy of matrix this frame
     Matrix viewModelScratch; // view times modelScratch this frame
 

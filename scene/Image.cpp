@@ -22,14 +22,16 @@ bool contains(std::u16string_view text, std::u16string_view part) {
 inline uint16_t average(uint16_t a, uint16_t b) {
     return uint16_t((a & b) + (((a ^ b) & 0xF7DE) >> 1));
 }
-inline uint32_t average(uint32_t a, uint32_t b) { return ((a >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F); }
+inline uint32_t average(uint32_t a, uint32_t b) {
+    return ((a >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F);
+}
 
 template <typename Pixel>
-void copyKeyedRows(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t srcX,
+void copyKeyedRows(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t srcX,
                    int32_t srcY, int32_t w, int32_t h, Pixel key) {
     for (int32_t r = 0; r < h; ++r) {
-        const auto* from = reinterpret_cast<const Pixel*>(source.row(srcY + r)) + srcX;
-        auto* to = reinterpret_cast<Pixel*>(destination.row(dstY + r)) + dstX;
+        const auto *from = reinterpret_cast<const Pixel *>(source.row(srcY + r)) + srcX;
+        auto *to = reinterpret_cast<Pixel *>(destination.row(dstY + r)) + dstX;
         for (int32_t c = 0; c < w; ++c)
             if (from[c] != key)
                 to[c] = from[c];
@@ -40,27 +42,28 @@ void copyKeyedRows(const Image& source, Image& destination, int32_t dstX, int32_
 // column of visible pixel (c, r) are srcY + (r * stepY >> 12) and srcX + (c * stepX >> 12). The
 // smoothing and the key are template flags so that the plain loops carry no tests for them.
 template <typename Pixel, bool Smooth, bool Keyed>
-void stretchPixels(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t visW,
+void stretchPixels(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t visW,
                    int32_t visH, int32_t srcX, int32_t srcY, int64_t stepX, int64_t stepY, Pixel key) {
     const int32_t rowsBelow = int32_t(stepY >> 12);
     const size_t rowBytes = size_t(visW) * sizeof(Pixel);
     int32_t rowBelow = -1; // source row of the destination row below, once one was made
     for (int32_t r = visH - 1; r >= 0; --r) {
         const int32_t sy = srcY + int32_t((r * stepY) >> 12);
-        auto* to = reinterpret_cast<Pixel*>(destination.row(dstY + r)) + dstX;
+        auto *to = reinterpret_cast<Pixel *>(destination.row(dstY + r)) + dstX;
         if constexpr (!Smooth && !Keyed) {
             // Enlarging repeats source rows: the row below is then this row already.
             if (sy == rowBelow) {
-                std::memcpy(to, reinterpret_cast<const Pixel*>(destination.row(dstY + r + 1)) + dstX, rowBytes);
+                std::memcpy(to, reinterpret_cast<const Pixel *>(destination.row(dstY + r + 1)) + dstX,
+                            rowBytes);
                 continue;
             }
         }
-        const auto* from = reinterpret_cast<const Pixel*>(source.row(sy)) + srcX;
-        [[maybe_unused]] const Pixel* below = nullptr;
+        const auto *from = reinterpret_cast<const Pixel *>(source.row(sy)) + srcX;
+        [[maybe_unused]] const Pixel *below = nullptr;
         [[maybe_unused]] bool averageDown = false;
         if constexpr (Smooth) {
             averageDown = rowBelow >= 0 && rowBelow - sy > 1;
-            below = reinterpret_cast<const Pixel*>(source.row(averageDown ? sy + rowsBelow : sy)) + srcX;
+            below = reinterpret_cast<const Pixel *>(source.row(averageDown ? sy + rowsBelow : sy)) + srcX;
         }
         int64_t accX = 0;
         [[maybe_unused]] int32_t leftColumn = -2; // no pixel to the left yet
@@ -88,17 +91,21 @@ void stretchPixels(const Image& source, Image& destination, int32_t dstX, int32_
 }
 
 template <typename Pixel>
-void stretchPixels(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t visW,
+void stretchPixels(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t visW,
                    int32_t visH, int32_t srcX, int32_t srcY, int64_t stepX, int64_t stepY, bool smooth,
                    bool keyed, Pixel key) {
     if (smooth && keyed)
-        stretchPixels<Pixel, true, true>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+        stretchPixels<Pixel, true, true>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX,
+                                         stepY, key);
     else if (smooth)
-        stretchPixels<Pixel, true, false>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+        stretchPixels<Pixel, true, false>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX,
+                                          stepY, key);
     else if (keyed)
-        stretchPixels<Pixel, false, true>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+        stretchPixels<Pixel, false, true>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX,
+                                          stepY, key);
     else
-        stretchPixels<Pixel, false, false>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX, stepY, key);
+        stretchPixels<Pixel, false, false>(source, destination, dstX, dstY, visW, visH, srcX, srcY, stepX,
+                                           stepY, key);
 }
 
 // How many destination steps of |step| (1/4096 units) from |start| stay below |limit|.
@@ -108,16 +115,15 @@ int32_t stepsBelow(int32_t start, int32_t limit, int64_t step) {
     return int32_t((((int64_t(limit - start)) << 12) + step - 1) / step);
 }
 
-template <typename Pixel>
-void fillRun(uint8_t* at, int32_t count, Pixel value) {
-    auto* p = reinterpret_cast<Pixel*>(at);
+template <typename Pixel> void fillRun(uint8_t *at, int32_t count, Pixel value) {
+    auto *p = reinterpret_cast<Pixel *>(at);
     std::fill(p, p + count, value);
 }
 
-void fillPixels(Image& image, uint32_t native, int32_t x, int32_t y, int32_t count) {
+void fillPixels(Image &image, uint32_t native, int32_t x, int32_t y, int32_t count) {
     if (count <= 0)
         return;
-    uint8_t* at = image.row(y) + int64_t(x) * image.bytesPerPixel();
+    uint8_t *at = image.row(y) + int64_t(x) * image.bytesPerPixel();
     if (image.is16Bit())
         fillRun<uint16_t>(at, count, uint16_t(native));
     else
@@ -126,9 +132,11 @@ void fillPixels(Image& image, uint32_t native, int32_t x, int32_t y, int32_t cou
 
 } // namespace
 
-Image::Image(Image&& other) noexcept { *this = std::move(other); }
+Image::Image(Image &&other) noexcept {
+    *this = std::move(other);
+}
 
-Image& Image::operator=(Image&& other) noexcept {
+Image &Image::operator=(Image &&other) noexcept {
     if (this != &other) {
         drawing.reset();
         shape = other.shape;
@@ -143,8 +151,12 @@ Image& Image::operator=(Image&& other) noexcept {
     return *this;
 }
 
-void Image::setDisplayDepth(int bitsPerPixel) { gDisplayDepth = bitsPerPixel; }
-int Image::displayDepth() { return gDisplayDepth < 24 ? 16 : 32; }
+void Image::setDisplayDepth(int bitsPerPixel) {
+    gDisplayDepth = bitsPerPixel;
+}
+int Image::displayDepth() {
+    return gDisplayDepth < 24 ? 16 : 32;
+}
 
 bool Image::create(int32_t width, int32_t height, bool useDisplayDepth) {
     destroy();
@@ -160,7 +172,7 @@ bool Image::create(int32_t width, int32_t height, bool useDisplayDepth) {
     s.pitch = int32_t(((w * s.bitsPerPixel + 31) / 32) * 4);
     s.sizeBytes = s.pitch * s.height;
     s.useDisplayDepth = useDisplayDepth;
-    storage.reset(static_cast<uint8_t*>(std::calloc(size_t(s.sizeBytes), 1)));
+    storage.reset(static_cast<uint8_t *>(std::calloc(size_t(s.sizeBytes), 1)));
     if (!storage)
         return false;
     shape = s;
@@ -192,7 +204,7 @@ bool Image::load(std::u16string_view path, bool useDisplayDepth) {
     return false;
 }
 
-platform::DrawContext* Image::context() {
+platform::DrawContext *Image::context() {
     if (!drawing && storage)
         drawing = platform::DrawContext::over(storage.get(), shape.width, shape.height, shape.pitch,
                                               is16Bit() ? platform::PixelFormat::Rgb565
@@ -200,9 +212,9 @@ platform::DrawContext* Image::context() {
     return drawing.get();
 }
 
-void Image::drawTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t srcX,
+void Image::drawTo(Image &source, platform::DrawContext &target, int32_t x, int32_t y, int32_t srcX,
                    int32_t srcY, bool opaque) {
-    platform::DrawContext* from = source.context();
+    platform::DrawContext *from = source.context();
     if (!from)
         return;
     const platform::Rect rect{srcX, srcY, srcX + source.width(), srcY + source.height()};
@@ -212,9 +224,9 @@ void Image::drawTo(Image& source, platform::DrawContext& target, int32_t x, int3
         target.copyKeyedFrom(*from, x, y, rect, uint32_t(source.transparentColor));
 }
 
-void Image::drawStretchedTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t w,
+void Image::drawStretchedTo(Image &source, platform::DrawContext &target, int32_t x, int32_t y, int32_t w,
                             int32_t h, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, bool opaque) {
-    platform::DrawContext* from = source.context();
+    platform::DrawContext *from = source.context();
     if (!from)
         return;
     if (srcX < 0 || srcY < 0 || srcW < 0 || srcH < 0) {
@@ -230,8 +242,8 @@ void Image::drawStretchedTo(Image& source, platform::DrawContext& target, int32_
 
 uint32_t Image::pixel(int32_t x, int32_t y) const {
     if (is16Bit())
-        return reinterpret_cast<const uint16_t*>(row(y))[x];
-    return reinterpret_cast<const uint32_t*>(row(y))[x];
+        return reinterpret_cast<const uint16_t *>(row(y))[x];
+    return reinterpret_cast<const uint32_t *>(row(y))[x];
 }
 
 uint32_t Image::pixelRgb(int32_t x, int32_t y) const {
@@ -239,7 +251,7 @@ uint32_t Image::pixelRgb(int32_t x, int32_t y) const {
     return is16Bit() ? fromRgb565(uint16_t(p)) : p & 0xFFFFFF;
 }
 
-void Image::copy(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t srcX,
+void Image::copy(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t srcX,
                  int32_t srcY, int32_t w, int32_t h, bool opaque) {
     if (source.empty() || destination.empty() || !source.sameFormat(destination))
         return;
@@ -285,7 +297,7 @@ void Image::copy(const Image& source, Image& destination, int32_t dstX, int32_t 
         copyKeyedRows<uint32_t>(source, destination, dstX, dstY, srcX, srcY, w, h, key);
 }
 
-void Image::stretch(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t dstW,
+void Image::stretch(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t dstW,
                     int32_t dstH, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, bool opaque) {
     if (dstW <= 0 || dstH <= 0 || source.empty() || destination.empty() || !source.sameFormat(destination))
         return;
@@ -335,7 +347,7 @@ void Image::stretch(const Image& source, Image& destination, int32_t dstX, int32
                                 keyed, key);
 }
 
-void Image::fill(Image& image, uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h, bool filled) {
+void Image::fill(Image &image, uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h, bool filled) {
     if (image.empty())
         return;
     if (w < 0 || h < 0) {
@@ -356,7 +368,7 @@ void Image::fill(Image& image, uint32_t colour, int32_t x, int32_t y, int32_t w,
     if (filled) {
         if (x0 == 0 && y0 == 0 && runW == image.width() && y1 == image.height() - 1) {
             // The whole image: one pixel, then double the filled run until every byte is covered.
-            uint8_t* p = image.pixels();
+            uint8_t *p = image.pixels();
             const size_t total = size_t(image.sizeBytes());
             const size_t bpp = size_t(image.bytesPerPixel());
             fillPixels(image, native, 0, 0, 1);
@@ -366,7 +378,7 @@ void Image::fill(Image& image, uint32_t colour, int32_t x, int32_t y, int32_t w,
         }
         fillPixels(image, native, x0, y0, runW);
         const size_t bytes = size_t(runW) * size_t(image.bytesPerPixel());
-        const uint8_t* first = image.row(y0) + int64_t(x0) * image.bytesPerPixel();
+        const uint8_t *first = image.row(y0) + int64_t(x0) * image.bytesPerPixel();
         for (int32_t r = y0 + 1; r <= y1; ++r)
             std::memcpy(image.row(r) + int64_t(x0) * image.bytesPerPixel(), first, bytes);
         return;
@@ -383,7 +395,7 @@ void Image::fill(Image& image, uint32_t colour, int32_t x, int32_t y, int32_t w,
     }
 }
 
-void Image::clear(Image& image, uint32_t colour) {
+void Image::clear(Image &image, uint32_t colour) {
     if (image.empty())
         return;
     if (colour == 0)

@@ -22,10 +22,10 @@ inline constexpr int64_t kMaxImagePixels = int64_t(1) << 24;
 class Image {
 public:
     Image() = default;
-    Image(Image&& other) noexcept;
-    Image& operator=(Image&& other) noexcept;
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
+    Image(Image &&other) noexcept;
+    Image &operator=(Image &&other) noexcept;
+    Image(const Image &) = delete;
+    Image &operator=(const Image &) = delete;
     ~Image() = default;
 
     // The depth of the display (bits per pixel), used by images made "in the display's depth". The
@@ -45,13 +45,13 @@ public:
 
     // The platform's drawing context over this image's own pixels (text, shapes, copies to windows),
     // made when first asked for; null for an empty image.
-    platform::DrawContext* context();
+    platform::DrawContext *context();
 
     bool empty() const { return !storage; }
-    uint8_t* pixels() { return storage.get(); }
-    const uint8_t* pixels() const { return storage.get(); }
-    uint8_t* row(int32_t y) { return storage.get() + int64_t(y) * shape.pitch; }
-    const uint8_t* row(int32_t y) const { return storage.get() + int64_t(y) * shape.pitch; }
+    uint8_t *pixels() { return storage.get(); }
+    const uint8_t *pixels() const { return storage.get(); }
+    uint8_t *row(int32_t y) { return storage.get() + int64_t(y) * shape.pitch; }
+    const uint8_t *row(int32_t y) const { return storage.get() + int64_t(y) * shape.pitch; }
     int32_t width() const { return shape.width; }
     int32_t height() const { return shape.height; }
     int32_t bytesPerPixel() const { return shape.bytesPerPixel; }
@@ -60,7 +60,7 @@ public:
     int32_t sizeBytes() const { return shape.sizeBytes; }
     bool is16Bit() const { return shape.bitsPerPixel < 24; }
     bool madeInDisplayDepth() const { return shape.useDisplayDepth; }
-    bool sameFormat(const Image& other) const { return is16Bit() == other.is16Bit(); }
+    bool sameFormat(const Image &other) const { return is16Bit() == other.is16Bit(); }
 
     // A colour (0x00RRGGBB) as this image stores it.
     uint32_t nativeColour(uint32_t colour) const { return is16Bit() ? toRgb565(colour) : colour; }
@@ -77,22 +77,23 @@ public:
     // Block copy between two images of the same format. Negative srcX, srcY, w or h mean the whole
     // source. Clipped to both images. Unless opaque is set, source pixels equal to the source's colour
     // key are skipped.
-    static void copy(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t srcX,
+    static void copy(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t srcX,
                      int32_t srcY, int32_t w, int32_t h, bool opaque);
     // Scaled copy with 12-bit fixed-point steps; shrinking both ways smooths with neighbours.
-    static void stretch(const Image& source, Image& destination, int32_t dstX, int32_t dstY, int32_t dstW,
+    static void stretch(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t dstW,
                         int32_t dstH, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, bool opaque);
     // Filled rectangle or one-pixel outline; negative w or h mean the whole image.
-    static void fill(Image& image, uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h, bool filled);
+    static void fill(Image &image, uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h, bool filled);
     // Colour 0 zeroes every byte; any other colour fills the whole image.
-    static void clear(Image& image, uint32_t colour);
+    static void clear(Image &image, uint32_t colour);
     // The source's width x height pixels from (srcX, srcY) to (x, y) of a drawing context, leaving out
     // the colour key unless opaque is set.
-    static void drawTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t srcX,
+    static void drawTo(Image &source, platform::DrawContext &target, int32_t x, int32_t y, int32_t srcX,
                        int32_t srcY, bool opaque);
     // The same, stretched over w x h; negative source values mean the whole source.
-    static void drawStretchedTo(Image& source, platform::DrawContext& target, int32_t x, int32_t y, int32_t w,
-                                int32_t h, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, bool opaque);
+    static void drawStretchedTo(Image &source, platform::DrawContext &target, int32_t x, int32_t y, int32_t w,
+                                int32_t h, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                                bool opaque);
 
 private:
     struct Shape {
@@ -107,7 +108,7 @@ private:
     // The pixels come from calloc: large blocks arrive as fresh zero pages, so a new image costs no
     // clearing pass.
     struct FreeBytes {
-        void operator()(uint8_t* p) const { std::free(p); }
+        void operator()(uint8_t *p) const { std::free(p); }
     };
     Shape shape;
     std::unique_ptr<uint8_t[], FreeBytes> storage;

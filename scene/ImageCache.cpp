@@ -2,7 +2,7 @@
 
 namespace quillet {
 
-Texture* ImageCache::get(std::u16string_view folder, std::u16string_view fileName, bool powerOfTwo,
+Texture *ImageCache::get(std::u16string_view folder, std::u16string_view fileName, bool powerOfTwo,
                          bool roundUp) {
     if (fileName.empty())
         return nullptr;
@@ -15,13 +15,13 @@ Texture* ImageCache::get(std::u16string_view folder, std::u16string_view fileNam
         path += u'\\';
     path += fileName;
     auto texture = Texture::load(path, powerOfTwo, roundUp);
-    Texture* result = texture.get();
+    Texture *result = texture.get();
     textures.emplace(std::u16string(fileName), std::move(texture));
     hit = false;
     return result;
 }
 
-bool ImageCache::remove(const Texture* texture) {
+bool ImageCache::remove(const Texture *texture) {
     for (auto it = textures.begin(); it != textures.end(); ++it) {
         if (it->second.get() == texture) {
             textures.erase(it);
@@ -31,6 +31,8 @@ bool ImageCache::remove(const Texture* texture) {
     return false;
 }
 
-void ImageCache::clear() { textures.clear(); }
+void ImageCache::clear() {
+    textures.clear();
+}
 
 } // namespace quillet

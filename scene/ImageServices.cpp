@@ -3,7 +3,6 @@
 #include "framework/ResourceFiles.h"
 #include "platform/files.h"
 
-
 namespace quillet {
 
 std::u16string formatImageMessage(std::u16string_view format, std::u16string_view path) {
@@ -13,7 +12,9 @@ std::u16string formatImageMessage(std::u16string_view format, std::u16string_vie
     return text;
 }
 
-std::optional<std::string> readImageFile(std::u16string_view path) { return readWholeFile(path); }
+std::optional<std::string> readImageFile(std::u16string_view path) {
+    return readWholeFile(path);
+}
 
 void reportMissingImage(std::u16string_view path) {
     showUserMessage(formatImageMessage(u"Error: can not find the image '%s'.", path), u"Exception",

@@ -17,8 +17,8 @@ std::u16string formatImageMessage(std::u16string_view format, std::u16string_vie
 
 // The whole file, from disk or from its folder's archive; none when it cannot be read.
 std::optional<std::string> readImageFile(std::u16string_view path);
-inline std::span<const uint8_t> bytesOf(const std::string& file) {
-    return {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+inline std::span<const uint8_t> bytesOf(const std::string &file) {
+    return {reinterpret_cast<const uint8_t *>(file.data()), file.size()};
 }
 
 // "Error: can not find the image '%s'." with the caption "Exception".

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace quillet {
 
@@ -23,15 +23,15 @@ constexpr long kMaxLibraryMemory = 256L << 20;
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    const char16_t* path;
+    const char16_t *path;
     size_t pathLength;
     bool messageShown;
 };
 
 struct SourceManager {
     jpeg_source_mgr pub;
-    MemoryStream* stream;
-    JOCTET* buffer;
+    MemoryStream *stream;
+    JOCTET *buffer;
     boolean startOfFile;
 };
 
@@ -43,7 +43,7 @@ struct Decoder {
 
 // One message per file, whatever number of warnings and errors the library reports for it.
 void outputMessage(j_common_ptr info) {
-    auto* error = reinterpret_cast<ErrorManager*>(info->err);
+    auto *error = reinterpret_cast<ErrorManager *>(info->err);
     if (error->messageShown)
         return;
     error->messageShown = true;
@@ -53,7 +53,7 @@ void outputMessage(j_common_ptr info) {
 }
 
 void emitMessage(j_common_ptr info, int level) {
-    jpeg_error_mgr* error = info->err;
+    jpeg_error_mgr *error = info->err;
     if (level < 0) {
         if (error->num_warnings == 0 || error->trace_level >= 3)
             error->output_message(info);
@@ -65,7 +65,7 @@ void emitMessage(j_common_ptr info, int level) {
 
 [[noreturn]] void errorExit(j_common_ptr info) {
     info->err->output_message(info);
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
 }
 
 void resetErrorManager(j_common_ptr info) {
@@ -73,14 +73,16 @@ void resetErrorManager(j_common_ptr info) {
     info->err->msg_code = 0;
 }
 
-void initSource(j_decompress_ptr info) { reinterpret_cast<SourceManager*>(info->src)->startOfFile = TRUE; }
+void initSource(j_decompress_ptr info) {
+    reinterpret_cast<SourceManager *>(info->src)->startOfFile = TRUE;
+}
 
 // The file is in memory already, so the library reads it where it lies: the whole rest of the
 // stream at once, which also lets it take its fast Huffman path everywhere. Only the end-of-image
 // marker made up for a file that ends early goes through the small buffer.
 boolean fillInputBuffer(j_decompress_ptr info) {
-    auto* src = reinterpret_cast<SourceManager*>(info->src);
-    MemoryStream& stream = *src->stream;
+    auto *src = reinterpret_cast<SourceManager *>(info->src);
+    MemoryStream &stream = *src->stream;
     const int32_t n = stream.remaining();
     if (n > 0) {
         src->pub.next_input_byte = stream.data() + stream.tell();
@@ -103,7 +105,7 @@ boolean fillInputBuffer(j_decompress_ptr info) {
 void skipInputData(j_decompress_ptr info, long count) {
     if (count <= 0)
         return;
-    auto* src = info->src;
+    auto *src = info->src;
     size_t n = size_t(count);
     while (n > src->bytes_in_buffer) {
         n -= src->bytes_in_buffer;
@@ -116,8 +118,7 @@ void skipInputData(j_decompress_ptr info, long count) {
 void termSource(j_decompress_ptr) {}
 
 void watchScans(j_common_ptr info) {
-    if (info->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
         ERREXIT(info, JERR_BAD_SCAN_SCRIPT);
 }
 
@@ -126,7 +127,7 @@ using Pixels4 = uint32_t __attribute__((vector_size(16)));
 using Packed4 = uint16_t __attribute__((vector_size(8)));
 
 // The 32-bit rows come from the library as B, G, R, 0xFF; our pixels keep the top byte 0.
-void copyClearingTopBytes(const uint8_t* from, uint8_t* to, int32_t width) {
+void copyClearingTopBytes(const uint8_t *from, uint8_t *to, int32_t width) {
     int32_t i = 0;
     for (; i + 4 <= width; i += 4) {
         Pixels4 p;
@@ -140,7 +141,7 @@ void copyClearingTopBytes(const uint8_t* from, uint8_t* to, int32_t width) {
     }
 }
 
-void packRgb565(const uint8_t* from, uint16_t* to, int32_t width) {
+void packRgb565(const uint8_t *from, uint16_t *to, int32_t width) {
     int32_t i = 0;
     for (; i + 4 <= width; i += 4) {
         Pixels4 p;
@@ -158,8 +159,8 @@ void packRgb565(const uint8_t* from, uint16_t* to, int32_t width) {
 
 // The part that runs the library. It holds no object with a destructor, so the error manager's jump
 // back to it skips nothing that would leak; the image it fills belongs to the caller.
-bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayDepth) {
-    jpeg_decompress_struct& info = d.info;
+bool runDecoder(Decoder &d, MemoryStream &stream, Image &image, bool useDisplayDepth) {
+    jpeg_decompress_struct &info = d.info;
     if (setjmp(d.error.jump)) {
         jpeg_destroy_decompress(&info);
         image.destroy();
@@ -168,9 +169,9 @@ bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayD
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxLibraryMemory;
 
-    auto* src = static_cast<SourceManager*>(
+    auto *src = static_cast<SourceManager *>(
         info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(SourceManager)));
-    src->buffer = static_cast<JOCTET*>(
+    src->buffer = static_cast<JOCTET *>(
         info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kEndMarkerBuffer));
     src->stream = &stream;
     src->startOfFile = TRUE;
@@ -203,11 +204,11 @@ bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayD
                                                JDIMENSION(width) * 4 + 32, 1);
     JSAMPROW row = buffer[0] + 4;
     while (info.output_scanline < info.output_height) {
-        uint8_t* target = image.row(int32_t(info.output_scanline));
+        uint8_t *target = image.row(int32_t(info.output_scanline));
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
         if (sixteen)
-            packRgb565(row, reinterpret_cast<uint16_t*>(target), width);
+            packRgb565(row, reinterpret_cast<uint16_t *>(target), width);
         else
             copyClearingTopBytes(row, target, width);
     }
@@ -218,7 +219,8 @@ bool runDecoder(Decoder& d, MemoryStream& stream, Image& image, bool useDisplayD
 
 } // namespace
 
-bool decodeJpeg(Image& image, std::span<const uint8_t> bytes, std::u16string_view path, bool useDisplayDepth) {
+bool decodeJpeg(Image &image, std::span<const uint8_t> bytes, std::u16string_view path,
+                bool useDisplayDepth) {
     image.destroy();
     MemoryStream stream(bytes.data(), int32_t(std::min<size_t>(bytes.size(), INT32_MAX)));
     auto d = std::make_unique<Decoder>();
@@ -235,7 +237,7 @@ bool decodeJpeg(Image& image, std::span<const uint8_t> bytes, std::u16string_vie
     return runDecoder(*d, stream, image, useDisplayDepth);
 }
 
-bool decodeJpegFile(Image& image, std::u16string_view path, bool useDisplayDepth) {
+bool decodeJpegFile(Image &image, std::u16string_view path, bool useDisplayDepth) {
     image.destroy();
     const auto bytes = readImageFile(path);
     if (!bytes) {

@@ -18,9 +18,9 @@ inline constexpr int kMaxJpegScans = 100;
 // bits). A file that ends early still gives the whole picture, completed as the library fills it.
 // False, with the image empty, when the library cannot decode the file; either way the user is told
 // once. |path| names the file in the message.
-bool decodeJpeg(Image& image, std::span<const uint8_t> bytes, std::u16string_view path, bool useDisplayDepth);
+bool decodeJpeg(Image &image, std::span<const uint8_t> bytes, std::u16string_view path, bool useDisplayDepth);
 
 // Reads the file first; a missing file is reported and gives false.
-bool decodeJpegFile(Image& image, std::u16string_view path, bool useDisplayDepth);
+bool decodeJpegFile(Image &image, std::u16string_view path, bool useDisplayDepth);
 
 } // namespace quillet

@@ -4,13 +4,13 @@
 
 namespace quillet {
 
-void MemoryStream::open(const uint8_t* data, int32_t size) {
+void MemoryStream::open(const uint8_t *data, int32_t size) {
     bytes = data;
     length = data && size > 0 ? size : 0;
     cursor = 0;
 }
 
-int32_t MemoryStream::read(void* destination, int32_t elementSize, int32_t count) {
+int32_t MemoryStream::read(void *destination, int32_t elementSize, int32_t count) {
     if (elementSize <= 0 || count <= 0)
         return 0;
     // A seek may have put the cursor anywhere; nothing outside the data is ever read.

@@ -53,16 +53,16 @@ public:
     void setName(std::u16string_view text) { name = std::u16string(text.substr(0, kMaxNameLength)); }
 
     bool visible = true;
-    bool buffered = false;         // draws into an own image that the page copies
-    uint32_t transparentColor = 0; // 0x00RRGGBB, colour key of the own image
-    SceneBlitter *blitter = nullptr; // not owned
+    bool buffered = false;                       // draws into an own image that the page copies
+    uint32_t transparentColor = 0;               // 0x00RRGGBB, colour key of the own image
+    SceneBlitter *blitter = nullptr;             // not owned
     int32_t x = 0, y = 0, width = 0, height = 0; // screen pixels
-    int32_t bkgColor = -1;          // 0x00RRGGBB, or -1 for no background fill
-    Texture *bkgTexture = nullptr;  // owned by the image cache
-    Canvas *owner = nullptr;        // set when the page takes the scene
+    int32_t bkgColor = -1;                       // 0x00RRGGBB, or -1 for no background fill
+    Texture *bkgTexture = nullptr;               // owned by the image cache
+    Canvas *owner = nullptr;                     // set when the page takes the scene
     std::unique_ptr<Renderer> renderer;
-    std::u16string name;            // at most 63 units
-    Image *target = nullptr;        // the page's back buffer
+    std::u16string name;     // at most 63 units
+    Image *target = nullptr; // the page's back buffer
     std::unique_ptr<Image> ownImage;
 
 protected:

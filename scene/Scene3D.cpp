@@ -26,8 +26,8 @@ void Scene3D::setPipelineFactory(PipelineFactory factory) {
     pipelineFactory() = factory;
 }
 
-std::unique_ptr<Scene3D> Scene3D::create(int32_t x, int32_t y, int32_t width, int32_t height, int32_t bkgColor,
-                                         Texture *bkgTexture) {
+std::unique_ptr<Scene3D> Scene3D::create(int32_t x, int32_t y, int32_t width, int32_t height,
+                                         int32_t bkgColor, Texture *bkgTexture) {
     std::unique_ptr<Scene3D> scene(new Scene3D());
     scene->x = x;
     scene->y = y;

@@ -22,10 +22,10 @@ struct Light {
     // Both colours from |colour|; the direction normalised (the default points straight down).
     static Light make(const Vec3 &direction, uint32_t colour);
 
-    uint32_t diffuse = 0xFFFFFF;  // 0x00RRGGBB
-    uint32_t specular = 0xFFFFFF; // 0x00RRGGBB
-    int32_t specularLevel = 320;  // 1/255 units
-    int32_t shininess = 120;      // 1/4096 units
+    uint32_t diffuse = 0xFFFFFF;     // 0x00RRGGBB
+    uint32_t specular = 0xFFFFFF;    // 0x00RRGGBB
+    int32_t specularLevel = 320;     // 1/255 units
+    int32_t shininess = 120;         // 1/4096 units
     Vec3 direction = Vec3(0, -1, 0); // unit length
     std::u16string name;             // at most 63 units
 };
@@ -70,11 +70,11 @@ public:
     // The node's origin through the camera; none while the scene has no renderer.
     std::optional<ProjectedPoint> projectNode(const Group3D &node) const;
 
-    std::unique_ptr<Camera> camera;           // made with the renderer
+    std::unique_ptr<Camera> camera; // made with the renderer
     std::vector<std::unique_ptr<Light>> lights;
-    uint32_t ambient = 0;                     // 0x00RRGGBB
+    uint32_t ambient = 0; // 0x00RRGGBB
     std::unique_ptr<Fog> fog;
-    Scene3D *depthSource = nullptr;           // the scene whose depth buffer each frame starts from
+    Scene3D *depthSource = nullptr; // the scene whose depth buffer each frame starts from
 
 private:
     Scene3D() = default;

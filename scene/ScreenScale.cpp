@@ -22,7 +22,8 @@ ScreenScale ScreenScale::forScreen(int32_t screenWidth, int32_t screenHeight) {
     }
     s.usedWidth = screenWidth;
     s.usedHeight = screenHeight;
-    if (screenWidth <= 0 || screenHeight <= 0 || (s.designWidth == screenWidth && s.designHeight == screenHeight))
+    if (screenWidth <= 0 || screenHeight <= 0 ||
+        (s.designWidth == screenWidth && s.designHeight == screenHeight))
         return s;
     // The factor fits the design into the screen's tighter side; the other side is letterboxed.
     const int64_t designAspect = (int64_t(s.designWidth) * 65536) / s.designHeight;

@@ -25,10 +25,11 @@ int32_t powerOfTwoSize(int32_t exponent) {
     return exponent >= 0 && exponent < 31 ? int32_t(1) << exponent : 0;
 }
 
-std::unique_ptr<Texture> Texture::createBlank(int32_t width, int32_t height, uint32_t colour, bool powerOfTwo) {
+std::unique_ptr<Texture> Texture::createBlank(int32_t width, int32_t height, uint32_t colour,
+                                              bool powerOfTwo) {
     auto t = std::make_unique<Texture>(MadeByFactory{});
     t->images.emplace_back();
-    Image& image = t->images.front();
+    Image &image = t->images.front();
     image.create(width, height, true);
     Image::clear(image, colour);
     t->size.width = t->size.sourceWidth = width;
@@ -84,7 +85,7 @@ bool Texture::isPowerOfTwo() const {
 void Texture::resize(int32_t w, int32_t h, bool pad) {
     if (w == size.width && h == size.height)
         return;
-    for (Image& old : images) {
+    for (Image &old : images) {
         Image fresh;
         fresh.create(w, h, old.madeInDisplayDepth());
         fresh.transparentColor = old.transparentColor;
@@ -136,7 +137,7 @@ void Texture::advance(float seconds) {
     setFrame(next);
 }
 
-void Texture::setFrameListener(TextureFrameListener* frameListener) {
+void Texture::setFrameListener(TextureFrameListener *frameListener) {
     if (frameCount() > 1)
         listener = frameListener;
 }

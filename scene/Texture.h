@@ -18,7 +18,7 @@ class Texture;
 class TextureFrameListener {
 public:
     virtual ~TextureFrameListener() = default;
-    virtual void frameChanged(Texture& texture, int32_t frame) = 0;
+    virtual void frameChanged(Texture &texture, int32_t frame) = 0;
 };
 
 // Exponent of the power of two nearest to n (ties go to the smaller one), and of the smallest power of
@@ -30,7 +30,8 @@ int32_t powerOfTwoSize(int32_t exponent);
 class Texture {
 public:
     // An image of the given size in the display's depth, cleared to |colour| (0 for none).
-    static std::unique_ptr<Texture> createBlank(int32_t width, int32_t height, uint32_t colour, bool powerOfTwo);
+    static std::unique_ptr<Texture> createBlank(int32_t width, int32_t height, uint32_t colour,
+                                                bool powerOfTwo);
     // Every frame of a GIF, or one JPEG picture; with powerOfTwo rounded up (roundUp, padding the
     // picture) or to the nearest powers (stretching it). A file that gives no picture makes a texture
     // of size 0.
@@ -43,19 +44,19 @@ public:
     // the whole new image.
     void resize(int32_t w, int32_t h, bool pad);
     void setFrame(int32_t index);
-    Image& currentImage() { return images[frameCount() < 2 ? 0 : size_t(currentFrame)]; }
-    const Image& currentImage() const { return images[frameCount() < 2 ? 0 : size_t(currentFrame)]; }
+    Image &currentImage() { return images[frameCount() < 2 ? 0 : size_t(currentFrame)]; }
+    const Image &currentImage() const { return images[frameCount() < 2 ? 0 : size_t(currentFrame)]; }
     // The first frame (the only image of a still texture).
-    Image& image() { return images.front(); }
-    const Image& image() const { return images.front(); }
-    Image& frame(int32_t index) { return images[size_t(index)]; }
+    Image &image() { return images.front(); }
+    const Image &image() const { return images.front(); }
+    Image &frame(int32_t index) { return images[size_t(index)]; }
     float frameDelay(int32_t index) const;
     // Gathers elapsed seconds and steps the frame when the current frame's delay is passed; a negative
     // time steps at once.
     void advance(float elapsed);
     // Kept only by animations; not owned.
-    void setFrameListener(TextureFrameListener* listener);
-    TextureFrameListener* frameListener() const { return listener; }
+    void setFrameListener(TextureFrameListener *listener);
+    TextureFrameListener *frameListener() const { return listener; }
 
     int32_t width() const { return size.width; }
     int32_t height() const { return size.height; }
@@ -66,7 +67,7 @@ public:
     int32_t frameCount() const { return int32_t(images.size()); }
     int32_t currentFrameIndex() const { return currentFrame; }
     float elapsedTime() const { return elapsed; }
-    const std::u16string& name() const { return fileName; }
+    const std::u16string &name() const { return fileName; }
     bool isPowerOfTwo() const;
 
     // Only while set do the per-frame updates advance the texture.
@@ -96,7 +97,7 @@ private:
     std::u16string fileName;
     int32_t currentFrame = 0;
     float elapsed = 0.0f;
-    TextureFrameListener* listener = nullptr;
+    TextureFrameListener *listener = nullptr;
 };
 
 } // namespace quillet

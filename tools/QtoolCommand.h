@@ -7,18 +7,18 @@
 
 namespace qtool {
 
-using CommandFunction = int (*)(const std::vector<std::string>& args);
+using CommandFunction = int (*)(const std::vector<std::string> &args);
 
 struct Command {
-    const char* name;
-    const char* usage; // one line: "props FILE [--variant P|S|L]"
+    const char *name;
+    const char *usage; // one line: "props FILE [--variant P|S|L]"
     CommandFunction run;
 };
 
-std::vector<Command>& registry();
+std::vector<Command> &registry();
 
 struct Registrar {
-    Registrar(const char* name, const char* usage, CommandFunction run) {
+    Registrar(const char *name, const char *usage, CommandFunction run) {
         registry().push_back({name, usage, run});
     }
 };

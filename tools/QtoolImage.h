@@ -17,11 +17,13 @@ struct ImageArguments {
 };
 
 // FILE [--png OUT] [--bpp 16|32]; false (after printing the usage) on anything else.
-inline bool parseImageArguments(const std::vector<std::string>& args, const char* usage, ImageArguments& out) {
+inline bool parseImageArguments(const std::vector<std::string> &args, const char *usage,
+                                ImageArguments &out) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--png" && i + 1 < args.size()) {
             out.png = args[++i];
-        } else if (args[i] == "--bpp" && i + 1 < args.size() && (args[i + 1] == "16" || args[i + 1] == "32")) {
+        } else if (args[i] == "--bpp" && i + 1 < args.size() &&
+                   (args[i + 1] == "16" || args[i + 1] == "32")) {
             out.sixteen = args[++i] == "16";
         } else if (out.file.empty() && !args[i].empty() && args[i][0] != '-') {
             out.file = args[i];
@@ -35,7 +37,7 @@ inline bool parseImageArguments(const std::vector<std::string>& args, const char
     return !out.file.empty();
 }
 
-inline bool writeImagePng(quillet::Image& image, const std::string& path) {
+inline bool writeImagePng(quillet::Image &image, const std::string &path) {
     const quillet::platform::PixelView view{image.pixels(), image.width(), image.height(), image.pitch(),
                                             image.is16Bit() ? quillet::platform::PixelFormat::Rgb565
                                                             : quillet::platform::PixelFormat::Xrgb8888};

@@ -8,28 +8,29 @@
 
 namespace qtool {
 
-std::vector<Command>& registry() {
+std::vector<Command> &registry() {
     static std::vector<Command> commands;
     return commands;
 }
 
 } // namespace qtool
 
-static void printUsage(FILE* out) {
+static void printUsage(FILE *out) {
     auto commands = qtool::registry();
-    std::sort(commands.begin(), commands.end(),
-              [](const qtool::Command& a, const qtool::Command& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::sort(commands.begin(), commands.end(), [](const qtool::Command &a, const qtool::Command &b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
     std::fprintf(out, "usage: qtool COMMAND ARGS...\n\ncommands:\n");
-    for (const auto& c : commands)
+    for (const auto &c : commands)
         std::fprintf(out, "  qtool %s\n", c.usage);
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
-    for (const auto& c : qtool::registry()) {
+    for (const auto &c : qtool::registry()) {
         if (std::strcmp(c.name, argv[1]) == 0)
             return c.run(std::vector<std::string>(argv + 2, argv + argc));
     }

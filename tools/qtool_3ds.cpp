@@ -24,7 +24,8 @@ int run3ds(const std::vector<std::string> &args) {
     }
     ModelTextures textures;
     textures.resolve = [](std::u16string_view) { return nullptr; }; // names only; no pictures are read
-    const auto node = parseModel3ds({reinterpret_cast<const uint8_t *>(file->data()), file->size()}, textures);
+    const auto node =
+        parseModel3ds({reinterpret_cast<const uint8_t *>(file->data()), file->size()}, textures);
     if (!node)
         return 1;
     bool any = false;

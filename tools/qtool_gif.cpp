@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "gif FILE [--png PREFIX] [--bpp 16]";
+constexpr const char *kUsage = "gif FILE [--png PREFIX] [--bpp 16]";
 
-int runGif(const std::vector<std::string>& args) {
+int runGif(const std::vector<std::string> &args) {
     using namespace quillet;
     qtool::ImageArguments a;
     if (!qtool::parseImageArguments(args, kUsage, a))
@@ -19,10 +19,11 @@ int runGif(const std::vector<std::string>& args) {
     std::vector<Image> frames;
     if (!decodeGifFile(platform::devicePath(a.file), frames, false, a.sixteen))
         return 1;
-    std::printf("size %d %d\n", frames.empty() ? 0 : frames[0].width(), frames.empty() ? 0 : frames[0].height());
+    std::printf("size %d %d\n", frames.empty() ? 0 : frames[0].width(),
+                frames.empty() ? 0 : frames[0].height());
     std::printf("frames %zu\n", frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
-        const Image& f = frames[i];
+        const Image &f = frames[i];
         std::printf("frame %zu delay %.2f key ", i, double(f.frameDelay));
         if (f.transparentColor == kNoColour)
             std::printf("none\n");

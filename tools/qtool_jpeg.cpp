@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "jpeg FILE [--png OUT] [--bpp 16]";
+constexpr const char *kUsage = "jpeg FILE [--png OUT] [--bpp 16]";
 
-int runJpeg(const std::vector<std::string>& args) {
+int runJpeg(const std::vector<std::string> &args) {
     using namespace quillet;
     qtool::ImageArguments a;
     if (!qtool::parseImageArguments(args, kUsage, a))

@@ -7,7 +7,7 @@
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string> &args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: qtool mod FILE\n");
         return 2;

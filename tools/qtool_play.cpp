@@ -12,7 +12,7 @@
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string> &args) {
     std::string file, out;
     double seconds = 5;
     bool wellFormed = true;

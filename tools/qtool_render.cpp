@@ -118,8 +118,9 @@ int runRender(const std::vector<std::string> &args) {
     std::string folder = path.parent_path().string();
     if (!folder.empty())
         folder += "/";
-    std::unique_ptr<Group3D> model = loadModel3ds(platform::fromUtf8(folder), platform::fromUtf8(path.filename().string()),
-                                                  kModelRadius, nullptr, NameFilters{}, std::nullopt);
+    std::unique_ptr<Group3D> model =
+        loadModel3ds(platform::fromUtf8(folder), platform::fromUtf8(path.filename().string()), kModelRadius,
+                     nullptr, NameFilters{}, std::nullopt);
     if (!model) {
         std::fprintf(stderr, "qtool render: cannot read %s\n", a.model.c_str());
         return 1;

@@ -7,7 +7,7 @@
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string> &args) {
     std::string file, raw;
     bool wellFormed = true;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -28,7 +28,8 @@ int run(const std::vector<std::string>& args) {
         return 1;
     }
     quillet::WaveResource wave;
-    int result = wave.loadFromBytes(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    int result =
+        wave.loadFromBytes(std::span(reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()));
     if (result != quillet::kSoundLoaded) {
         std::printf("error %d\n", result);
         return 1;
@@ -39,7 +40,7 @@ int run(const std::vector<std::string>& args) {
     if (!raw.empty()) {
         // 16-bit little-endian, interleaved; 8-bit samples are widened the way the mixer widens them.
         std::vector<uint8_t> out;
-        const auto& data = *wave.data;
+        const auto &data = *wave.data;
         size_t samples = size_t(wave.frames) * (wave.stereo ? 2 : 1);
         if (wave.eightBit) {
             out.reserve(samples * 2);
@@ -50,7 +51,7 @@ int run(const std::vector<std::string>& args) {
         } else {
             out.assign(data.begin(), data.begin() + std::ptrdiff_t(samples * 2));
         }
-        FILE* f = std::fopen(raw.c_str(), "wb");
+        FILE *f = std::fopen(raw.c_str(), "wb");
         if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
             if (f)
                 std::fclose(f);

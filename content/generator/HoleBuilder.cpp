@@ -336,17 +336,18 @@ public:
         for (int pass = 0; pass < 8; ++pass) {
             std::vector<double> smoothed(kTraced);
             for (int i = 0; i < kTraced; ++i)
-                smoothed[static_cast<size_t>(i)] = (radii[static_cast<size_t>((i + kTraced - 1) % kTraced)] +
-                                                    2 * radii[static_cast<size_t>(i)] +
-                                                    radii[static_cast<size_t>((i + 1) % kTraced)]) /
-                                                   4.0;
+                smoothed[static_cast<size_t>(i)] =
+                    (radii[static_cast<size_t>((i + kTraced - 1) % kTraced)] +
+                     2 * radii[static_cast<size_t>(i)] + radii[static_cast<size_t>((i + 1) % kTraced)]) /
+                    4.0;
             radii.swap(smoothed);
         }
         std::vector<Point2> traced;
         std::vector<double> along{0.0};
         for (int i = 0; i <= kTraced; ++i) {
             const double theta = -2 * kPi * (i % kTraced) / kTraced;
-            traced.push_back(corner + Point2{std::cos(theta), std::sin(theta)} * radii[static_cast<size_t>(i % kTraced)]);
+            traced.push_back(corner + Point2{std::cos(theta), std::sin(theta)} *
+                                          radii[static_cast<size_t>(i % kTraced)]);
             if (i > 0)
                 along.push_back(along.back() + length(traced.back() - traced[traced.size() - 2]));
         }

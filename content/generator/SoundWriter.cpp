@@ -9,22 +9,22 @@ namespace quillet::content {
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
+void put16(std::vector<uint8_t> &out, uint32_t v) {
     out.push_back(uint8_t(v & 0xFF));
     out.push_back(uint8_t(v >> 8 & 0xFF));
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
+void put32(std::vector<uint8_t> &out, uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
-void putBig16(std::vector<uint8_t>& out, uint32_t v) {
+void putBig16(std::vector<uint8_t> &out, uint32_t v) {
     out.push_back(uint8_t(v >> 8 & 0xFF));
     out.push_back(uint8_t(v & 0xFF));
 }
 
-void putText(std::vector<uint8_t>& out, const char* text, size_t size) {
+void putText(std::vector<uint8_t> &out, const char *text, size_t size) {
     const size_t length = std::strlen(text);
     for (size_t i = 0; i < size; ++i)
         out.push_back(i < length ? uint8_t(text[i]) : 0);
@@ -40,12 +40,12 @@ std::vector<uint8_t> toneWave() {
     put32(out, 36 + dataBytes);
     putText(out, "WAVEfmt ", 8);
     put32(out, 16);
-    put16(out, 1);              // PCM
-    put16(out, 1);              // mono
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
     put32(out, kToneRate);
-    put32(out, kToneRate * 2);  // bytes per second
-    put16(out, 2);              // block align
-    put16(out, 16);             // bits
+    put32(out, kToneRate * 2); // bytes per second
+    put16(out, 2);             // block align
+    put16(out, 16);            // bits
     putText(out, "data", 4);
     put32(out, dataBytes);
     const int ramp = kToneRate / 100; // 10 ms
@@ -80,7 +80,7 @@ std::vector<uint8_t> demoModule() {
 
     // A four-note figure on channel 1 and a held bass note on channel 2, every 8 rows.
     constexpr uint16_t kMelody[] = {428, 339, 285, 339, 428, 285, 254, 285}; // C E G E C G A G
-    constexpr uint16_t kBass = 856;                                           // an octave under C
+    constexpr uint16_t kBass = 856;                                          // an octave under C
     for (int row = 0; row < 64; ++row) {
         for (int channel = 0; channel < 4; ++channel) {
             uint16_t period = 0;

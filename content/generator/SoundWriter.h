@@ -6,9 +6,9 @@
 
 namespace quillet::content {
 
-inline constexpr int kToneRate = 22050;       // Hz
-inline constexpr int kToneFrames = 6615;      // 0.3 s
-inline constexpr int kToneFrequency = 440;    // Hz
+inline constexpr int kToneRate = 22050;    // Hz
+inline constexpr int kToneFrames = 6615;   // 0.3 s
+inline constexpr int kToneFrequency = 440; // Hz
 
 // 16-bit PCM mono, a sine with a short fade at each end so that it starts and stops without a click.
 std::vector<uint8_t> toneWave();

@@ -21,7 +21,7 @@ namespace quillet::platform {
 
 namespace {
 
-std::function<void(std::uint32_t)>& clockListener() {
+std::function<void(std::uint32_t)> &clockListener() {
     static std::function<void(std::uint32_t)> listener;
     return listener;
 }
@@ -31,14 +31,16 @@ constexpr std::uint32_t kFrameCost = 4;
 
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend(const PlatformOptions& options, const DeviceProfile& profile, Script script)
+    HeadlessBackend(const PlatformOptions &options, const DeviceProfile &profile, Script script)
         : options(options), script(std::move(script)),
-          glass(static_cast<std::size_t>(profile.screenWidth) * static_cast<std::size_t>(profile.screenHeight), 0),
+          glass(static_cast<std::size_t>(profile.screenWidth) *
+                    static_cast<std::size_t>(profile.screenHeight),
+                0),
           width(profile.screenWidth), height(profile.screenHeight) {
-        for (const auto& [time, file] : options.shots)
+        for (const auto &[time, file] : options.shots)
             this->script.events.push_back({ScriptEvent::Kind::Shot, time, 0, 0, file});
         std::stable_sort(this->script.events.begin(), this->script.events.end(),
-                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+                         [](const ScriptEvent &a, const ScriptEvent &b) { return a.time < b.time; });
     }
 
     ~HeadlessBackend() override {
@@ -46,21 +48,22 @@ public:
         // leaves the files it was asked for.
         for (std::size_t i = next; i < script.events.size(); ++i) {
             if (script.events[i].kind == ScriptEvent::Kind::Shot) {
-                std::fprintf(stderr, "quillet: the run ended at %u ms, before the shot at %u ms; writing %s\n", now,
+                std::fprintf(stderr,
+                             "quillet: the run ended at %u ms, before the shot at %u ms; writing %s\n", now,
                              script.events[i].time, script.events[i].file.c_str());
                 shoot(script.events[i].file);
             }
         }
     }
 
-    const char* name() const override { return "headless"; }
+    const char *name() const override { return "headless"; }
     std::uint32_t tickCount() override { return now; }
 
     void sleep(std::uint32_t milliseconds) override { advance(milliseconds); }
 
-    void pollInput(InputSink& sink) override {
+    void pollInput(InputSink &sink) override {
         while (next < script.events.size() && script.events[next].time <= now) {
-            const ScriptEvent& e = script.events[next++];
+            const ScriptEvent &e = script.events[next++];
             switch (e.kind) {
             case ScriptEvent::Kind::Down:
                 sink.stylus(MessageType::LeftDown, e.x, e.y);
@@ -91,10 +94,10 @@ public:
         }
     }
 
-    void showScreen(const PixelBlock& screen) override {
+    void showScreen(const PixelBlock &screen) override {
         for (int y = 0; y < height && y < screen.height; ++y)
             std::memcpy(glass.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                        static_cast<const char*>(screen.pixels) + y * screen.pitch,
+                        static_cast<const char *>(screen.pixels) + y * screen.pitch,
                         static_cast<std::size_t>(std::min(width, screen.width)) * 4);
         advance(kFrameCost);
     }
@@ -105,7 +108,7 @@ public:
         glass.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     }
 
-    MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+    MessageBoxAnswer messageBox(const std::u16string &text, const std::u16string &caption,
                                 MessageBoxButtons buttons) override {
         std::fprintf(stderr, "[%s] %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
         if (buttons == MessageBoxButtons::Ok)
@@ -118,7 +121,7 @@ public:
     }
 
     void raise() override {}
-    void setTitle(const std::u16string&) override {}
+    void setTitle(const std::u16string &) override {}
 
     std::uint64_t availableMemory() override {
         if (options.freeMemory >= 0)
@@ -127,8 +130,13 @@ public:
     }
 
     std::vector<std::string> inheritedArguments() const override {
-        std::vector<std::string> a{"--headless", "--device", options.device, "--seed", std::to_string(options.seed),
-                                   "--process-index", std::to_string(options.processIndex + 1)};
+        std::vector<std::string> a{"--headless",
+                                   "--device",
+                                   options.device,
+                                   "--seed",
+                                   std::to_string(options.seed),
+                                   "--process-index",
+                                   std::to_string(options.processIndex + 1)};
         if (!options.script.empty()) {
             a.push_back("--script");
             a.push_back(absolute(options.script));
@@ -155,12 +163,12 @@ private:
             shoot(script.events[next++].file);
     }
 
-    void shoot(const std::string& file) {
+    void shoot(const std::string &file) {
         if (!writePngFile(file, {glass.data(), width, height, width * 4, PixelFormat::Xrgb8888}))
             std::fprintf(stderr, "quillet: cannot write the screenshot %s\n", file.c_str());
     }
 
-    static std::string absolute(const std::string& path) {
+    static std::string absolute(const std::string &path) {
         if (!path.empty() && path[0] == '/')
             return path;
         char cwd[PATH_MAX];
@@ -182,8 +190,8 @@ void setVirtualClockListener(std::function<void(std::uint32_t now)> listener) {
     clockListener() = std::move(listener);
 }
 
-std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions& options, const DeviceProfile& profile,
-                                             std::string& error) {
+std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions &options, const DeviceProfile &profile,
+                                             std::string &error) {
     Script script;
     if (!options.script.empty()) {
         std::ifstream in(options.script, std::ios::binary);

@@ -7,7 +7,7 @@ namespace quillet::platform {
 
 namespace {
 
-bool readNumber(std::istringstream& in, long long& value, long long lo, long long hi) {
+bool readNumber(std::istringstream &in, long long &value, long long lo, long long hi) {
     std::string word;
     if (!(in >> word))
         return false;
@@ -22,7 +22,7 @@ bool readNumber(std::istringstream& in, long long& value, long long lo, long lon
 
 } // namespace
 
-std::optional<Script> parseScript(const std::string& text, int processIndex, std::string& error) {
+std::optional<Script> parseScript(const std::string &text, int processIndex, std::string &error) {
     Script script;
     std::istringstream lines(text);
     std::string line;
@@ -36,7 +36,7 @@ std::optional<Script> parseScript(const std::string& text, int processIndex, std
         std::string word;
         if (!(in >> word) || word[0] == '#')
             continue;
-        auto fail = [&](const std::string& why) {
+        auto fail = [&](const std::string &why) {
             error = "script line " + std::to_string(number) + ": " + why + ": " + line;
             return std::nullopt;
         };
@@ -80,8 +80,11 @@ std::optional<Script> parseScript(const std::string& text, int processIndex, std
                 in >> direction;
                 if ((direction != "down" && direction != "up") || !readNumber(in, x, 0, 0xFFFF))
                     return fail("'key' needs down or up and a key code");
-                made.push_back({direction == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp, time,
-                                static_cast<int>(x), 0, {}});
+                made.push_back({direction == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp,
+                                time,
+                                static_cast<int>(x),
+                                0,
+                                {}});
             } else if (what == "shot") {
                 std::string file;
                 if (!(in >> file))
@@ -109,7 +112,7 @@ std::optional<Script> parseScript(const std::string& text, int processIndex, std
         }
     }
     std::stable_sort(script.events.begin(), script.events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+                     [](const ScriptEvent &a, const ScriptEvent &b) { return a.time < b.time; });
     return script;
 }
 

@@ -23,6 +23,6 @@ struct Script {
 
 // Reads the lines meant for the given process (1 for the first). Lines before any "process N" line
 // belong to the first process. Returns none with error naming the line of a malformed one.
-std::optional<Script> parseScript(const std::string& text, int processIndex, std::string& error);
+std::optional<Script> parseScript(const std::string &text, int processIndex, std::string &error);
 
 } // namespace quillet::platform

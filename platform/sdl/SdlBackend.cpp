@@ -18,7 +18,7 @@ namespace {
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
-        for (SDL_Cursor* cursor : cursors)
+        for (SDL_Cursor *cursor : cursors)
             if (cursor)
                 sdl().SDL_FreeCursor(cursor);
         if (panelTexture)
@@ -32,7 +32,7 @@ public:
         sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool open(const PlatformOptions& options, const DeviceProfile& profile, std::string& error) {
+    bool open(const PlatformOptions &options, const DeviceProfile &profile, std::string &error) {
         this->options = options;
         width = profile.screenWidth;
         height = profile.screenHeight;
@@ -70,11 +70,11 @@ public:
         return true;
     }
 
-    const char* name() const override { return "sdl"; }
+    const char *name() const override { return "sdl"; }
     std::uint32_t tickCount() override { return sdl().SDL_GetTicks(); }
     void sleep(std::uint32_t milliseconds) override { sdl().SDL_Delay(milliseconds); }
 
-    void pollInput(InputSink& sink) override {
+    void pollInput(InputSink &sink) override {
         SDL_Event e;
         while (sdl().SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -117,21 +117,21 @@ public:
         }
     }
 
-    void showScreen(const PixelBlock& screen) override {
+    void showScreen(const PixelBlock &screen) override {
         sdl().SDL_UpdateTexture(texture, nullptr, screen.pixels, screen.pitch);
         showingPanel = false;
         redraw();
     }
 
     // The panel goes to the graphics card as it is, 16 bits a pixel, and the renderer turns it upright.
-    bool showPanel(const PanelFrame& panel) override {
+    bool showPanel(const PanelFrame &panel) override {
         if (!panel.pixels || panel.width <= 0 || panel.height <= 0)
             return false;
         if (!panelTexture || panel.width != panelWidth || panel.height != panelHeight) {
             if (panelTexture)
                 sdl().SDL_DestroyTexture(panelTexture);
-            panelTexture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                                   panel.width, panel.height);
+            panelTexture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
+                                                   SDL_TEXTUREACCESS_STREAMING, panel.width, panel.height);
             panelWidth = panel.width;
             panelHeight = panel.height;
             if (!panelTexture)
@@ -155,7 +155,7 @@ public:
         sdl().SDL_SetWindowSize(window, w * zoom, h * zoom);
     }
 
-    MessageBoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+    MessageBoxAnswer messageBox(const std::u16string &text, const std::u16string &caption,
                                 MessageBoxButtons buttons) override {
         const std::string t = toUtf8(text), c = toUtf8(caption);
         const SDL_MessageBoxButtonData yesNo[] = {
@@ -183,13 +183,11 @@ public:
         sdl().SDL_RaiseWindow(window);
     }
 
-    void setTitle(const std::u16string& title) override {
+    void setTitle(const std::u16string &title) override {
         sdl().SDL_SetWindowTitle(window, title.empty() ? "Quillet" : toUtf8(title).c_str());
     }
 
-    std::uint64_t availableMemory() override {
-        return hostAvailableMemory();
-    }
+    std::uint64_t availableMemory() override { return hostAvailableMemory(); }
 
     std::vector<std::string> inheritedArguments() const override {
         std::vector<std::string> a{"--device", options.device, "--zoom", std::to_string(zoom)};
@@ -201,7 +199,7 @@ public:
     }
 
     void setCursor(CursorShape shape) override {
-        if (SDL_Cursor* cursor = cursors[static_cast<int>(shape)])
+        if (SDL_Cursor *cursor = cursors[static_cast<int>(shape)])
             sdl().SDL_SetCursor(cursor);
     }
 
@@ -215,7 +213,7 @@ private:
             const int w = (quarter ? height : width) * zoom, h = (quarter ? width : height) * zoom;
             const SDL_Rect target{(width * zoom - w) / 2, (height * zoom - h) / 2, w, h};
             sdl().SDL_RenderCopyEx(renderer, panelTexture, nullptr, &target, turnDegrees(panelTurn), nullptr,
-                             SDL_FLIP_NONE);
+                                   SDL_FLIP_NONE);
         } else {
             sdl().SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         }
@@ -223,29 +221,29 @@ private:
     }
 
     PlatformOptions options;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    SDL_Texture* panelTexture = nullptr; // RGB565, the panel's own size
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    SDL_Texture *panelTexture = nullptr; // RGB565, the panel's own size
     int panelWidth = 0, panelHeight = 0, panelTurn = 0;
     bool showingPanel = false;
     int width = 240, height = 320, zoom = 1;
     bool penDown = false;
-    SDL_Cursor* cursors[3] = {nullptr, nullptr, nullptr}; // arrow, hand, I-beam
+    SDL_Cursor *cursors[3] = {nullptr, nullptr, nullptr}; // arrow, hand, I-beam
 };
 
 } // namespace
 
-std::unique_ptr<Backend> makeSdlBackend(const PlatformOptions& options, const DeviceProfile& profile,
-                                        std::string& error) {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+std::unique_ptr<Backend> makeSdlBackend(const PlatformOptions &options, const DeviceProfile &profile,
+                                        std::string &error) {
+    const char *x = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) {
         error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless to play "
                 "without one";
         return nullptr;
     }
-    const char* why = nullptr;
+    const char *why = nullptr;
     if (!loadSdlLibrary(&why)) {
         error = std::string(why) + "; run with --headless to play without a display";
         return nullptr;

@@ -8,7 +8,7 @@ using namespace quillet;
 
 TEST(DemoPage, GenerationTravelsInTheLaunchArgument) {
     struct Case {
-        const char16_t* commandLine;
+        const char16_t *commandLine;
         int generation;
     };
     for (const Case c : {Case{u"ARG:demo:3", 3}, Case{u"", 1}, Case{u"ARG:cover", 1}, Case{u"ARG:demo:", 1},
@@ -25,9 +25,9 @@ TEST(DemoPage, GenerationTravelsInTheLaunchArgument) {
 TEST(DemoPage, SoundIsOnWithoutASettingsFileElseAsTheSettingsSay) {
     quillet::testing::ScratchFolder scratch;
     EXPECT_TRUE(DemoPage::soundWanted(scratch.device()));
-    const std::pair<const char*, bool> cases[] = {
+    const std::pair<const char *, bool> cases[] = {
         {"soundEffect=selected:1\n", false}, {"soundEffect=selected:0\n", true}, {"", false}};
-    for (const auto& [text, on] : cases) {
+    for (const auto &[text, on] : cases) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(quillet::testing::writeHostFile(scratch.path() / "gsetting.properties", text));
         EXPECT_EQ(DemoPage::soundWanted(scratch.device()), on);

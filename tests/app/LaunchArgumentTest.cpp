@@ -1,7 +1,7 @@
 #include "app/LaunchArgument.h"
 #include "app/StartUp.h"
-#include "framework/ResourceFilesFixture.h"
 #include "framework/PropertyTable.h"
+#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>

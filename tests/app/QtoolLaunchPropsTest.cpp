@@ -22,9 +22,9 @@ Output runProgram(const testing::ScratchFolder &dir, const std::string &program,
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
-    const int status = std::system(
-        (std::string(QUILLET_BINARY_DIR) + "/bin/" + program + " " + command + " " + quoted + " >" + out + " 2>" + err)
-            .c_str());
+    const int status = std::system((std::string(QUILLET_BINARY_DIR) + "/bin/" + program + " " + command +
+                                    " " + quoted + " >" + out + " 2>" + err)
+                                       .c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readHostFile(out),
             testing::readHostFile(err)};
 }
@@ -77,8 +77,9 @@ TEST(Quillet, PrintsThePageItWouldOpen) {
         {"", "", "opening template cover.properties\n"},
         {"", "ARG:intro", "opening template intro.properties\n"},
         {"", "ARG:slot4", "saved game slot4\n"},
-        {"", "ARG:course=dune_links,hole=3,PlayerName0=Ann,PlayerScores0=0,CharacterSelected1=2,PlayerName1=Bob,"
-             "PlayerScores1=0,CharacterSelected2=0,CharacterSelected3=0",
+        {"",
+         "ARG:course=dune_links,hole=3,PlayerName0=Ann,PlayerScores0=0,CharacterSelected1=2,PlayerName1=Bob,"
+         "PlayerScores1=0,CharacterSelected2=0,CharacterSelected3=0",
          "new hole 3 on course dune_links, 2 players\n"},
         {"", "ARG:round:results,name0:Ann,totalScore0:38,course:dune_links",
          "results of course dune_links, 1 player, template congratulations.properties\n"},
@@ -86,7 +87,7 @@ TEST(Quillet, PrintsThePageItWouldOpen) {
     // The program goes on to open its window after the line; one headless frame in a window registry
     // of the test's own is enough.
     setenv("QUILLET_RUNTIME_DIR", dir.path().c_str(), 1);
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
         const Output result = runProgram(dir, "quillet", "--headless --frames 1 " + c.options, c.argument);
         EXPECT_EQ(result.status, 0) << result.err;

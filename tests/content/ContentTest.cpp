@@ -589,8 +589,8 @@ TEST_F(Courses, PreviewsLookFromTheTeeAtTheCup) {
                 continue;
             int hole = 0;
             double t[3], c[3];
-            ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &hole, &t[0], &t[1], &t[2], &c[0],
-                                  &c[1], &c[2]),
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &hole, &t[0], &t[1], &t[2],
+                                  &c[0], &c[1], &c[2]),
                       7)
                 << line;
             ASSERT_EQ(hole, ++holes);
@@ -606,7 +606,8 @@ TEST_F(Courses, PreviewsLookFromTheTeeAtTheCup) {
             EXPECT_NEAR(c[0], m.cup.x, kCell);
             EXPECT_NEAR(c[2], m.cup.y, kCell);
             // Both pictures drawn, the tee view with ground (not the empty background) below its middle.
-            const auto overhead = platform::readPngFile(previews / ("hole" + std::to_string(hole) + "_overhead.png"));
+            const auto overhead =
+                platform::readPngFile(previews / ("hole" + std::to_string(hole) + "_overhead.png"));
             const auto tee = platform::readPngFile(previews / ("hole" + std::to_string(hole) + "_tee.png"));
             ASSERT_TRUE(overhead && tee);
             EXPECT_EQ(overhead->width, 400);

@@ -24,10 +24,10 @@ struct Seen {
     platform::MessageType type;
     std::string control; // empty: none
     int32_t status;
-    bool operator==(const Seen&) const = default;
+    bool operator==(const Seen &) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Seen& s) {
+inline std::ostream &operator<<(std::ostream &out, const Seen &s) {
     return out << static_cast<int>(s.type) << " " << s.control << " " << s.status;
 }
 
@@ -43,14 +43,15 @@ public:
 
 class RecordingListener : public MouseListener {
 public:
-    explicit RecordingListener(Canvas& page) : page(page) {}
-    void onMouse(Window&, platform::MessageType type, std::uint32_t, int, int) override {
+    explicit RecordingListener(Canvas &page) : page(page) {}
+    void onMouse(Window &, platform::MessageType type, std::uint32_t, int, int) override {
         if (type == platform::MessageType::MouseMove)
             return;
-        const Node* focused = page.focusedControl();
-        seen.push_back({type, focused ? platform::toUtf8(focused->name) : "", focused ? focused->status : -1});
+        const Node *focused = page.focusedControl();
+        seen.push_back(
+            {type, focused ? platform::toUtf8(focused->name) : "", focused ? focused->status : -1});
     }
-    Canvas& page;
+    Canvas &page;
     std::vector<Seen> seen;
 };
 
@@ -72,12 +73,12 @@ protected:
         headless.stop();
     }
 
-    void writeTemplate(const std::string& name, const std::string& text) {
+    void writeTemplate(const std::string &name, const std::string &text) {
         writeText(folder + "/GUI/" + name, text);
     }
-    bool load(const std::string& name) {
-        return page->loadTemplate(platform::devicePath(folder + "/GUI") + u"\\", platform::fromUtf8(name), false,
-                                  true);
+    bool load(const std::string &name) {
+        return page->loadTemplate(platform::devicePath(folder + "/GUI") + u"\\", platform::fromUtf8(name),
+                                  false, true);
     }
 
     void send(platform::MessageType type, int x, int y, std::uint32_t buttons = platform::kButtonLeft) {
@@ -93,19 +94,19 @@ protected:
         key(false, code);
     }
 
-    Sprite* sprite(const char16_t* name) const { return static_cast<Sprite*>(page->findNode(name)); }
-    int32_t statusOf(const char16_t* name) const {
-        const Sprite* s = sprite(name);
+    Sprite *sprite(const char16_t *name) const { return static_cast<Sprite *>(page->findNode(name)); }
+    int32_t statusOf(const char16_t *name) const {
+        const Sprite *s = sprite(name);
         return s ? s->status : -1;
     }
     std::string focusedName() const {
-        const Node* n = page->focusedControl();
+        const Node *n = page->focusedControl();
         return n ? platform::toUtf8(n->name) : "";
     }
 
     HeadlessApplication headless;
     std::string folder;
-    ControlPage* page = nullptr;
+    ControlPage *page = nullptr;
     std::unique_ptr<RecordingListener> listener;
 };
 

@@ -10,7 +10,7 @@ using platform::MessageType;
 namespace {
 
 // A label scene: each control shows a digit (index) and a letter (index2).
-const char* const kLabels =
+const char *const kLabels =
     "sceneLabels=type:SceneSprite\n"
     "btnPlay=type:Sprite, container:sceneLabels, GUIType:button, index:1, index2:a, x:10, y:10, width:60, "
     "height:20\n"
@@ -20,7 +20,7 @@ const char* const kLabels =
     "height:20\n";
 
 // A navigation scene over a label scene whose button has the same label as the Enter key.
-const char* const kNavigation =
+const char *const kNavigation =
     "sceneBelow=type:SceneSprite\n"
     "btnBelow=type:Sprite, container:sceneBelow, GUIType:button, index:ENTER, x:200, y:200, width:20, "
     "height:20\n"
@@ -33,7 +33,7 @@ const char* const kNavigation =
     "btnE=type:Sprite, container:sceneNav, GUIType:button, x:10, y:8, width:20, height:20\n";
 
 struct FocusLog : FocusListener {
-    void focusMoved(Sprite* previous, Sprite* next) override {
+    void focusMoved(Sprite *previous, Sprite *next) override {
         moves.push_back((previous ? platform::toUtf8(previous->name) : "-") + ">" +
                         (next ? platform::toUtf8(next->name) : "-"));
     }
@@ -42,9 +42,9 @@ struct FocusLog : FocusListener {
 
 class KeyControls : public ControlsTest {
 protected:
-    SceneSprite* navigation() { return static_cast<SceneSprite*>(page->findScene(u"sceneNav")); }
+    SceneSprite *navigation() { return static_cast<SceneSprite *>(page->findScene(u"sceneNav")); }
     std::string navigationFocus() {
-        const Sprite* f = navigation()->focused;
+        const Sprite *f = navigation()->focused;
         return f ? platform::toUtf8(f->name) : "";
     }
 };
@@ -64,7 +64,8 @@ TEST_F(KeyControls, LetterLabelsActivateByIndex2AndDigitKeysSwitchToDigits) {
     key(false, 'A');
     EXPECT_EQ(statusOf(u"btnPlay"), 0);
     EXPECT_EQ(page->takeLastReleasedKey(), 0);
-    const std::vector<Seen> tapped{{MessageType::LeftDown, "btnPlay", 0}, {MessageType::LeftUp, "btnPlay", 1}};
+    const std::vector<Seen> tapped{{MessageType::LeftDown, "btnPlay", 0},
+                                   {MessageType::LeftUp, "btnPlay", 1}};
     EXPECT_EQ(listener->seen, tapped);
 
     // The first visible control with the label wins, never a hidden one.
@@ -95,9 +96,9 @@ TEST_F(KeyControls, ArrowsMoveTheFocusFrameByRowsAndColumns) {
     writeTemplate("nav.properties", kNavigation);
     ASSERT_TRUE(load("nav.properties"));
     struct Case {
-        const char16_t* from;
+        const char16_t *from;
         int key;
-        const char* to;
+        const char *to;
     };
     const Case cases[] = {
         {u"btnA", kKeyCodeRight, "btnB"}, // same row within the tolerance
@@ -106,10 +107,10 @@ TEST_F(KeyControls, ArrowsMoveTheFocusFrameByRowsAndColumns) {
         {u"btnB", kKeyCodeLeft, "btnE"},  // as near as btnA: the later control wins
         {u"btnC", kKeyCodeUp, "btnB"},    // the nearest row first, the plain sprite never
         {u"btnC", kKeyCodeDown, "btnD"},
-        {u"btnA", kKeyCodeLeft, "btnA"},  // nothing left nor above: the focus stays
+        {u"btnA", kKeyCodeLeft, "btnA"}, // nothing left nor above: the focus stays
         {u"btnD", kKeyCodeDown, "btnD"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         navigation()->focused = sprite(c.from);
         press(c.key);
         EXPECT_EQ(navigationFocus(), c.to) << platform::toUtf8(c.from) << " " << c.key;
@@ -188,13 +189,14 @@ TEST_F(KeyControls, RowToleranceIsInDesignPixels) {
     ScreenScale doubled = guard.saved;
     doubled.scale = 2 * 65536;
     setScreenScale(doubled);
-    writeTemplate("rows.properties", "sceneNav=type:SceneSprite, navigationMode:1\n"
-                                     "btnA=type:Sprite, container:sceneNav, GUIType:button, x:10, y:10, width:20, "
-                                     "height:20, defaultFocus:1\n"
-                                     "btnB=type:Sprite, container:sceneNav, GUIType:button, x:100, y:16, width:20, "
-                                     "height:20\n"
-                                     "btnC=type:Sprite, container:sceneNav, GUIType:button, x:20, y:40, width:20, "
-                                     "height:20\n");
+    writeTemplate("rows.properties",
+                  "sceneNav=type:SceneSprite, navigationMode:1\n"
+                  "btnA=type:Sprite, container:sceneNav, GUIType:button, x:10, y:10, width:20, "
+                  "height:20, defaultFocus:1\n"
+                  "btnB=type:Sprite, container:sceneNav, GUIType:button, x:100, y:16, width:20, "
+                  "height:20\n"
+                  "btnC=type:Sprite, container:sceneNav, GUIType:button, x:20, y:40, width:20, "
+                  "height:20\n");
     ASSERT_TRUE(load("rows.properties"));
     press(kKeyCodeDown);
     EXPECT_EQ(navigationFocus(), "btnC");

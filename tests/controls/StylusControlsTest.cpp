@@ -11,7 +11,7 @@ namespace {
 
 // Two sprite scenes: a lower one with a button and the tip picture, and the top one with one control
 // of every kind. Positions are the page's pixels (the design screen is the real one here).
-const char* const kPage =
+const char *const kPage =
     "sceneLow=type:SceneSprite, x:0, y:0, width:240, height:320\n"
     "btnLow=type:Sprite, container:sceneLow, GUIType:button, x:0, y:280, width:40, height:20\n"
     "sptTip=type:Sprite, container:sceneLow, x:100, y:280, width:40, height:20, visible:0\n"
@@ -22,20 +22,25 @@ const char* const kPage =
     "grpLevel=GUIType:checkboxGroup, selected:0\n"
     "chkEasy=type:Sprite, container:sceneGUI, GUIType:checkbox, group:grpLevel, x:10, y:70, width:20, "
     "height:20, status:1\n"
-    "chkMid=type:Sprite, container:sceneGUI, GUIType:checkbox, group:grpLevel, x:40, y:70, width:20, height:20\n"
-    "chkHard=type:Sprite, container:sceneGUI, GUIType:checkbox, group:grpLevel, x:70, y:70, width:20, height:20\n"
+    "chkMid=type:Sprite, container:sceneGUI, GUIType:checkbox, group:grpLevel, x:40, y:70, width:20, "
+    "height:20\n"
+    "chkHard=type:Sprite, container:sceneGUI, GUIType:checkbox, group:grpLevel, x:70, y:70, width:20, "
+    "height:20\n"
     "chkOrphan=type:Sprite, container:sceneGUI, GUIType:checkbox, group:grpMissing, x:100, y:70, width:20, "
     "height:20\n"
-    "chkSaved=type:Sprite, container:sceneGUI, GUIType:checkbox, persistent:1, x:130, y:70, width:20, height:20\n"
-    "lnkNext=type:Sprite, container:sceneGUI, GUIType:hyperlink, href:next.properties, x:10, y:100, width:60, "
+    "chkSaved=type:Sprite, container:sceneGUI, GUIType:checkbox, persistent:1, x:130, y:70, width:20, "
     "height:20\n"
-    "tipHelp=type:Sprite, container:sceneGUI, GUIType:tiplink, href:sptTip, x:100, y:100, width:60, height:20\n"
+    "lnkNext=type:Sprite, container:sceneGUI, GUIType:hyperlink, href:next.properties, x:10, y:100, "
+    "width:60, "
+    "height:20\n"
+    "tipHelp=type:Sprite, container:sceneGUI, GUIType:tiplink, href:sptTip, x:100, y:100, width:60, "
+    "height:20\n"
     "tipNowhere=type:Sprite, container:sceneGUI, GUIType:tiplink, href:sptNone, x:170, y:100, width:60, "
     "height:20\n"
     "edtName=type:Sprite, container:sceneGUI, GUIType:editbox, text:Ann, x:10, y:130, width:100, height:20\n"
     "sptLabel=type:Sprite, container:sceneGUI, x:10, y:160, width:100, height:20\n";
 
-const char* const kNext = "sceneNext=type:SceneSprite\n"
+const char *const kNext = "sceneNext=type:SceneSprite\n"
                           "btnBack=type:Sprite, container:sceneNext, GUIType:button, x:10, y:10, width:60, "
                           "height:20\n";
 
@@ -47,7 +52,7 @@ protected:
         writeTemplate("next.properties", kNext);
         ASSERT_TRUE(load("page.properties"));
     }
-    std::u16string table(const char16_t* key, const char16_t* subKey) {
+    std::u16string table(const char16_t *key, const char16_t *subKey) {
         return page->templateTable.getValue(key, subKey).value_or(u"(none)");
     }
 };
@@ -56,11 +61,11 @@ protected:
 
 TEST_F(StylusControls, ButtonActsOnThePressedControlWhereverThePenIsLifted) {
     struct Case {
-        const char* name;
+        const char *name;
         int upX, upY;
     };
     const Case cases[] = {{"over it", 20, 20}, {"outside", 200, 240}, {"over another button", 120, 20}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         listener->seen.clear();
         send(MessageType::LeftDown, 20, 20);
@@ -70,7 +75,8 @@ TEST_F(StylusControls, ButtonActsOnThePressedControlWhereverThePenIsLifted) {
         EXPECT_EQ(statusOf(u"btnPlay"), 0);
         EXPECT_EQ(statusOf(u"btnQuit"), 0);
         // The listener sees the press before the release pass and the release before it acts.
-        const std::vector<Seen> expected{{MessageType::LeftDown, "btnPlay", 0}, {MessageType::LeftUp, "btnPlay", 1}};
+        const std::vector<Seen> expected{{MessageType::LeftDown, "btnPlay", 0},
+                                         {MessageType::LeftUp, "btnPlay", 1}};
         EXPECT_EQ(listener->seen, expected);
         EXPECT_EQ(focusedName(), "btnPlay");
     }
@@ -99,14 +105,15 @@ TEST_F(StylusControls, CheckBoxGroupsWriteTheChoiceAndEveryStatus) {
     listener->seen.clear();
     tap(80, 80);
     EXPECT_EQ(table(u"grpLevel", u"selected"), u"2");
-    const char16_t* boxes[] = {u"chkEasy", u"chkMid", u"chkHard"};
+    const char16_t *boxes[] = {u"chkEasy", u"chkMid", u"chkHard"};
     const int32_t statuses[] = {0, 0, 1};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(statusOf(boxes[i]), statuses[i]) << i;
         EXPECT_EQ(table(boxes[i], u"status"), statuses[i] ? u"1" : u"0") << i;
     }
     // The listener sees the old status on the way down and the new one on the way up.
-    const std::vector<Seen> expected{{MessageType::LeftDown, "chkHard", 0}, {MessageType::LeftUp, "chkHard", 1}};
+    const std::vector<Seen> expected{{MessageType::LeftDown, "chkHard", 0},
+                                     {MessageType::LeftUp, "chkHard", 1}};
     EXPECT_EQ(listener->seen, expected);
 
     // A checked box of a group stays checked; a checked box of no group is cleared, and back.
@@ -125,9 +132,10 @@ TEST_F(StylusControls, GroupWithoutItsLineTellsTheDeveloperAndStillToggles) {
     ::testing::internal::CaptureStderr();
     tap(110, 80);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[Error] The property \"grpName=GUIType:checkboxGroup, selected:0\" need to be added into "
-                       "template."),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("[Error] The property \"grpName=GUIType:checkboxGroup, selected:0\" need to be added into "
+                 "template."),
+        std::string::npos)
         << err;
     EXPECT_EQ(statusOf(u"chkOrphan"), 1);
     EXPECT_EQ(table(u"chkOrphan", u"status"), u"1");
@@ -195,16 +203,18 @@ TEST_F(StylusControls, EditBoxRedrawsOnPressAndRelease) {
 
 TEST_F(StylusControls, CursorShowsWhatLiesUnderThePen) {
     struct Case {
-        const char* name;
+        const char *name;
         int x, y;
         platform::CursorShape shape;
     };
     const Case cases[] = {
-        {"button", 20, 20, platform::CursorShape::Hand},     {"edit box", 20, 140, platform::CursorShape::IBeam},
-        {"plain sprite", 20, 170, platform::CursorShape::Arrow}, {"hyperlink", 20, 110, platform::CursorShape::Hand},
+        {"button", 20, 20, platform::CursorShape::Hand},
+        {"edit box", 20, 140, platform::CursorShape::IBeam},
+        {"plain sprite", 20, 170, platform::CursorShape::Arrow},
+        {"hyperlink", 20, 110, platform::CursorShape::Hand},
         {"nothing", 200, 240, platform::CursorShape::Arrow},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         send(MessageType::MouseMove, c.x, c.y, 0);
         EXPECT_EQ(platform::cursorShape(), c.shape) << c.name;
     }

@@ -16,13 +16,14 @@ namespace {
 // A panel in memory with the shape a test asks for, and a log of what the display asked of it.
 class FakeGameApi : public platform::GameApi {
 public:
-    FakeGameApi(int width, int height) : width(width), height(height), memory(std::size_t(width) * height, 0) {}
+    FakeGameApi(int width, int height)
+        : width(width), height(height), memory(std::size_t(width) * height, 0) {}
 
     bool openDisplay(bool) override { return note("open"); }
     void closeDisplay() override { note("close"); }
     GameDisplayProperties displayProperties() override { return {width, height, 2, 2 * width, 16, 0x80}; }
     bool isDramBuffer() override { return dram; }
-    void* beginDraw() override {
+    void *beginDraw() override {
         note("begin");
         return suspended ? nullptr : memory.data();
     }
@@ -40,10 +41,12 @@ public:
     void closeInput() override { note("closeInput"); }
     GameKeyList defaultKeys(bool) override { return {1, 2, 3, 4, 0x5B, 0x5C, 0x5D, 0x5E}; }
     RawFrameDescription rawFrame() override { return {0, 16, memory.data(), 2, 2 * width, width, height}; }
-    void* fixedPanelFrame() override { return memory.data() + std::size_t(height - 1) * width; }
+    void *fixedPanelFrame() override { return memory.data() + std::size_t(height - 1) * width; }
 
     std::uint16_t at(int column, int row) const { return memory[std::size_t(row) * width + column]; }
-    int drawnPixels() const { return int(std::count_if(memory.begin(), memory.end(), [](auto p) { return p != 0; })); }
+    int drawnPixels() const {
+        return int(std::count_if(memory.begin(), memory.end(), [](auto p) { return p != 0; }));
+    }
 
     int width, height;
     std::vector<std::uint16_t> memory;
@@ -52,13 +55,14 @@ public:
     std::string log;
 
 private:
-    bool note(const char* call) {
+    bool note(const char *call) {
         log += log.empty() ? call : std::string(",") + call;
         return true;
     }
 };
 
-DisplayEnvironment environmentOf(FakeGameApi& api, int orientation, bool touch = true, bool doubling = false) {
+DisplayEnvironment environmentOf(FakeGameApi &api, int orientation, bool touch = true,
+                                 bool doubling = false) {
     DisplayEnvironment env;
     env.deviceName = u"quillet pocketpc";
     env.osMajor = 5;
@@ -85,7 +89,7 @@ struct Picture {
 
 TEST(DisplayPresent, EachRotationPutsTheFirstPixelWhereTheTableSays) {
     struct Case {
-        const char* name;
+        const char *name;
         int orientation;
         bool touch;
         int panelWidth, panelHeight, width, height, ox, oy;
@@ -103,7 +107,7 @@ TEST(DisplayPresent, EachRotationPutsTheFirstPixelWhereTheTableSays) {
         {"landscape panel turned", 1, true, 8, 6, 4, 4, 1, 1, 0, 1, 1, 1, 0},
         {"landscape panel, no touch", 2, false, 8, 6, 4, 4, 1, 1, 0, 1, 1, 1, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeGameApi api(c.panelWidth, c.panelHeight);
         Display display(api, environmentOf(api, c.orientation, c.touch));
@@ -235,7 +239,7 @@ TEST(DisplayKeys, TheApplicationButtonsReadFixedCodesWhateverTheDeviceSends) {
     Display display(api, environmentOf(api, 0));
     display.openDisplay(false, true);
     EXPECT_FALSE(display.displayOpen());
-    const GameKeyList& keys = display.keyList();
+    const GameKeyList &keys = display.keyList();
     EXPECT_EQ(keys.a, 193);
     EXPECT_EQ(keys.b, 194);
     EXPECT_EQ(keys.c, 195);

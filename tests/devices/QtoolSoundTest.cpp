@@ -1,5 +1,5 @@
-#include "support/RunQtool.h"
 #include "devices/SoundFixtures.h"
+#include "support/RunQtool.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,14 @@
 
 namespace {
 
-std::string run(const std::string& args) { return quillet::testing::runQtool(args, "2>&1").out; }
+std::string run(const std::string &args) {
+    return quillet::testing::runQtool(args, "2>&1").out;
+}
 
-std::string save(const std::string& name, const std::vector<uint8_t>& bytes) {
+std::string save(const std::string &name, const std::vector<uint8_t> &bytes) {
     std::string path = testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

@@ -31,9 +31,9 @@ struct SoundCacheFiles : testing::Test {
         setUserMessageHook({});
         std::filesystem::remove_all(dir);
     }
-    void write(const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          std::streamsize(bytes.size()));
+    void write(const char *name, const std::vector<uint8_t> &bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     std::filesystem::path dir;
@@ -44,20 +44,20 @@ struct SoundCacheFiles : testing::Test {
 TEST_F(SoundCacheFiles, NamesInAnyCaseShareOneEntry) {
     SoundCache cache;
     std::u16string upper = u"BEEP.WAV";
-    SoundResource* first = cache.loadSound(folder, upper);
+    SoundResource *first = cache.loadSound(folder, upper);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(upper, u"beep.wav") << "the caller's name is lowered in place";
     EXPECT_FALSE(cache.lastWasHit());
     EXPECT_EQ(first->ownsData, 1);
     EXPECT_EQ(first->isMusic, 0);
-    EXPECT_EQ(static_cast<WaveResource*>(first)->frames, 3);
+    EXPECT_EQ(static_cast<WaveResource *>(first)->frames, 3);
 
     std::u16string lower = u"beep.wav";
     EXPECT_EQ(cache.loadSound(folder, lower), first);
     EXPECT_TRUE(cache.lastWasHit());
 
     std::u16string module = u"Tune.MOD";
-    SoundResource* tune = cache.loadSound(folder, module);
+    SoundResource *tune = cache.loadSound(folder, module);
     ASSERT_NE(tune, nullptr);
     EXPECT_EQ(tune->isMusic, 1);
     EXPECT_EQ(tune->ownsData, 1);
@@ -75,7 +75,7 @@ TEST_F(SoundCacheFiles, OtherNamesMakeNothing) {
 TEST_F(SoundCacheFiles, FailedLoadsStaySilentAndOnlyAMissingFileIsShown) {
     SoundCache cache;
     std::u16string missing = u"gone.wav";
-    SoundResource* gone = cache.loadSound(folder, missing);
+    SoundResource *gone = cache.loadSound(folder, missing);
     ASSERT_NE(gone, nullptr);
     EXPECT_EQ(gone->ownsData, 0);
     ASSERT_EQ(messages.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(SoundCacheFiles, FailedLoadsStaySilentAndOnlyAMissingFileIsShown) {
     EXPECT_EQ(messages.size(), 1u) << "a cached failure is not tried again";
 
     std::u16string refused = u"flt.mod";
-    SoundResource* flt = cache.loadSound(folder, refused);
+    SoundResource *flt = cache.loadSound(folder, refused);
     ASSERT_NE(flt, nullptr);
     EXPECT_EQ(flt->ownsData, 0);
     EXPECT_EQ(messages.size(), 1u) << "a refused module is not shown";
@@ -103,11 +103,12 @@ TEST_F(SoundCacheFiles, ClearStopsAllSoundsAndEmptiesTheCache) {
     ASSERT_TRUE(speaker.open(8000, 8, false, 1, 16, platform::AudioOutput::Null));
     SoundCache cache(&speaker);
     std::u16string name = u"beep.wav";
-    SoundResource* beep = cache.loadSound(folder, name);
+    SoundResource *beep = cache.loadSound(folder, name);
     ASSERT_NE(beep, nullptr);
     WaveResource other;
     soundfixtures::WaveSpec spec;
-    ASSERT_EQ(other.loadFromBytes(soundfixtures::makeWave(spec, std::vector<uint8_t>(8000, 0x90))), kSoundLoaded);
+    ASSERT_EQ(other.loadFromBytes(soundfixtures::makeWave(spec, std::vector<uint8_t>(8000, 0x90))),
+              kSoundLoaded);
     EXPECT_GE(speaker.playLooped(*beep), 0);
     EXPECT_GE(speaker.play(other), 0);
     cache.clear();

@@ -17,12 +17,12 @@ namespace {
 
 const std::filesystem::path kSounds = std::filesystem::path(QUILLET_BINARY_DIR) / "resources" / "sounds";
 
-std::vector<uint8_t> readSound(const char* name) {
+std::vector<uint8_t> readSound(const char *name) {
     std::ifstream in(kSounds / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
+double rms(const std::vector<int16_t> &samples, size_t from, size_t to) {
     double sum = 0;
     for (size_t i = from; i < to; ++i)
         sum += double(samples[i]) * samples[i];

@@ -8,15 +8,15 @@
 
 namespace soundfixtures {
 
-inline void put16(std::vector<uint8_t>& b, uint32_t v) {
+inline void put16(std::vector<uint8_t> &b, uint32_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
 }
-inline void put32(std::vector<uint8_t>& b, uint32_t v) {
+inline void put32(std::vector<uint8_t> &b, uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
-inline void putId(std::vector<uint8_t>& b, const char* id) {
+inline void putId(std::vector<uint8_t> &b, const char *id) {
     for (int i = 0; i < 4; ++i)
         b.push_back(uint8_t(id[i]));
 }
@@ -33,12 +33,12 @@ struct WaveSpec {
     uint16_t coefficientCount = 7;
 };
 
-inline const int16_t kStandardCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64},
+inline const int16_t kStandardCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                                                     {240, 0}, {460, -208}, {392, -232}};
 
 // RIFF header, "fmt " chunk, the extra chunks as given, then a "data" chunk with `data`.
-inline std::vector<uint8_t> makeWave(const WaveSpec& s, const std::vector<uint8_t>& data,
-                                     const std::vector<uint8_t>& chunksBeforeData = {}) {
+inline std::vector<uint8_t> makeWave(const WaveSpec &s, const std::vector<uint8_t> &data,
+                                     const std::vector<uint8_t> &chunksBeforeData = {}) {
     std::vector<uint8_t> fmt;
     put16(fmt, s.tag);
     put16(fmt, s.channels);
@@ -73,10 +73,10 @@ inline std::vector<uint8_t> makeWave(const WaveSpec& s, const std::vector<uint8_
 
 // A four-channel module with one pattern of one row: channel 1 plays sample 1 (a looped square wave)
 // and channel 2 breaks to the next order, so the song lasts one row. signature is the 4 bytes at 1080.
-inline std::vector<uint8_t> makeModule(const char* signature = "M.K.", bool busy = false) {
+inline std::vector<uint8_t> makeModule(const char *signature = "M.K.", bool busy = false) {
     std::vector<uint8_t> b(1084, 0);
     std::memcpy(b.data(), "test", 4);
-    uint8_t* sample = b.data() + 20;
+    uint8_t *sample = b.data() + 20;
     std::memcpy(sample, "square", 6);
     sample[22] = 0, sample[23] = 16; // 16 words
     sample[25] = 64;                 // volume

@@ -36,7 +36,7 @@ struct NullSpeaker : testing::Test {
         speaker.mix(out.data(), frames);
         return out;
     }
-    static std::vector<int16_t> left(const std::vector<int16_t>& stereo) {
+    static std::vector<int16_t> left(const std::vector<int16_t> &stereo) {
         std::vector<int16_t> l;
         for (size_t i = 0; i < stereo.size(); i += 2)
             l.push_back(stereo[i]);
@@ -48,7 +48,7 @@ struct NullSpeaker : testing::Test {
             r.push_back(int16_t(i * 10));
         return r;
     }
-    static bool silent(const std::vector<int16_t>& s) {
+    static bool silent(const std::vector<int16_t> &s) {
         return std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; });
     }
 
@@ -93,7 +93,7 @@ TEST_F(NullSpeaker, MixesEightBitStereoAndLevels) {
     struct Case {
         int volume, balance, left;
     } cases[] = {{64, 128, 16384}, {64, 255, 16384}, {32, 128, 8192}, {64, 64, 8192}, {0, 128, 0}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         wave.volume = c.volume;
         wave.balance = c.balance;
         speaker.play(wave);
@@ -108,7 +108,7 @@ TEST_F(NullSpeaker, MaxInstancesLimitsTheVoicesOfOneSound) {
     struct Case {
         int maxInstances, voices;
     } cases[] = {{-1, 2}, {1, 1}, {0, 0}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         AudioSource wave = rampWave(100);
         wave.maxInstances = c.maxInstances;
         speaker.play(wave);
@@ -227,7 +227,9 @@ TEST_F(NullSpeaker, PullWritesWhatWasMixedToTheCapture) {
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(path.c_str());
     ASSERT_EQ(file.size(), 44u + 1500 * 4);
-    auto u32 = [&](size_t at) { return uint32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24); };
+    auto u32 = [&](size_t at) {
+        return uint32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    };
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), 36u + 1500 * 4);
     EXPECT_EQ(u32(24), 44100u);

@@ -1,5 +1,5 @@
-#include "devices/ModuleResource.h"
 #include "devices/WaveResource.h"
+#include "devices/ModuleResource.h"
 #include "devices/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using namespace soundfixtures;
 
 namespace {
 
-std::vector<int16_t> samplesOf(const WaveResource& w) {
+std::vector<int16_t> samplesOf(const WaveResource &w) {
     std::vector<int16_t> s(w.data->size() / 2);
     std::memcpy(s.data(), w.data->data(), s.size() * 2);
     return s;
@@ -27,7 +27,7 @@ TEST(WaveResource, PcmFramesFollowTheSampleLayout) {
         size_t dataBytes;
         int frames;
     } cases[] = {{16, 2, 400, 100}, {16, 1, 400, 200}, {8, 1, 400, 400}, {8, 2, 401, 200}, {16, 1, 5, 2}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         WaveSpec spec;
         spec.bits = c.bits;
         spec.channels = c.channels;
@@ -60,7 +60,8 @@ TEST(WaveResource, SkipsChunksBeforeTheData) {
     EXPECT_EQ((*w.data)[2], 3);
 }
 
-std::vector<uint8_t> adpcmBlock(uint8_t predictor, int16_t delta, int16_t s1, int16_t s2, std::vector<uint8_t> nibbles) {
+std::vector<uint8_t> adpcmBlock(uint8_t predictor, int16_t delta, int16_t s1, int16_t s2,
+                                std::vector<uint8_t> nibbles) {
     std::vector<uint8_t> b = {predictor};
     put16(b, uint16_t(delta));
     put16(b, uint16_t(s1));
@@ -105,7 +106,7 @@ TEST(WaveResource, RejectsBrokenAndUnsupportedFiles) {
     bigPredictor[0] = 7;
 
     struct Case {
-        const char* what;
+        const char *what;
         std::vector<uint8_t> file;
         int code;
     } cases[] = {
@@ -124,9 +125,10 @@ TEST(WaveResource, RejectsBrokenAndUnsupportedFiles) {
         {"data chunk past the end", pastEnd, kSoundBroken},
         {"fmt chunk past the end", fmtPastEnd, kSoundBroken},
         {"no fmt chunk at 12", noFmt, kSoundBroken},
-        {"shorter than a chunk header", std::vector<uint8_t>(noFmt.begin(), noFmt.begin() + 15), kSoundBroken},
+        {"shorter than a chunk header", std::vector<uint8_t>(noFmt.begin(), noFmt.begin() + 15),
+         kSoundBroken},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         WaveResource w;
         EXPECT_EQ(w.loadFromBytes(c.file), c.code) << c.what;
         EXPECT_EQ(w.ownsData, 0) << c.what;
@@ -175,7 +177,8 @@ TEST(WaveResource, AdpcmClampsAndDropsTheTrailingPartialBlock) {
     ASSERT_EQ(w.loadFromBytes(makeWave(adpcmSpec(2, 16, 4), data)), kSoundLoaded);
     EXPECT_EQ(w.frames, 4);
     EXPECT_TRUE(w.stereo);
-    EXPECT_EQ(samplesOf(w), (std::vector<int16_t>{30000, -30000, 30000, -30000, 32767, -32768, 32767, -32768}));
+    EXPECT_EQ(samplesOf(w),
+              (std::vector<int16_t>{30000, -30000, 30000, -30000, 32767, -32768, 32767, -32768}));
 }
 
 // libsndfile encodes a signal as MS ADPCM; our decoder must give exactly its samples. libsndfile divides
@@ -187,12 +190,12 @@ struct Encoded {
     int frames = 0;
 };
 
-Encoded encodeWithLibsndfile(int channels, int rate, int frames, const std::string& path) {
+Encoded encodeWithLibsndfile(int channels, int rate, int frames, const std::string &path) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM;
-    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE *out = sf_open(path.c_str(), SFM_WRITE, &info);
     EXPECT_NE(out, nullptr) << sf_strerror(nullptr);
     std::vector<int16_t> signal(size_t(frames * channels));
     uint32_t noise = 12345;
@@ -213,9 +216,9 @@ Encoded encodeWithLibsndfile(int channels, int rate, int frames, const std::stri
     return e;
 }
 
-void decodeWithLibsndfile(const std::string& path, Encoded& e) {
+void decodeWithLibsndfile(const std::string &path, Encoded &e) {
     SF_INFO info{};
-    SNDFILE* in = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE *in = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_NE(in, nullptr) << sf_strerror(nullptr);
     e.frames = int(info.frames);
     e.samples.assign(size_t(info.frames * info.channels), 0);
@@ -224,7 +227,7 @@ void decodeWithLibsndfile(const std::string& path, Encoded& e) {
 }
 
 // Where the "data" chunk's length field lies.
-size_t dataLengthOffset(const std::vector<uint8_t>& file) {
+size_t dataLengthOffset(const std::vector<uint8_t> &file) {
     size_t at = 12;
     while (at + 8 <= file.size() && std::memcmp(file.data() + at, "data", 4) != 0)
         at += 8 + (file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | size_t(file[at + 7]) << 24);
@@ -235,9 +238,9 @@ TEST(WaveResource, AdpcmMatchesLibsndfile) {
     struct Case {
         int channels, rate, frames;
         bool partialBlock;
-    } cases[] = {{1, 8000, 3000, false}, {2, 8000, 2500, true},  {1, 22050, 6000, true},
+    } cases[] = {{1, 8000, 3000, false},  {2, 8000, 2500, true},   {1, 22050, 6000, true},
                  {2, 22050, 4000, false}, {1, 44100, 9000, false}, {2, 44100, 5000, true}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string name = std::to_string(c.channels) + "ch " + std::to_string(c.rate) + " Hz";
         std::string path = testing::TempDir() + "adpcm-" + std::to_string(c.channels) + "-" +
                            std::to_string(c.rate) + ".wav";
@@ -286,11 +289,19 @@ TEST(WaveResource, AdpcmMatchesLibsndfile) {
 
 TEST(ModuleResource, AcceptsModuleSignaturesOnly) {
     struct Case {
-        const char* signature;
+        const char *signature;
         std::optional<int> channels;
-    } cases[] = {{"M.K.", 4}, {"M!K!", 4}, {"6CHN", 6}, {"8CHN", 8}, {"16CH", 16}, {"32CH", 32},
-                 {"FLT4", std::nullopt}, {"CD81", std::nullopt}, {"xCHN", std::nullopt}, {"\0\0\0\0", std::nullopt}};
-    for (const auto& c : cases) {
+    } cases[] = {{"M.K.", 4},
+                 {"M!K!", 4},
+                 {"6CHN", 6},
+                 {"8CHN", 8},
+                 {"16CH", 16},
+                 {"32CH", 32},
+                 {"FLT4", std::nullopt},
+                 {"CD81", std::nullopt},
+                 {"xCHN", std::nullopt},
+                 {"\0\0\0\0", std::nullopt}};
+    for (const auto &c : cases) {
         auto file = makeModule(c.signature);
         EXPECT_EQ(moduleChannels(file), c.channels) << c.signature;
         ModuleResource m;
@@ -314,7 +325,7 @@ TEST(ModuleResource, AcceptsModuleSignaturesOnly) {
 
 namespace {
 
-std::vector<uint8_t> readFile(const std::string& path) {
+std::vector<uint8_t> readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -327,7 +338,8 @@ TEST(WaveResource, AdpcmMatchesSox) {
         std::string wav = testing::TempDir() + "sox-" + std::to_string(channels) + ".wav";
         std::string raw = wav + ".raw";
         std::string make = "sox -n -r 22050 -c " + std::to_string(channels) + " -e ms-adpcm " + wav +
-                           " synth 0.3 sine 440 sine 1234 gain -3 && sox " + wav + " -t raw -e signed -b 16 -L " + raw;
+                           " synth 0.3 sine 440 sine 1234 gain -3 && sox " + wav +
+                           " -t raw -e signed -b 16 -L " + raw;
         ASSERT_EQ(std::system(make.c_str()), 0);
         auto file = readFile(wav);
         auto theirs = readFile(raw);
@@ -339,8 +351,9 @@ TEST(WaveResource, AdpcmMatchesSox) {
         size_t at = dataLengthOffset(file);
         std::vector<uint8_t> floored;
         std::array<AdpcmChannel, 2> state{};
-        ASSERT_EQ(decodeMsAdpcm(std::span(file).subspan(at + 4), w.format, floored, state, AdpcmRounding::Floor),
-                  kSoundLoaded);
+        ASSERT_EQ(
+            decodeMsAdpcm(std::span(file).subspan(at + 4), w.format, floored, state, AdpcmRounding::Floor),
+            kSoundLoaded);
         EXPECT_EQ(floored, theirs) << channels << " channels";
     }
 }

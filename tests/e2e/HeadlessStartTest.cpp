@@ -13,9 +13,9 @@ TEST(HeadlessStart, ShowsItsFirstFrameWithoutLoadingTheDisplayLibrary) {
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     // The loader names every library it opens, at start and later, on the error output.
     ::setenv("LD_DEBUG", "files", 1);
-    const int pid = quillet::testing::spawnLogged(
-        {quillet::testing::quilletPath(), "--headless", "--frames", "1", "--shot-at", "0", folder + "/first.png"},
-        folder + "/loaded.txt");
+    const int pid = quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--frames",
+                                                   "1", "--shot-at", "0", folder + "/first.png"},
+                                                  folder + "/loaded.txt");
     ::unsetenv("LD_DEBUG");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(quillet::testing::waitExit(pid), 0);

@@ -49,19 +49,20 @@ TEST(PageSwitch, FiveSwitchesEndWithTheLastPageAndNothingLeftBehind) {
     quillet::testing::writeText(folder + "/script.txt", script);
 
     const int first = quillet::testing::spawnLogged(
-        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt"}, folder + "/errors.txt");
+        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt"},
+        folder + "/errors.txt");
     ASSERT_GT(first, 0);
     const std::vector<Ended> ended = reapAll(6, 60000);
     EXPECT_TRUE(reapAll(1, 300).empty()); // and no seventh
 
     ASSERT_EQ(ended.size(), 6u) << quillet::testing::readText(folder + "/errors.txt");
     EXPECT_EQ(ended.front().pid, first); // the first page ends first, ended by the second
-    for (const Ended& e : ended)
+    for (const Ended &e : ended)
         EXPECT_EQ(e.exitCode, 0) << "process " << e.pid;
     EXPECT_TRUE(std::filesystem::exists(folder + "/last.png")); // the sixth page came up
     EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");
     // Neither extraction folders nor windows of ended processes remain.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "script.txt" || name == "errors.txt" || name == "last.png") << entry.path();
     }

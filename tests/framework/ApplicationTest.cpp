@@ -18,7 +18,7 @@ public:
 
 struct CountingFrames : FrameHandler {
     int frames = 0;
-    void runFrame(const platform::Message&, platform::WindowHandle) override {
+    void runFrame(const platform::Message &, platform::WindowHandle) override {
         ++frames;
         platform::sleepMilliseconds(40);
     }
@@ -35,7 +35,7 @@ struct RecordingDisplay : DisplayControl {
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void start(std::vector<std::string> options, const std::string& script) {
+    void start(std::vector<std::string> options, const std::string &script) {
         folder = quillet::testing::freshFolder("application");
         ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
         const std::string path = folder + "/script.txt";
@@ -105,7 +105,8 @@ TEST_F(ApplicationTest, ActivationChangesFullScreenAndDisplay) {
     EXPECT_EQ(platform::lastFullScreenFlags(), 0x2Au);
     EXPECT_EQ(display.calls, (std::vector<int>{1, 0, 1}));
     // A settings change while the screen keeps its size leaves the display alone.
-    platform::sendMessage({app.handle(), platform::MessageType::SettingChange, platform::kSettingWorkArea, 0});
+    platform::sendMessage(
+        {app.handle(), platform::MessageType::SettingChange, platform::kSettingWorkArea, 0});
     EXPECT_EQ(display.calls.size(), 3u);
     // The same from the script: the user switches to another program and back.
     EXPECT_EQ(app.runMainLoop(app.handle()), 0);
@@ -120,9 +121,10 @@ TEST_F(ApplicationTest, MemoryCheckAsksOnlyWhenShort) {
     EXPECT_EQ(checkMemory(nullptr, 3.0f), platform::MessageBoxAnswer::Yes);
     EXPECT_EQ(checkMemory(nullptr, 2.5f), platform::MessageBoxAnswer::Yes); // enough: no box
     const std::string said = ::testing::internal::GetCapturedStderr();
-    const std::string text = "[Memory Warning] 'tests_framework' needs 3.0MB memory. Free memory is now 2.5MB.\n"
-                             "System will adjust memory distribution to meet this requirement.\n"
-                             "Ingore this warning and continue?\n";
+    const std::string text =
+        "[Memory Warning] 'tests_framework' needs 3.0MB memory. Free memory is now 2.5MB.\n"
+        "System will adjust memory distribution to meet this requirement.\n"
+        "Ingore this warning and continue?\n";
     EXPECT_EQ(said, text + "[Memory Warning] answered No\n" + text + "[Memory Warning] answered Yes\n");
 }
 

@@ -1,9 +1,9 @@
-#include "framework/Application.h"
 #include "framework/Canvas.h"
+#include "ResourceFilesFixture.h"
+#include "framework/Application.h"
 #include "framework/ResourceFiles.h"
 #include "platform/audio.h"
 #include "platform/system.h"
-#include "ResourceFilesFixture.h"
 #include "support/HeadlessApplication.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,13 @@ public:
     explicit ProbePage(bool buffered = true) : Canvas(u"probe", buffered) {}
     void draw() override {
         ++draws;
-        if (Image* picture = sceneTarget())
+        if (Image *picture = sceneTarget())
             Image::clear(*picture, fill);
         Canvas::draw();
     }
-    void present(const platform::PixelBlock* dc) override {
-        for (PaintLayer* layer : paintLayers())
-            if (auto* blend = dynamic_cast<BlendLayer*>(layer)) {
+    void present(const platform::PixelBlock *dc) override {
+        for (PaintLayer *layer : paintLayers())
+            if (auto *blend = dynamic_cast<BlendLayer *>(layer)) {
                 strengths.push_back(blend->strength);
                 times.push_back(platform::tickCount());
             }
@@ -54,44 +54,44 @@ public:
 };
 
 struct NamedListener : FrameListener {
-    NamedListener(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+    NamedListener(std::string name, std::vector<std::string> &log) : name(std::move(name)), log(log) {}
     void onFrame(float) override { log.push_back(name); }
     std::string name;
-    std::vector<std::string>& log;
+    std::vector<std::string> &log;
 };
 
 struct RecordingRenderer : Renderer {
-    explicit RecordingRenderer(std::vector<float>& calls) : calls(calls) {}
+    explicit RecordingRenderer(std::vector<float> &calls) : calls(calls) {}
     void render(float elapsed) override { calls.push_back(elapsed); }
-    std::vector<float>& calls;
+    std::vector<float> &calls;
 };
 
 class TestScene : public Scene {
 public:
-    explicit TestScene(const std::u16string& sceneName, bool* destroyed = nullptr) : destroyed(destroyed) {
+    explicit TestScene(const std::u16string &sceneName, bool *destroyed = nullptr) : destroyed(destroyed) {
         setName(sceneName);
     }
     ~TestScene() override {
         if (destroyed)
             *destroyed = true;
     }
-    bool* destroyed;
+    bool *destroyed;
 };
 
 struct TestNode : Node {};
 
 class CanvasTest : public ::testing::Test {
 protected:
-    void start(const std::string& script = "") {
+    void start(const std::string &script = "") {
         ASSERT_TRUE(headless.start("canvas", script));
         folder = headless.folder;
         app = headless.app.get();
     }
-    ProbePage* add(std::unique_ptr<ProbePage> page) { return headless.add(std::move(page)); }
+    ProbePage *add(std::unique_ptr<ProbePage> page) { return headless.add(std::move(page)); }
     void TearDown() override { headless.stop(); }
     quillet::testing::HeadlessApplication headless;
     std::string folder;
-    Application* app = nullptr;
+    Application *app = nullptr;
 };
 
 } // namespace
@@ -110,11 +110,11 @@ TEST(BlendPixels, MovesEachChannelTowardsTheTargetOnBothFormats) {
         {PixelFormat::Xrgb8888, 0xFFFFFF, 0x000000, 32, 0xDFDFDF}, // the shift rounds towards the target
         {PixelFormat::Xrgb8888, 0x123456, 0xABCDEF, 256, 0xABCDEF},
         {PixelFormat::Xrgb8888, 0x123456, 0xABCDEF, 0, 0x123456},
-        {PixelFormat::Rgb565, 0xFFFF, 0x000000, 32, 0xDEFB},   // 27, 55, 27
-        {PixelFormat::Rgb565, 0x0000, 0xFFFFFF, 128, 0x7BEF},  // 15, 31, 15
-        {PixelFormat::Rgb565, 0xF800, 0x0000FF, 256, 0x001F},  // red all the way to blue
+        {PixelFormat::Rgb565, 0xFFFF, 0x000000, 32, 0xDEFB},  // 27, 55, 27
+        {PixelFormat::Rgb565, 0x0000, 0xFFFFFF, 128, 0x7BEF}, // 15, 31, 15
+        {PixelFormat::Rgb565, 0xF800, 0x0000FF, 256, 0x001F}, // red all the way to blue
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
         // Three pixels in a row padded to 16 bytes: the padding must stay as it was.
         std::uint8_t memory[32];
@@ -123,15 +123,16 @@ TEST(BlendPixels, MovesEachChannelTowardsTheTargetOnBothFormats) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
                 if (wide)
-                    reinterpret_cast<std::uint32_t*>(memory + y * 16)[x] = c.pixel;
+                    reinterpret_cast<std::uint32_t *>(memory + y * 16)[x] = c.pixel;
                 else
-                    reinterpret_cast<std::uint16_t*>(memory + y * 16)[x] = static_cast<std::uint16_t>(c.pixel);
+                    reinterpret_cast<std::uint16_t *>(memory + y * 16)[x] =
+                        static_cast<std::uint16_t>(c.pixel);
             }
         blendPixels({memory, 3, 2, 16, c.format}, c.target, c.strength);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
-                const std::uint32_t got = wide ? reinterpret_cast<std::uint32_t*>(memory + y * 16)[x]
-                                               : reinterpret_cast<std::uint16_t*>(memory + y * 16)[x];
+                const std::uint32_t got = wide ? reinterpret_cast<std::uint32_t *>(memory + y * 16)[x]
+                                               : reinterpret_cast<std::uint16_t *>(memory + y * 16)[x];
                 EXPECT_EQ(got, c.expected) << x << "," << y;
             }
         const int used = wide ? 12 : 6;
@@ -143,7 +144,7 @@ TEST(BlendPixels, MovesEachChannelTowardsTheTargetOnBothFormats) {
 
 TEST_F(CanvasTest, FadesRunTheirStepsAndAlwaysRemoveTheLayer) {
     start();
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
     auto upTo20 = [](bool down) {
         std::vector<int> s;
@@ -152,7 +153,7 @@ TEST_F(CanvasTest, FadesRunTheirStepsAndAlwaysRemoveTheLayer) {
         return s;
     };
     struct Case {
-        const char* name;
+        const char *name;
         FadeEffect effect;
         FadeDirection direction;
         bool redrawEachStep;
@@ -167,7 +168,7 @@ TEST_F(CanvasTest, FadesRunTheirStepsAndAlwaysRemoveTheLayer) {
         {"in", {2.0f, 10, 0}, FadeDirection::In, false, upTo20(true), 21, 0xFFFF},
         {"no steps", {0.05f, 10, 0}, FadeDirection::Out, true, {}, 0, 0xFFFF},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         page->redraw();
         page->strengths.clear();
@@ -190,7 +191,7 @@ TEST_F(CanvasTest, FadesRunTheirStepsAndAlwaysRemoveTheLayer) {
     }
     // A page without a back buffer takes no effect at all.
     auto plain = std::make_unique<ProbePage>(false);
-    ProbePage* unbuffered = plain.get();
+    ProbePage *unbuffered = plain.get();
     app->addChild(std::move(plain), 0, 0, 240, 320);
     const std::uint32_t before = platform::tickCount();
     unbuffered->runEffect({2.0f, 10, 0}, FadeDirection::Out, true);
@@ -200,11 +201,11 @@ TEST_F(CanvasTest, FadesRunTheirStepsAndAlwaysRemoveTheLayer) {
 
 TEST_F(CanvasTest, FrameRunsListenersFromLastToFirstAroundTheHooks) {
     start();
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
-    std::vector<std::string>& log = page->log;
+    std::vector<std::string> &log = page->log;
     NamedListener a("a", log), b("b", log), c("c", log), x("x", log), y("y", log);
-    for (NamedListener* l : {&a, &b, &c})
+    for (NamedListener *l : {&a, &b, &c})
         EXPECT_TRUE(page->addBeforeFrame(*l));
     EXPECT_FALSE(page->addBeforeFrame(b)); // once only
     EXPECT_TRUE(page->addAfterFrame(x));
@@ -229,7 +230,7 @@ TEST_F(CanvasTest, FrameRunsListenersFromLastToFirstAroundTheHooks) {
 
 TEST_F(CanvasTest, StatisticsEachPeriodAndTheIdleCountRestartsAfter45Seconds) {
     start();
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
     page->frameCost = 100;
     page->startFrames();
@@ -250,10 +251,12 @@ TEST_F(CanvasTest, StatisticsEachPeriodAndTheIdleCountRestartsAfter45Seconds) {
 TEST_F(CanvasTest, PageWithoutObjectsRunsFramesUntilStopped) {
     start("at 1000 quit\n");
     struct Sentinel : FrameHandler {
-        void runFrame(const platform::Message&, platform::WindowHandle) override { platform::sleepMilliseconds(1); }
+        void runFrame(const platform::Message &, platform::WindowHandle) override {
+            platform::sleepMilliseconds(1);
+        }
     } sentinel;
     runState().frameHandler = &sentinel;
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->previousFrameHandler, &sentinel);
     page->frameCost = 40;
@@ -271,7 +274,7 @@ TEST_F(CanvasTest, PageWithoutObjectsRunsFramesUntilStopped) {
 
 TEST_F(CanvasTest, DeactivationStopsFramesAndActivationRestartsThemWithoutAJump) {
     start("at 500 deactivate\nat 1500 activate\nat 2000 quit\n");
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
     page->frameCost = 40;
     page->startFrames();
@@ -289,7 +292,7 @@ TEST_F(CanvasTest, DeactivationStopsFramesAndActivationRestartsThemWithoutAJump)
 
 TEST_F(CanvasTest, SoundHoldsStillWhileThePageIsInactive) {
     start();
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
     platform::Speaker speaker;
     ASSERT_TRUE(speaker.open(8000, 8, false, 1, 16, platform::AudioOutput::Null));
@@ -311,7 +314,7 @@ TEST_F(CanvasTest, SoundHoldsStillWhileThePageIsInactive) {
 
 TEST_F(CanvasTest, ScenesDrawBottomToTopByTheirKind) {
     start();
-    ProbePage* page = add(std::make_unique<ProbePage>());
+    ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
     page->fill = 0x000000;
     std::vector<float> unbufferedCalls, bufferedCalls;
@@ -328,8 +331,8 @@ TEST_F(CanvasTest, ScenesDrawBottomToTopByTheirKind) {
     own->bkgColor = 0xFF0000;
     own->renderer = std::make_unique<RecordingRenderer>(bufferedCalls);
     own->addNode(u"btnOK", std::make_unique<TestNode>());
-    Scene* plainScene = plain.get();
-    Scene* ownScene = own.get();
+    Scene *plainScene = plain.get();
+    Scene *ownScene = own.get();
     ASSERT_TRUE(page->addScene(std::move(plain)));
     ASSERT_TRUE(page->addScene(std::move(own)));
     ASSERT_TRUE(page->addScene(std::make_unique<TestScene>(u"sceneGUI")));
@@ -378,17 +381,18 @@ TEST_F(CanvasTest, SavingATemplateThatLivesOnlyInAnArchiveWarnsAndKeepsThePage) 
     start();
     quillet::testing::ScratchFolder dir;
     std::filesystem::create_directories(dir.path() / "GUI");
-    ASSERT_TRUE(quillet::testing::writeZip(dir.path() / "GUI/GUI.zip", {{"inside.properties", "title=Old\n"}}));
+    ASSERT_TRUE(
+        quillet::testing::writeZip(dir.path() / "GUI/GUI.zip", {{"inside.properties", "title=Old\n"}}));
     ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/loose.properties", "title=Old\n"));
     ASSERT_TRUE(addArchive(u"GUI.zip", dir.device("GUI")));
     const std::u16string guiFolder = dir.device("GUI") + u"\\";
     struct Case {
-        const char16_t* file;
+        const char16_t *file;
         bool saved;
     };
     for (const Case c : {Case{u"inside.properties", false}, Case{u"loose.properties", true}}) {
         SCOPED_TRACE(platform::toUtf8(c.file));
-        ProbePage* page = add(std::make_unique<ProbePage>());
+        ProbePage *page = add(std::make_unique<ProbePage>());
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->loadTemplate(guiFolder, c.file, false, true));
         ASSERT_TRUE(page->addScene(std::make_unique<TestScene>(u"sceneGUI")));
@@ -396,10 +400,11 @@ TEST_F(CanvasTest, SavingATemplateThatLivesOnlyInAnArchiveWarnsAndKeepsThePage) 
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(page->saveTemplate(), c.saved);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        const std::string warning = "[Warning] Can not update the template file: " + platform::toUtf8(guiFolder) +
-                                    platform::toUtf8(c.file) +
-                                    ".\nThe file is read-only or the storage media is not available. All "
-                                    "changes will be ignored.\n";
+        const std::string warning =
+            "[Warning] Can not update the template file: " + platform::toUtf8(guiFolder) +
+            platform::toUtf8(c.file) +
+            ".\nThe file is read-only or the storage media is not available. All "
+            "changes will be ignored.\n";
         EXPECT_EQ(said, c.saved ? "" : warning);
         EXPECT_EQ(page->templateTable.getValue(u"title"), u"New");
         EXPECT_NE(page->findScene(u"sceneGUI"), nullptr);

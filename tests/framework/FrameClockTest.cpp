@@ -10,7 +10,7 @@ namespace {
 
 // Runs frames that each take workMs of (virtual) time before the clock's tick; returns how many ticks
 // ended a measuring period.
-int runFrames(FrameClock& clock, int frames, std::uint32_t workMs) {
+int runFrames(FrameClock &clock, int frames, std::uint32_t workMs) {
     int periods = 0;
     for (int i = 0; i < frames; ++i) {
         quillet::platform::sleepMilliseconds(workMs);
@@ -38,7 +38,7 @@ TEST_F(FrameClockTest, AdaptiveSleepReachesTheTargetRate) {
         {25, 50, 0, 0, 20},   // frames longer than the period: no sleep, the rate drops
         {10, 4, 95, 97, 10},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         FrameClock clock;
         clock.mode = 1;
         clock.targetFps = c.fps;

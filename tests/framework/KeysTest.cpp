@@ -19,10 +19,10 @@ TEST(Keys, BitsOfEachKeyAndTwoAtOnce) {
         int code;
         std::uint32_t bit;
     };
-    const Case cases[] = {{38, 1},     {40, 2},     {37, 4},     {39, 8},    {46, 16},  {35, 32},
-                          {32, 64},    {13, 128},   {134, 128},  {33, 256},  {34, 512}, {36, 1024},
-                          {45, 2048},  {65, 0},     {9, 0},      {0xC1, 0}};
-    for (const auto& c : cases)
+    const Case cases[] = {{38, 1},    {40, 2},   {37, 4},    {39, 8},   {46, 16},  {35, 32},
+                          {32, 64},   {13, 128}, {134, 128}, {33, 256}, {34, 512}, {36, 1024},
+                          {45, 2048}, {65, 0},   {9, 0},     {0xC1, 0}};
+    for (const auto &c : cases)
         EXPECT_EQ(keyBit(c.code, false), c.bit) << c.code;
     EXPECT_EQ(keyBit(kCodeA, true), kKeyA);
     EXPECT_EQ(keyBit(kCodeB, true), kKeyB);
@@ -57,17 +57,17 @@ TEST(Keys, StylusPadDirections) {
     const Case cases[] = {
         {30, 2, 10, 1, kPadRight, kKeyRight},
         {20, -20, 10, 8, kPadUpRight, kKeyUp | kKeyRight},
-        {5, -9, 10, 8, kPadNone, 0},                 // inside the dead zone
-        {-10, 0, 10, 8, kPadLeft, kKeyLeft},         // the dead zone is open at its edge
+        {5, -9, 10, 8, kPadNone, 0},         // inside the dead zone
+        {-10, 0, 10, 8, kPadLeft, kKeyLeft}, // the dead zone is open at its edge
         {0, 40, 10, 8, kPadDown, kKeyDown},
         {0, -40, 10, 1, kPadUp, kKeyUp},
         {-20, 20, 10, 8, kPadDownLeft, kKeyDown | kKeyLeft},
         {-20, -20, 10, 8, kPadUpLeft, kKeyUp | kKeyLeft},
         {20, 20, 10, 8, kPadDownRight, kKeyDown | kKeyRight},
-        {20, 20, 10, 1, kPadRight, kKeyRight},       // a tie goes to the lower index
+        {20, 20, 10, 1, kPadRight, kKeyRight}, // a tie goes to the lower index
         {-20, 20, 10, 1, kPadLeft, kKeyLeft},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const int d = StylusPad::classify(c.dx, c.dy, c.radius, c.directions);
         EXPECT_EQ(d, c.direction) << c.dx << "," << c.dy << " in " << c.directions;
         EXPECT_EQ(StylusPad::directionBits(d), c.bits) << c.dx << "," << c.dy;
@@ -89,7 +89,8 @@ TEST(Keys, StylusPadDragSnapsDrawsAndClearsArrows) {
     pad.draw(pen);
     EXPECT_EQ(pad.direction, kPadUpRight);
     // Up-right snaps onto the diagonal by the greater of dx and dy: (100 + 30, 100 - 30).
-    const std::vector<std::vector<int>> expected = {{0, 100, 100, 10}, {0, 130, 70, 10}, {1, 100, 100, 130, 70}};
+    const std::vector<std::vector<int>> expected = {
+        {0, 100, 100, 10}, {0, 130, 70, 10}, {1, 100, 100, 130, 70}};
     EXPECT_EQ(pen.calls, expected);
     EXPECT_EQ(pad.previousEnd, (PadPoint{130, 70}));
     pad.move(131, 74);
@@ -105,16 +106,16 @@ TEST(Keys, StylusPadDragSnapsDrawsAndClearsArrows) {
         int direction;
         PadPoint end, snapped;
     };
-    const Snap snaps[] = {{kPadUp, {103, 60}, {100, 60}},     {kPadLeft, {60, 104}, {60, 100}},
-                          {kPadUpLeft, {80, 70}, {80, 80}},   {kPadDownRight, {120, 130}, {130, 130}},
+    const Snap snaps[] = {{kPadUp, {103, 60}, {100, 60}},       {kPadLeft, {60, 104}, {60, 100}},
+                          {kPadUpLeft, {80, 70}, {80, 80}},     {kPadDownRight, {120, 130}, {130, 130}},
                           {kPadDownLeft, {80, 125}, {75, 125}}, {kPadNone, {104, 97}, {104, 97}}};
-    for (const auto& s : snaps)
+    for (const auto &s : snaps)
         EXPECT_EQ(StylusPad::snap({100, 100}, s.end, s.direction), s.snapped) << s.direction;
 }
 
 TEST(Keys, DeviceDetectionFollowsTheProfile) {
     struct Case {
-        const char* device;
+        const char *device;
         ScreenOrientation orientation;
         int designWidth, designHeight;
         bool touch, keyboard, keypad, mismatch;
@@ -128,9 +129,9 @@ TEST(Keys, DeviceDetectionFollowsTheProfile) {
         {"keyboard", ScreenOrientation::Portrait, 240, 320, true, true, false, false, 240},
         {"keypad", ScreenOrientation::Portrait, 240, 320, false, false, true, false, 240},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         ASSERT_TRUE(quillet::testing::startHeadless({"--device", c.device}));
-        const DeviceInfo& d = detectDevice();
+        const DeviceInfo &d = detectDevice();
         EXPECT_EQ(d.orientation, c.orientation) << c.device;
         EXPECT_EQ(d.designWidth, c.designWidth) << c.device;
         EXPECT_EQ(d.designHeight, c.designHeight) << c.device;
@@ -150,8 +151,8 @@ TEST(Keys, DeviceDetectionFollowsTheProfile) {
     }
     // A value too large for the caller's buffer reads as missing; a missing key leaves its trait false.
     ASSERT_TRUE(quillet::testing::startHeadless());
-    EXPECT_FALSE(platform::readRegistryValue(platform::RegistryRoot::LocalMachine, u"Hardware\\DeviceMap\\Touch",
-                                             u"CalibrationData", 2));
+    EXPECT_FALSE(platform::readRegistryValue(platform::RegistryRoot::LocalMachine,
+                                             u"Hardware\\DeviceMap\\Touch", u"CalibrationData", 2));
     EXPECT_FALSE(platform::registryKeyExists(platform::RegistryRoot::LocalMachine, u"T9 Input Method"));
     EXPECT_EQ(platform::readRegistryNumber(platform::RegistryRoot::CurrentUser, u"Software\\Microsoft\\Shell",
                                            u"HasKeyboard"),
@@ -174,7 +175,7 @@ TEST(Keys, StylusPadInvertsThePageAndDrawingTwiceRestoresIt) {
     }
     EXPECT_FALSE(dc->inverting()); // the pen leaves the context as it found it
     EXPECT_EQ(dc->pixel(30, 20), platform::widenFrom565(static_cast<std::uint16_t>(~0x1234))); // on the line
-    EXPECT_EQ(dc->pixel(30, 40), platform::widenFrom565(0x1234));                               // away from it
+    EXPECT_EQ(dc->pixel(30, 40), platform::widenFrom565(0x1234));                              // away from it
     {
         DrawContextPen pen(*dc, pad.penWidth);
         pad.draw(pen);
@@ -184,22 +185,22 @@ TEST(Keys, StylusPadInvertsThePageAndDrawingTwiceRestoresIt) {
 
 TEST(Keys, RawFrameBufferReachesTheScreenWithDoubling) {
     struct Case {
-        const char* device;
+        const char *device;
         int panelX, panelY; // where the test writes one pixel
         int screenX, screenY;
     };
     const Case cases[] = {{"pocketpc", 3, 5, 3, 5}, {"vga", 6, 10, 3, 5}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         ASSERT_TRUE(quillet::testing::startHeadless({"--device", c.device}));
         const auto fb = platform::rawFrameBuffer();
         ASSERT_TRUE(fb && fb->frame) << c.device;
-        auto* panel = static_cast<std::uint8_t*>(fb->frame);
+        auto *panel = static_cast<std::uint8_t *>(fb->frame);
         const std::uint16_t green = 0x07E0;
         std::memcpy(panel + c.panelY * fb->yStride + c.panelX * fb->xStride, &green, 2);
         const auto frames = platform::presentedFrames();
         platform::presentFrameBuffer();
         EXPECT_EQ(platform::presentedFrames(), frames + 1);
-        const auto* screen = static_cast<const std::uint32_t*>(platform::screenSurface().pixels);
+        const auto *screen = static_cast<const std::uint32_t *>(platform::screenSurface().pixels);
         EXPECT_EQ(screen[c.screenY * 240 + c.screenX], 0x00FF00u) << c.device;
         EXPECT_EQ(screen[c.screenY * 240 + c.screenX + 1], 0u) << c.device;
         platform::stopPlatform();

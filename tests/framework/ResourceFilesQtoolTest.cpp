@@ -1,5 +1,5 @@
-#include "support/RunQtool.h"
 #include "framework/ResourceFilesFixture.h"
+#include "support/RunQtool.h"
 
 #include <gtest/gtest.h>
 

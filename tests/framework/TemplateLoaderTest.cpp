@@ -316,8 +316,10 @@ TEST(TemplateLoader, LanguageTableTextsReplaceTemplateTexts) {
     ASSERT_TRUE(loaded);
     auto *scene = dynamic_cast<SceneSprite *>(page.findScene(u"scene"));
     ASSERT_NE(scene, nullptr);
-    const std::pair<const char16_t *, const char16_t *> cases[] = {
-        {u"btnPlay", u"Spielen"}, {u"btnEmpty", u"Empty"}, {u"btnMissing", u"Missing"}, {u"edtName", u"Name"}};
+    const std::pair<const char16_t *, const char16_t *> cases[] = {{u"btnPlay", u"Spielen"},
+                                                                   {u"btnEmpty", u"Empty"},
+                                                                   {u"btnMissing", u"Missing"},
+                                                                   {u"edtName", u"Name"}};
     for (const auto &[name, text] : cases) {
         const Sprite *sprite = scene->findSprite(name);
         ASSERT_NE(sprite, nullptr) << platform::toUtf8(name);

@@ -32,7 +32,7 @@ protected:
     void TearDown() override { platform::stopPlatform(); }
 
     // Starts the headless program and waits until its window can be found.
-    int startProgram(const std::string& log, platform::WindowHandle& window) {
+    int startProgram(const std::string &log, platform::WindowHandle &window) {
         const int pid = spawnLogged({quillet::testing::quilletPath(), "--headless"}, folder + "/" + log);
         for (int i = 0; i < 2000 && pid > 0; ++i) {
             window = platform::findWindow(u"Pellux_WINDOW", u"Quillet");
@@ -71,7 +71,8 @@ TEST_F(WindowProcessTest, NewInstanceEndsTheOneThatIsSwitchingPages) {
     ASSERT_TRUE(quillet::testing::startHeadless());
     Window old(u"_ZR_FLAG_TOBEDESTROYED_");
     ASSERT_TRUE(old.create(0, 0, 240, 320));
-    const int next = spawnLogged({quillet::testing::quilletPath(), "--headless", "--frames", "3"}, folder + "/next.txt");
+    const int next =
+        spawnLogged({quillet::testing::quilletPath(), "--headless", "--frames", "3"}, folder + "/next.txt");
     ASSERT_GT(next, 0);
     int quit = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -101,7 +102,8 @@ TEST_F(WindowProcessTest, KilledAndStoppedProcesses) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(platform::destroyWindowAndWait(window, 300));
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(290));
-    EXPECT_NE(platform::toUtf8(platform::lastErrorText()).find("did not answer within 300 ms"), std::string::npos);
+    EXPECT_NE(platform::toUtf8(platform::lastErrorText()).find("did not answer within 300 ms"),
+              std::string::npos);
 
     // A killed process leaves its files; the window is recognised as dead and forgotten.
     ::kill(pid, SIGKILL);

@@ -1,5 +1,5 @@
-#include "framework/Application.h"
 #include "framework/Window.h"
+#include "framework/Application.h"
 #include "platform/draw.h"
 #include "platform/system.h"
 #include "support/TestPlatform.h"
@@ -17,12 +17,11 @@ namespace {
 std::vector<std::string> gLog;
 
 // Writes every virtual operation it receives to the log, prefixed with its name.
-template <class Base>
-class Recorder : public Base {
+template <class Base> class Recorder : public Base {
 public:
     template <class... A>
-    Recorder(std::string name, A&&... a) : Base(std::forward<A>(a)...), name(std::move(name)) {}
-    void log(const std::string& what) { gLog.push_back(name + "." + what); }
+    Recorder(std::string name, A &&...a) : Base(std::forward<A>(a)...), name(std::move(name)) {}
+    void log(const std::string &what) { gLog.push_back(name + "." + what); }
     void onCreate() override { log("onCreate"); }
     void onDestroy() override { log("onDestroy"); }
     void onShow(bool shown, int) override { log(shown ? "onShow(1)" : "onShow(0)"); }
@@ -30,7 +29,7 @@ public:
         log("canClose");
         return allowClose;
     }
-    void onPaint(const PaintInfo&) override { log("onPaint"); }
+    void onPaint(const PaintInfo &) override { log("onPaint"); }
     void onFocusGained() override { log("onFocusGained"); }
     void onFocusLost() override { log("onFocusLost"); }
     void onActivate(bool a) override {
@@ -38,32 +37,33 @@ public:
         Base::onActivate(a);
     }
     void onEraseBackground() override { log("onEraseBackground"); }
-    void present(const platform::PixelBlock* dc) override {
+    void present(const platform::PixelBlock *dc) override {
         log("present");
         Base::present(dc);
     }
     void onMouse(MessageType m, std::uint32_t, int x, int y, int phase) override {
-        log("onMouse(" + std::to_string(static_cast<int>(m)) + "," + std::to_string(x) + "," + std::to_string(y) +
-            "," + std::to_string(phase) + ")");
+        log("onMouse(" + std::to_string(static_cast<int>(m)) + "," + std::to_string(x) + "," +
+            std::to_string(y) + "," + std::to_string(phase) + ")");
     }
     void onKey(MessageType m, int code) override {
-        log(std::string(m == MessageType::KeyDown ? "onKey(down," : "onKey(up,") + std::to_string(code) + ")");
+        log(std::string(m == MessageType::KeyDown ? "onKey(down," : "onKey(up,") + std::to_string(code) +
+            ")");
     }
     void setActive(bool a) override { log(a ? "setActive(1)" : "setActive(0)"); }
     void afterCreate() override { log("afterCreate"); }
     void afterDestroy() override { log("afterDestroy"); }
-    void onChildAdded(Window&, int x, int y, int w, int h) override {
+    void onChildAdded(Window &, int x, int y, int w, int h) override {
         log("onChildAdded(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
             std::to_string(h) + ")");
     }
-    void onChildRemoved(Window&) override { log("onChildRemoved"); }
+    void onChildRemoved(Window &) override { log("onChildRemoved"); }
     std::string name;
     bool allowClose = true;
 };
 
 struct Listener : MouseListener, KeyListener {
-    void onMouse(Window&, MessageType, std::uint32_t, int, int) override { gLog.push_back("mouseListener"); }
-    void onKey(Window&, MessageType, int) override { gLog.push_back("keyListener"); }
+    void onMouse(Window &, MessageType, std::uint32_t, int, int) override { gLog.push_back("mouseListener"); }
+    void onKey(Window &, MessageType, int) override { gLog.push_back("keyListener"); }
 };
 
 class Page : public Window {
@@ -92,7 +92,7 @@ int drainAt(std::uint32_t time) {
 
 class WindowTest : public ::testing::Test {
 protected:
-    void start(const std::string& script) {
+    void start(const std::string &script) {
         folder = quillet::testing::freshFolder("window");
         ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
         const std::string path = folder + "/script.txt";
@@ -114,7 +114,8 @@ TEST_F(WindowTest, MessagesArriveInOrder) {
     Recorder<Application> app("app", u"Recorder", 0);
     app.allowClose = false; // the first close is refused
     ASSERT_TRUE(app.initialise());
-    auto* page = static_cast<Recorder<Page>*>(app.addChild(std::make_unique<Recorder<Page>>("page"), 0, 0, 240, 320));
+    auto *page =
+        static_cast<Recorder<Page> *>(app.addChild(std::make_unique<Recorder<Page>>("page"), 0, 0, 240, 320));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->owner(), &app);
     EXPECT_EQ(page->backBuffer()->width(), 240);
@@ -127,8 +128,8 @@ TEST_F(WindowTest, MessagesArriveInOrder) {
         // activation reaches the children first, then the window's own two operations
         "app.setActive(1)", "app.onActivate(1)", "app.onFocusGained",
         // update paints at once, erasing first
-        "app.onEraseBackground", "app.onPaint", "app.present",
-        "app.onChildAdded(0,0,240,320)", "page.onCreate", "page.afterCreate", "page.onShow(1)",
+        "app.onEraseBackground", "app.onPaint", "app.present", "app.onChildAdded(0,0,240,320)",
+        "page.onCreate", "page.afterCreate", "page.onShow(1)",
         // the child's paint waits for an empty queue
         "page.onEraseBackground", "page.onPaint", "page.present"};
     EXPECT_EQ(gLog, creation);
@@ -136,8 +137,8 @@ TEST_F(WindowTest, MessagesArriveInOrder) {
     EXPECT_EQ(drainAt(101), -1);
     const std::vector<std::string> input = {
         // the stylus goes to the page under it, in client coordinates; the listener sits between the passes
-        "page.onMouse(15,20,30,0)", "mouseListener", "page.onMouse(15,20,30,1)",
-        "page.onMouse(16,20,30,0)", "mouseListener", "page.onMouse(16,20,30,1)",
+        "page.onMouse(15,20,30,0)", "mouseListener", "page.onMouse(15,20,30,1)", "page.onMouse(16,20,30,0)",
+        "mouseListener", "page.onMouse(16,20,30,1)",
         // keys go to the window with the focus, then to its listener
         "app.onKey(down,37)", "keyListener", "app.onKey(up,37)", "keyListener"};
     EXPECT_EQ(gLog, input);
@@ -156,8 +157,8 @@ TEST_F(WindowTest, MessagesArriveInOrder) {
     gLog.clear();
     platform::postMessage({app.handle(), MessageType::Close, 0, 0});
     EXPECT_EQ(drainAt(0), 0);
-    const std::vector<std::string> closing = {"app.canClose", "app.onFocusLost", "app.onDestroy", "app.afterDestroy",
-                                              "page.onDestroy", "page.afterDestroy"};
+    const std::vector<std::string> closing = {"app.canClose",     "app.onFocusLost", "app.onDestroy",
+                                              "app.afterDestroy", "page.onDestroy",  "page.afterDestroy"};
     EXPECT_EQ(gLog, closing);
     EXPECT_FALSE(platform::isWindow(page->handle()));
 }
@@ -182,7 +183,7 @@ TEST_F(WindowTest, TitlesChildrenAndOneInstance) {
     // Children: added once, found by id and title, removed with their system window.
     auto child = std::make_unique<Page>();
     child->childId = 7;
-    Window* raw = first.addChild(std::move(child), 0, 0, 100, 100);
+    Window *raw = first.addChild(std::move(child), 0, 0, 100, 100);
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(first.addChild(nullptr, 0, 0, 1, 1), nullptr);
     EXPECT_EQ(first.findChild(7), raw);
@@ -205,11 +206,11 @@ TEST_F(WindowTest, PresentAppliesPaintLayersUnlessSwitching) {
     start("");
     Window app(u"app");
     ASSERT_TRUE(app.create(0, 0, 240, 320));
-    Page* page = static_cast<Page*>(app.addChild(std::make_unique<Page>(), 0, 0, 240, 320));
+    Page *page = static_cast<Page *>(app.addChild(std::make_unique<Page>(), 0, 0, 240, 320));
     struct Fill : PaintLayer {
         std::uint16_t colour;
         int applied = 0;
-        void apply(BackBuffer& b) override {
+        void apply(BackBuffer &b) override {
             ++applied;
             b.fill(colour);
         }
@@ -224,7 +225,7 @@ TEST_F(WindowTest, PresentAppliesPaintLayersUnlessSwitching) {
     EXPECT_EQ(red.applied, 1);
     EXPECT_EQ(blue.applied, 1);
     EXPECT_EQ(platform::presentedFrames(), frames + 1);
-    const auto* screen = static_cast<const std::uint32_t*>(platform::screenSurface().pixels);
+    const auto *screen = static_cast<const std::uint32_t *>(platform::screenSurface().pixels);
     EXPECT_EQ(screen[0], 0x0000FFu); // the last layer is on top
     page->removePaintLayer(blue);
     runState().switching = true;
@@ -239,12 +240,12 @@ TEST_F(WindowTest, CopiesToAWindowStayInsideItAndWidenRgb565) {
     Window app(u"app");
     app.classBackground.reset();
     ASSERT_TRUE(app.create(0, 0, 240, 320));
-    auto* child = app.addChild(std::make_unique<Page>(), 10, 20, 4, 3);
+    auto *child = app.addChild(std::make_unique<Page>(), 10, 20, 4, 3);
     ASSERT_NE(child, nullptr);
-    auto* screen = static_cast<std::uint32_t*>(platform::screenSurface().pixels);
+    auto *screen = static_cast<std::uint32_t *>(platform::screenSurface().pixels);
     std::fill(screen, screen + 240 * 320, 0u);
     std::vector<std::uint16_t> source(6 * 6, 0xF800); // pure red in RGB565
-    source[1 * 6 + 2] = 0x07E0;                        // one green pixel
+    source[1 * 6 + 2] = 0x07E0;                       // one green pixel
     // Placed at (-2, -1) in the child: only the source's columns 2-5 and rows 1-3 fit.
     platform::copyToWindow(child->handle(), {source.data(), 6, 6, 12, platform::PixelFormat::Rgb565}, -2, -1);
     int inside = 0, outside = 0;
@@ -258,14 +259,14 @@ TEST_F(WindowTest, CopiesToAWindowStayInsideItAndWidenRgb565) {
     EXPECT_EQ(screen[20 * 240 + 10], 0x00FF00u); // the green pixel lands in the corner, widened
     EXPECT_EQ(screen[22 * 240 + 13], 0xFF0000u);
     // The window's own drawing context covers its part of the screen only, with white text.
-    platform::DrawContext* dc = child->windowContext();
+    platform::DrawContext *dc = child->windowContext();
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(dc->width(), 4);
     EXPECT_EQ(dc->textColour(), 0xFFFFFFu);
     dc->setPixel(0, 0, 0x0000FF);
     EXPECT_EQ(screen[20 * 240 + 10], 0x0000FFu);
     // A double-buffered window draws into its back buffer.
-    platform::DrawContext* back = child->drawContext();
+    platform::DrawContext *back = child->drawContext();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->pixels(), child->backBuffer()->block().pixels);
 }

@@ -37,7 +37,7 @@ constexpr Point kInfo{160 + 2 + 18, 228 + 2 + 7};
 constexpr Point kAsk{160 + 42 + 18, 228 + 2 + 7};
 constexpr Point kPad{160 + 2 + 18, 228 + 30 + 7};
 constexpr Point kTipSprite{160 + 28 + 3, 182 + 15 + 7}; // left of its text
-constexpr Point kBackLink{0 + 4 + 70, 24 + 76 + 7}; // on the second page
+constexpr Point kBackLink{0 + 4 + 70, 24 + 76 + 7};     // on the second page
 // The message box (200 x 110) and the input pad (230 x 160) stand in the middle of the screen.
 constexpr Point kYes{20 + 30 + 30, 105 + 80 + 11};
 // Pad keys: column c and row r at 11 + 21c, 45 + 21r in the pad, 18 pixels square.

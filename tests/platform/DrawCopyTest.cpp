@@ -6,9 +6,11 @@ using namespace quillet::platform::testing;
 namespace {
 
 // A source whose every pixel is different, in colours that survive the trip through RGB565.
-std::uint32_t pattern(int x, int y) { return fromRgb565(static_cast<std::uint16_t>(x * 0x0841 + y * 0x2005 + 7)); }
+std::uint32_t pattern(int x, int y) {
+    return fromRgb565(static_cast<std::uint16_t>(x * 0x0841 + y * 0x2005 + 7));
+}
 
-void paint(Picture& pic) {
+void paint(Picture &pic) {
     for (int y = 0; y < pic->height(); ++y)
         for (int x = 0; x < pic->width(); ++x)
             pic->setPixel(x, y, pattern(x, y));
@@ -32,7 +34,7 @@ TEST(DrawCopy, PlainCopiesClipBetweenAnyFormats) {
     };
     for (PixelFormat sf : kFormats)
         for (PixelFormat df : kFormats)
-            for (const Case& c : cases) {
+            for (const Case &c : cases) {
                 Picture source(7, 9, sf), target(11, 8, df, kTarget);
                 paint(source);
                 target->copyFrom(*source, c.x, c.y, c.from);
@@ -40,7 +42,8 @@ TEST(DrawCopy, PlainCopiesClipBetweenAnyFormats) {
                     for (int x = 0; x < 11; ++x) {
                         const int sx = c.from.left + x - c.x, sy = c.from.top + y - c.y;
                         const bool copied = x >= c.x && y >= c.y && x < c.x + c.from.width() &&
-                                            y < c.y + c.from.height() && sx >= 0 && sy >= 0 && sx < 7 && sy < 9;
+                                            y < c.y + c.from.height() && sx >= 0 && sy >= 0 && sx < 7 &&
+                                            sy < 9;
                         ASSERT_EQ(target.at(x, y), copied ? pattern(sx, sy) : kTarget)
                             << name(sf) << "->" << name(df) << " at " << x << "," << y;
                     }
@@ -102,7 +105,8 @@ TEST(DrawCopy, StretchedCopyScales) {
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 8; ++x) {
                 const bool inside = x >= 1 && x < 7 && y < 9;
-                ASSERT_EQ(big.at(x, y), inside ? pattern((x - 1) / 3, y / 3) : kTarget) << name(format) << " " << x << "," << y;
+                ASSERT_EQ(big.at(x, y), inside ? pattern((x - 1) / 3, y / 3) : kTarget)
+                    << name(format) << " " << x << "," << y;
             }
 
         // Halving takes one pixel of each 2 x 2 block, the same one every time.

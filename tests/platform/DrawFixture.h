@@ -26,15 +26,15 @@ struct Picture {
         EXPECT_NE(context, nullptr);
         context->fillRect({0, 0, width, height}, background);
     }
-    DrawContext& operator*() const { return *context; }
-    DrawContext* operator->() const { return context.get(); }
+    DrawContext &operator*() const { return *context; }
+    DrawContext *operator->() const { return context.get(); }
     std::uint32_t at(int x, int y) const { return *context->pixel(x, y); }
     // The raw pixel in its own format, including any spare bits.
     std::uint32_t raw(int x, int y) const {
-        const auto* row = reinterpret_cast<const std::uint8_t*>(memory.data()) + y * context->pitch();
+        const auto *row = reinterpret_cast<const std::uint8_t *>(memory.data()) + y * context->pitch();
         if (context->format() == PixelFormat::Rgb565)
-            return reinterpret_cast<const std::uint16_t*>(row)[x];
-        return reinterpret_cast<const std::uint32_t*>(row)[x];
+            return reinterpret_cast<const std::uint16_t *>(row)[x];
+        return reinterpret_cast<const std::uint32_t *>(row)[x];
     }
     // Bounding box of every pixel that differs from `background` (empty when none does).
     Rect inkBox(std::uint32_t background) const {
@@ -53,6 +53,8 @@ struct Picture {
 
 constexpr PixelFormat kFormats[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888};
 
-inline const char* name(PixelFormat format) { return format == PixelFormat::Rgb565 ? "565" : "8888"; }
+inline const char *name(PixelFormat format) {
+    return format == PixelFormat::Rgb565 ? "565" : "8888";
+}
 
 } // namespace quillet::platform::testing

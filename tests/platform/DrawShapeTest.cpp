@@ -18,7 +18,7 @@ struct PolygonProbe {
     double edgeDistance;
 };
 
-PolygonProbe probe(const std::vector<Point>& poly, double px, double py) {
+PolygonProbe probe(const std::vector<Point> &poly, double px, double py) {
     bool inside = false;
     double best = 1e9;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -36,7 +36,7 @@ PolygonProbe probe(const std::vector<Point>& poly, double px, double py) {
 
 TEST(DrawShapes, FilledPolygonCoversItsInsideOnly) {
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<Point> points;
     };
     const Case cases[] = {
@@ -46,7 +46,7 @@ TEST(DrawShapes, FilledPolygonCoversItsInsideOnly) {
         {"partly outside the picture", {{-10, -5}, {30, 4}, {8, 50}}},
     };
     for (PixelFormat format : kFormats)
-        for (const Case& c : cases) {
+        for (const Case &c : cases) {
             Picture pic(40, 36, format, kBlue);
             pic->setPen({0, 1, false});
             pic->setBrush({kRed, true});
@@ -72,7 +72,7 @@ TEST(DrawShapes, PolygonOutlineRunsThroughItsCorners) {
     pic->setBrush({kRed, true});
     const std::vector<Point> triangle = {{3, 2}, {36, 9}, {12, 30}};
     pic->polygon(triangle);
-    for (const Point& p : triangle)
+    for (const Point &p : triangle)
         EXPECT_EQ(pic.at(p.x, p.y), kWhite) << p.x << "," << p.y;
     EXPECT_EQ(pic.at(17, 14), kRed);
     EXPECT_EQ(pic.at(1, 1), 0u);
@@ -84,11 +84,11 @@ TEST(DrawShapes, RectanglesAndEllipsesStayInTheirBoxWithThePenInside) {
         int penWidth;
         bool solid;
     };
-    const Case cases[] = {{false, 1, true}, {false, 2, false}, {false, 3, true}, {true, 1, true},
-                          {true, 2, false}};
+    const Case cases[] = {
+        {false, 1, true}, {false, 2, false}, {false, 3, true}, {true, 1, true}, {true, 2, false}};
     const Rect box{4, 3, 20, 14};
     for (PixelFormat format : kFormats)
-        for (const Case& c : cases) {
+        for (const Case &c : cases) {
             Picture pic(26, 18, format, 0);
             pic->setPen({kWhite, c.penWidth, true});
             pic->setBrush({kGreen, c.solid});
@@ -124,9 +124,9 @@ TEST(DrawShapes, LinesIncludeBothEndsAndNothingFarFromThem) {
     struct Case {
         Point from, to;
     };
-    const Case cases[] = {{{1, 5}, {18, 5}}, {{7, 1}, {7, 17}}, {{2, 2}, {16, 16}}, {{15, 1}, {4, 18}},
-                          {{3, 9}, {19, 13}}, {{10, 10}, {10, 10}}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{{1, 5}, {18, 5}},  {{7, 1}, {7, 17}},  {{2, 2}, {16, 16}},
+                          {{15, 1}, {4, 18}}, {{3, 9}, {19, 13}}, {{10, 10}, {10, 10}}};
+    for (const Case &c : cases) {
         Picture pic(22, 20, PixelFormat::Xrgb8888, 0);
         pic->setPen({kRed, 1, true});
         pic->setBrush({kGreen, true}); // a line is never filled
@@ -162,21 +162,37 @@ TEST(DrawShapes, LinesIncludeBothEndsAndNothingFarFromThem) {
 TEST(DrawShapes, InvertingTwiceRestoresThePixels) {
     const std::vector<Point> star = {{20, 1}, {31, 33}, {2, 12}, {38, 12}, {9, 33}};
     struct Case {
-        const char* name;
+        const char *name;
         int penWidth;
         bool solid;
-        void (*draw)(DrawContext&, const std::vector<Point>&);
+        void (*draw)(DrawContext &, const std::vector<Point> &);
     };
     const Case cases[] = {
-        {"filled rectangle", 1, true, [](DrawContext& c, const std::vector<Point>&) { c.rectangle({3, 4, 30, 25}); }},
-        {"hollow circle", 1, false, [](DrawContext& c, const std::vector<Point>&) { c.ellipse({5, 5, 30, 30}); }},
-        {"wide hollow ellipse", 3, false, [](DrawContext& c, const std::vector<Point>&) { c.ellipse({-4, 8, 39, 30}); }},
-        {"filled star with outline", 2, true, [](DrawContext& c, const std::vector<Point>& s) { c.polygon(s); }},
-        {"line", 1, false, [](DrawContext& c, const std::vector<Point>&) { c.line({1, 30}, {37, 3}); }},
-        {"wide line off the edge", 4, false, [](DrawContext& c, const std::vector<Point>&) { c.line({-5, 2}, {45, 20}); }},
+        {"filled rectangle", 1, true,
+         [](DrawContext &c, const std::vector<Point> &) {
+             c.rectangle({3, 4, 30, 25});
+         }},
+        {"hollow circle", 1, false,
+         [](DrawContext &c, const std::vector<Point> &) {
+             c.ellipse({5, 5, 30, 30});
+         }},
+        {"wide hollow ellipse", 3, false,
+         [](DrawContext &c, const std::vector<Point> &) {
+             c.ellipse({-4, 8, 39, 30});
+         }},
+        {"filled star with outline", 2, true,
+         [](DrawContext &c, const std::vector<Point> &s) { c.polygon(s); }},
+        {"line", 1, false,
+         [](DrawContext &c, const std::vector<Point> &) {
+             c.line({1, 30}, {37, 3});
+         }},
+        {"wide line off the edge", 4, false,
+         [](DrawContext &c, const std::vector<Point> &) {
+             c.line({-5, 2}, {45, 20});
+         }},
     };
     for (PixelFormat format : kFormats)
-        for (const Case& c : cases) {
+        for (const Case &c : cases) {
             Picture pic(40, 36, format);
             for (int y = 0; y < 36; ++y)
                 for (int x = 0; x < 40; ++x)
@@ -204,7 +220,7 @@ TEST(DrawShapes, InvertingTwiceRestoresThePixels) {
 
 TEST(DrawShapes, SixteenAndThirtyTwoBitPicturesAgree) {
     Picture narrow(48, 40, PixelFormat::Rgb565, 0x203040), wide(48, 40, PixelFormat::Xrgb8888, 0x203040);
-    for (DrawContext* c : {narrow.context.get(), wide.context.get()}) {
+    for (DrawContext *c : {narrow.context.get(), wide.context.get()}) {
         c->setPen({0xC08040, 2, true});
         c->setBrush({0x3399EE, true});
         c->rectangle({2, 3, 30, 20});
@@ -264,11 +280,11 @@ TEST(DrawShapes, PixelReadsAndContextArguments) {
     EXPECT_NE(DrawContext::over(memory, 3, 4, 8, PixelFormat::Rgb565), nullptr);
     EXPECT_NE(DrawContext::over(memory, 3, 4, 16, PixelFormat::Rgb565), nullptr);
     EXPECT_EQ(DrawContext::over(nullptr, 3, 4, 8, PixelFormat::Rgb565), nullptr);
-    EXPECT_EQ(DrawContext::over(memory, 3, 4, 6, PixelFormat::Rgb565), nullptr);   // shorter than a row
+    EXPECT_EQ(DrawContext::over(memory, 3, 4, 6, PixelFormat::Rgb565), nullptr);    // shorter than a row
     EXPECT_EQ(DrawContext::over(memory, 3, 4, 14, PixelFormat::Xrgb8888), nullptr); // not a multiple of 4
     EXPECT_EQ(DrawContext::over(memory, 0, 4, 8, PixelFormat::Rgb565), nullptr);
     EXPECT_EQ(DrawContext::over(memory, 3, -1, 8, PixelFormat::Rgb565), nullptr);
-    EXPECT_EQ(DrawContext::over(reinterpret_cast<char*>(memory) + 2, 3, 4, 8, PixelFormat::Rgb565), nullptr);
+    EXPECT_EQ(DrawContext::over(reinterpret_cast<char *>(memory) + 2, 3, 4, 8, PixelFormat::Rgb565), nullptr);
 }
 
 TEST(DrawShapes, ExtremeCoordinatesStayInsideThePicture) {

@@ -8,7 +8,9 @@ namespace {
 constexpr std::uint32_t kBackground = 0x0000FF;
 const std::u16string kSentence = u"The quick brown fox jumps over the lazy dog again and again";
 
-int inkCentreX(const Rect& ink) { return (ink.left + ink.right) / 2; }
+int inkCentreX(const Rect &ink) {
+    return (ink.left + ink.right) / 2;
+}
 
 } // namespace
 
@@ -22,11 +24,11 @@ TEST(DrawText, BoxedTextNeverLeavesItsBox) {
         {{10, 8, 90, 40}, TextAlign::Left, {16, 400, false, false, u""}},
         {{10, 8, 90, 40}, TextAlign::Centre, {20, 700, true, true, u"Tahoma"}},
         {{10, 8, 90, 40}, TextAlign::Right, {30, 400, false, true, u""}},
-        {{-5, -5, 40, 12}, TextAlign::Left, {16, 400, false, false, u""}}, // box off the picture
+        {{-5, -5, 40, 12}, TextAlign::Left, {16, 400, false, false, u""}},   // box off the picture
         {{30, 20, 36, 60}, TextAlign::Centre, {16, 700, false, false, u""}}, // narrower than a word
     };
     for (PixelFormat format : kFormats)
-        for (const Case& c : cases) {
+        for (const Case &c : cases) {
             Picture pic(100, 64, format, kBackground);
             pic->setTextColour(0xFFFFFF);
             pic->setFont(c.font);
@@ -108,7 +110,7 @@ TEST(DrawText, FontsFollowTheirAttributes) {
         pic->setFont({height, 400, false, false, u""});
         EXPECT_NEAR(pic->measureText(u"Hg").height, height, 1) << height;
     }
-    auto widthOf = [&](const FontSpec& spec) {
+    auto widthOf = [&](const FontSpec &spec) {
         pic->setFont(spec);
         return pic->measureText(u"Mulligan 123").width;
     };
@@ -118,7 +120,7 @@ TEST(DrawText, FontsFollowTheirAttributes) {
     EXPECT_GT(widthOf({16, 400, false, false, u"No Such Face At All"}), 0);
 
     // Underline adds ink below the letters.
-    auto inkOf = [](const FontSpec& spec) {
+    auto inkOf = [](const FontSpec &spec) {
         Picture p(120, 40, PixelFormat::Xrgb8888, 0);
         p->setFont(spec);
         p->drawText(4, 4, u"unit");
@@ -155,10 +157,12 @@ TEST(DrawText, SelectedFontReportsItsAttributes) {
     EXPECT_EQ(pic->font().face, u"Arial");
     EXPECT_TRUE(pic->fontMatches({15, 700, true, false, u""}));
     EXPECT_TRUE(pic->fontMatches({15, 700, true, false, u"Arial"}));
-    const FontSpec others[] = {{16, 700, true, false, u""}, {15, 400, true, false, u""},
-                               {15, 700, false, false, u""}, {15, 700, true, true, u""},
+    const FontSpec others[] = {{16, 700, true, false, u""},
+                               {15, 400, true, false, u""},
+                               {15, 700, false, false, u""},
+                               {15, 700, true, true, u""},
                                {15, 700, true, false, u"Tahoma"}};
-    for (const FontSpec& other : others)
+    for (const FontSpec &other : others)
         EXPECT_FALSE(pic->fontMatches(other)) << other.height << " " << other.weight;
 
     const std::u16string longFace(40, u'x');

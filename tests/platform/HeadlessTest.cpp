@@ -49,10 +49,11 @@ TEST(HeadlessScript, ReadsEventsForItsProcess) {
 }
 
 TEST(HeadlessScript, RefusesMalformedLinesNamingThem) {
-    const char* bad[] = {"at x tap 1 2", "at 10 tap 1", "at 10 jump", "at 10 key left 37", "at 10 key down",
-                         "at 10 shot", "at 10 rotate 3", "at 10 activate 1", "at 10 quit now", "process", "process 0", "answer maybe", "hello",
-                         "at -5 quit", "at 10 tap 1 2 3", "at 10 down 99999 0"};
-    for (const char* line : bad) {
+    const char *bad[] = {"at x tap 1 2",   "at 10 tap 1", "at 10 jump",      "at 10 key left 37",
+                         "at 10 key down", "at 10 shot",  "at 10 rotate 3",  "at 10 activate 1",
+                         "at 10 quit now", "process",     "process 0",       "answer maybe",
+                         "hello",          "at -5 quit",  "at 10 tap 1 2 3", "at 10 down 99999 0"};
+    for (const char *line : bad) {
         std::string error;
         EXPECT_FALSE(parseScript(std::string("at 1 quit\n") + line + "\n", 1, error)) << line;
         EXPECT_NE(error.find("line 2"), std::string::npos) << line << ": " << error;
@@ -62,8 +63,8 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingThem) {
 TEST(HeadlessPlatform, OptionsAndWhatANewProcessInherits) {
     PlatformOptions o;
     std::string error;
-    ASSERT_TRUE(parsePlatformOptions({"--headless", "--device", "vga", "--seed", "7", "--frames", "5", "--script",
-                                      "s.txt", "--shot-at", "300", "out.png", "ARG:intro"},
+    ASSERT_TRUE(parsePlatformOptions({"--headless", "--device", "vga", "--seed", "7", "--frames", "5",
+                                      "--script", "s.txt", "--shot-at", "300", "out.png", "ARG:intro"},
                                      o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -73,18 +74,20 @@ TEST(HeadlessPlatform, OptionsAndWhatANewProcessInherits) {
     ASSERT_EQ(o.shots.size(), 1u);
     EXPECT_EQ(o.shots[0].first, 300u);
     EXPECT_EQ(o.rest, std::vector<std::string>{"ARG:intro"});
-    const char* bad[][2] = {{"--device", "phone"}, {"--zoom", "4"}, {"--frames", "x"}, {"--seed", "-1"}};
-    for (const auto& b : bad)
+    const char *bad[][2] = {{"--device", "phone"}, {"--zoom", "4"}, {"--frames", "x"}, {"--seed", "-1"}};
+    for (const auto &b : bad)
         EXPECT_FALSE(parsePlatformOptions({b[0], b[1]}, o, error)) << b[0] << " " << b[1];
     EXPECT_FALSE(parsePlatformOptions({"--shot-at", "5"}, o, error));
 
     const std::string folder = quillet::testing::freshFolder("inherit");
     quillet::testing::writeText(folder + "/s.txt", "");
-    ASSERT_TRUE(quillet::testing::startHeadless({"--device", "square", "--seed", "9", "--script", folder + "/s.txt",
-                                                 "--frames", "4", "--shot-at", "10", folder + "/x.png"}));
+    ASSERT_TRUE(
+        quillet::testing::startHeadless({"--device", "square", "--seed", "9", "--script", folder + "/s.txt",
+                                         "--frames", "4", "--shot-at", "10", folder + "/x.png"}));
     const auto inherited = backend().inheritedArguments();
-    const std::vector<std::string> expected = {"--headless", "--device", "square", "--seed", "9", "--process-index",
-                                               "2", "--script", folder + "/s.txt", "--frames", "4"};
+    const std::vector<std::string> expected = {
+        "--headless", "--device", "square",          "--seed",   "9", "--process-index",
+        "2",          "--script", folder + "/s.txt", "--frames", "4"};
     EXPECT_EQ(inherited, expected); // the shots are the first process's own
     EXPECT_EQ(screenWidth(), 240);
     EXPECT_EQ(screenHeight(), 240);
@@ -102,8 +105,8 @@ TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     quillet::testing::writeText(folder + "/script.txt",
                                 // A press without release: a tap would switch to the next page.
-                                "at 120 down 120 300\nat 150 move 130 290\nat 200 key down 38\nat 250 shot " + folder +
-                                    "/mid.png\nat 400 quit\n");
+                                "at 120 down 120 300\nat 150 move 130 290\nat 200 key down 38\nat 250 shot " +
+                                    folder + "/mid.png\nat 400 quit\n");
     std::string pictures[2];
     for (int run = 0; run < 2; ++run) {
         const std::string shot = folder + "/run" + std::to_string(run) + ".png";
@@ -136,7 +139,7 @@ TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
 TEST(HeadlessPlatform, WithoutADisplayTheMessageNamesHeadless) {
     const std::string folder = quillet::testing::freshFolder("nodisplay");
     // The child sees no display at all.
-    const char* display = std::getenv("DISPLAY");
+    const char *display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
@@ -156,8 +159,8 @@ TEST(HeadlessPlatform, TheSecondProcessOfARunFollowsItsOwnSection) {
                                                         "at 90 shot second.png\n"
                                                         "at 100 quit\n");
     // What a page switch of the first process would start.
-    const int pid = spawnLogged({quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt",
-                                 "--process-index", "2"},
+    const int pid = spawnLogged({quillet::testing::quilletPath(), "--headless", "--script",
+                                 folder + "/script.txt", "--process-index", "2"},
                                 folder + "/log.txt");
     ASSERT_EQ(waitExit(pid), 0) << readText(folder + "/log.txt");
     EXPECT_TRUE(readPngFile("second.png")); // relative to the working folder, as for the first process
@@ -172,9 +175,10 @@ TEST(HeadlessPlatform, ProcessesGetTheirArgumentsUnchanged) {
     const Case cases[] = {
         {{"/bin/sh", "-c", "exit 3"}, 3},
         // No shell between: spaces and quotes arrive as they are, in one argument each.
-        {{"/bin/sh", "-c", "[ \"$1\" = 'a b' ] && [ \"$2\" = \"it's\" ] && [ $# = 2 ]", "sh", "a b", "it's"}, 0},
+        {{"/bin/sh", "-c", "[ \"$1\" = 'a b' ] && [ \"$2\" = \"it's\" ] && [ $# = 2 ]", "sh", "a b", "it's"},
+         0},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const int pid = spawnProcess(c.arguments);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(waitExit(pid), c.exit) << c.arguments.back();
@@ -187,7 +191,7 @@ namespace {
 
 // Started by the test below, this program only writes down the arguments it got and ends.
 const bool gEchoesArguments = [] {
-    const char* out = std::getenv("QUILLET_ECHO_ARGUMENTS");
+    const char *out = std::getenv("QUILLET_ECHO_ARGUMENTS");
     if (!out)
         return false;
     quillet::testing::writeText(out, readText("/proc/self/cmdline"));
@@ -216,8 +220,9 @@ TEST(HeadlessPlatform, TheProcessOfAPageSwitchRunsTheSameWay) {
         got.push_back(text.substr(at, end - at));
         at = end == std::string::npos ? text.size() : end + 1;
     }
-    const std::vector<std::string> expected = {ownExecutable(), "--headless", "--device", "keypad", "--seed", "4",
-                                               "--process-index", "2", "--script", folder + "/s.txt", "--frames",
-                                               "9", "ARG:course=a b,hole=2"};
+    const std::vector<std::string> expected = {
+        ownExecutable(),        "--headless", "--device", "keypad",          "--seed",   "4",
+        "--process-index",      "2",          "--script", folder + "/s.txt", "--frames", "9",
+        "ARG:course=a b,hole=2"};
     EXPECT_EQ(got, expected);
 }

@@ -9,7 +9,7 @@ using namespace quillet::platform;
 
 namespace {
 
-const std::uint32_t* identityWiden() {
+const std::uint32_t *identityWiden() {
     static const std::vector<std::uint32_t> table = [] {
         std::vector<std::uint32_t> t(65536);
         for (std::uint32_t v = 0; v < 65536; ++v)
@@ -51,12 +51,12 @@ TEST(PanelGlass, GlassShowsThePanelUpright) {
         int panelWidth, panelHeight, scale, mounting, orientation;
     };
     const Case cases[] = {
-        {4, 6, 1, 0, 0}, {4, 6, 1, 0, 1}, {4, 6, 1, 0, 2}, {4, 6, 1, 0, 4}, {6, 4, 1, 4, 0},
+        {4, 6, 1, 0, 0}, {4, 6, 1, 0, 1}, {4, 6, 1, 0, 2}, {4, 6, 1, 0, 4},  {6, 4, 1, 4, 0},
         {6, 4, 1, 4, 1}, {6, 4, 1, 1, 0}, {6, 4, 1, 1, 2}, {8, 12, 2, 0, 0}, {8, 12, 2, 0, 4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.panelWidth << "x" << c.panelHeight << " mounting " << c.mounting
-                                          << " orientation " << c.orientation);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.panelWidth << "x" << c.panelHeight << " mounting "
+                                          << c.mounting << " orientation " << c.orientation);
         const PanelLayout layout{c.panelWidth, c.panelHeight, c.scale, c.mounting};
         // The upright device's glass, then the screen as turned by the user.
         const int deviceWidth = (c.mounting == 0 ? c.panelWidth : c.panelHeight) / c.scale;

@@ -12,8 +12,7 @@ namespace {
 
 // A picture with padded rows whose padding is filled with junk, so that a writer that ignores the
 // pitch shows up as wrong pixels.
-template <typename Pixel>
-struct Fixture {
+template <typename Pixel> struct Fixture {
     int width = 7, height = 5, pitch = 0;
     std::vector<std::uint8_t> memory;
 
@@ -29,8 +28,12 @@ struct Fixture {
     PixelView view(PixelFormat format) const { return {memory.data(), width, height, pitch, format}; }
 };
 
-std::uint32_t colour32(int x, int y) { return static_cast<std::uint32_t>(x * 0x251F03 + y * 0x0B3771) & 0xFFFFFF; }
-std::uint16_t colour565(int x, int y) { return static_cast<std::uint16_t>(x * 0x1235 + y * 0x7C11 + 1); }
+std::uint32_t colour32(int x, int y) {
+    return static_cast<std::uint32_t>(x * 0x251F03 + y * 0x0B3771) & 0xFFFFFF;
+}
+std::uint16_t colour565(int x, int y) {
+    return static_cast<std::uint16_t>(x * 0x1235 + y * 0x7C11 + 1);
+}
 
 // Written out here rather than taken from the library, so that a wrong widening there shows.
 std::uint32_t widen565(std::uint16_t v) {
@@ -38,7 +41,7 @@ std::uint32_t widen565(std::uint16_t v) {
     return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
-void putBigEndian(std::uint8_t* at, std::uint32_t v) {
+void putBigEndian(std::uint8_t *at, std::uint32_t v) {
     at[0] = static_cast<std::uint8_t>(v >> 24);
     at[1] = static_cast<std::uint8_t>(v >> 16);
     at[2] = static_cast<std::uint8_t>(v >> 8);
@@ -98,7 +101,7 @@ TEST(Png, RefusesBadViews) {
         {&pixel, 2, 1, 4, PixelFormat::Xrgb8888}, // pitch shorter than a row
         {&pixel, 3, 1, 4, PixelFormat::Rgb565},
     };
-    for (const auto& v : bad)
+    for (const auto &v : bad)
         EXPECT_FALSE(encodePng(v)) << v.width << "x" << v.height << " pitch " << v.pitch;
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 TEST(WindowSdl, OpensPresentsAndClosesUnderXvfb) {
-    const char* xvfb = "/usr/bin/xvfb-run";
+    const char *xvfb = "/usr/bin/xvfb-run";
     if (::access(xvfb, X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
     const std::string folder = quillet::testing::freshFolder("sdl");
@@ -36,7 +36,7 @@ TEST(WindowSdl, OpensPresentsAndClosesUnderXvfb) {
 // marked corners of a picture presented through the display appear where they were drawn. The test
 // runs itself again under the virtual X server to have a window.
 TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
-    const char* xvfb = "/usr/bin/xvfb-run";
+    const char *xvfb = "/usr/bin/xvfb-run";
     if (!std::getenv("QUILLET_SDL_PANEL_CHILD")) {
         if (::access(xvfb, X_OK) != 0)
             GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
@@ -52,13 +52,15 @@ TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
             folder + "/log.txt");
         ::unsetenv("QUILLET_SDL_PANEL_CHILD");
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0) << quillet::testing::readText(folder + "/log.txt");
+        EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0)
+            << quillet::testing::readText(folder + "/log.txt");
         return;
     }
     using namespace quillet;
     platform::PlatformOptions options;
     std::string error;
-    ASSERT_TRUE(platform::parsePlatformOptions({"--device", "rotated90", "--zoom", "1"}, options, error)) << error;
+    ASSERT_TRUE(platform::parsePlatformOptions({"--device", "rotated90", "--zoom", "1"}, options, error))
+        << error;
     ASSERT_TRUE(platform::startPlatform(options, error)) << error;
     detectDevice();
     Display display(platform::systemGameApi(), currentDisplayEnvironment());
@@ -66,12 +68,12 @@ TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
     const int w = platform::screenWidth(), h = platform::screenHeight();
     ASSERT_EQ(w, 320);
     std::vector<std::uint16_t> picture(std::size_t(w) * h, 0);
-    picture.front() = 0xF800;                  // top left, red
-    picture[std::size_t(w) - 1] = 0x07E0;      // top right, green
-    picture[std::size_t(h - 1) * w] = 0x001F;  // bottom left, blue
+    picture.front() = 0xF800;                 // top left, red
+    picture[std::size_t(w) - 1] = 0x07E0;     // top right, green
+    picture[std::size_t(h - 1) * w] = 0x001F; // bottom left, blue
     display.present({picture.data(), w, h, w * 2});
-    SDL_Window* window = SDL_GetWindowFromID(1);
-    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    SDL_Window *window = SDL_GetWindowFromID(1);
+    SDL_Renderer *renderer = window ? SDL_GetRenderer(window) : nullptr;
     ASSERT_NE(renderer, nullptr);
     // Draw the panel once more without presenting, so that the read sees this frame.
     SDL_RenderClear(renderer);
@@ -97,12 +99,12 @@ TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
 
 TEST(WindowSdlKeys, DesktopKeysStandForTheHandheldOnes) {
     const std::pair<int, int> cases[] = {
-        {SDLK_LEFT, 37},   {SDLK_UP, 38},       {SDLK_RIGHT, 39},   {SDLK_DOWN, 40},     {SDLK_RETURN, 13},
-        {SDLK_SPACE, 32},  {SDLK_DELETE, 46},   {SDLK_END, 35},     {SDLK_HOME, 36},     {SDLK_PAGEUP, 33},
-        {SDLK_PAGEDOWN, 34}, {SDLK_INSERT, 45}, {SDLK_TAB, 9},      {SDLK_RCTRL, 134},   {SDLK_F1, 0xC1},
-        {SDLK_F2, 0xC2},   {SDLK_F3, 0xC3},     {SDLK_F4, 0xC4},    {SDLK_a, 'A'},       {SDLK_z, 'Z'},
-        {SDLK_0, '0'},     {SDLK_9, '9'},       {SDLK_LCTRL, 0},    {SDLK_F5, 0},
+        {SDLK_LEFT, 37},     {SDLK_UP, 38},     {SDLK_RIGHT, 39}, {SDLK_DOWN, 40},   {SDLK_RETURN, 13},
+        {SDLK_SPACE, 32},    {SDLK_DELETE, 46}, {SDLK_END, 35},   {SDLK_HOME, 36},   {SDLK_PAGEUP, 33},
+        {SDLK_PAGEDOWN, 34}, {SDLK_INSERT, 45}, {SDLK_TAB, 9},    {SDLK_RCTRL, 134}, {SDLK_F1, 0xC1},
+        {SDLK_F2, 0xC2},     {SDLK_F3, 0xC3},   {SDLK_F4, 0xC4},  {SDLK_a, 'A'},     {SDLK_z, 'Z'},
+        {SDLK_0, '0'},       {SDLK_9, '9'},     {SDLK_LCTRL, 0},  {SDLK_F5, 0},
     };
-    for (const auto& [sdl, code] : cases)
+    for (const auto &[sdl, code] : cases)
         EXPECT_EQ(quillet::platform::handheldKeyCode(sdl), code) << SDL_GetKeyName(sdl);
 }

@@ -1,5 +1,5 @@
-#include "render/Colour.h"
 #include "render/LightTables.h"
+#include "render/Colour.h"
 #include "render/Mesh.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +89,8 @@ TEST(LightTablesTest, VertexAndFaceCoordinatesFollowTheWorldRotation) {
         int32_t s, t, face;
     };
     const Case cases[] = {
-        {65536, 0, 0, &identity, 254, 127, 2080 + 31},
-        {0, 65536, 0, &identity, 127, 254, 2080 + 31 * 64},
-        {-65536, 0, 0, &identity, 0, 127, 2080 - 31},
-        {0, 0, 65536, &identity, 127, 127, 2080},
+        {65536, 0, 0, &identity, 254, 127, 2080 + 31},    {0, 65536, 0, &identity, 127, 254, 2080 + 31 * 64},
+        {-65536, 0, 0, &identity, 0, 127, 2080 - 31},     {0, 0, 65536, &identity, 127, 127, 2080},
         {0, 65536, 0, &quarterTurn, 254, 127, 2080 + 31},
     };
     for (const Case &c : cases) {

@@ -72,9 +72,12 @@ TEST(Material, OpaqueForDrawingOrder) {
         int32_t transparency;
         bool withAlpha, keyOn, opaque;
     };
-    const Case cases[] = {{0, false, false, true}, {1, false, false, false}, {0, true, false, false},
-                          {0, true, true, true},   {40, true, true, false}};
-    for (const auto& c : cases) {
+    const Case cases[] = {{0, false, false, true},
+                          {1, false, false, false},
+                          {0, true, false, false},
+                          {0, true, true, true},
+                          {40, true, true, false}};
+    for (const auto &c : cases) {
         Material m;
         m.setTransparency(c.transparency);
         if (c.withAlpha) {
@@ -115,8 +118,9 @@ TEST(Material, TextureOffsetsAreTruncated16Dot16) {
         float u, v;
         int32_t uOffset, vOffset;
     };
-    const Case cases[] = {{1.0f, 0.25f, 0x10000, 0x4000}, {-1.5f, 2.4f, -0x18000, 0x26666}, {0.0f, -0.00001f, 0, 0}};
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {1.0f, 0.25f, 0x10000, 0x4000}, {-1.5f, 2.4f, -0x18000, 0x26666}, {0.0f, -0.00001f, 0, 0}};
+    for (const auto &c : cases) {
         Material m;
         m.setTextureOffsets(c.u, c.v);
         EXPECT_EQ(m.uOffset, c.uOffset);

@@ -41,8 +41,8 @@ TEST(Mesh, VertexNormalsOnlyForLitSmoothMaterials) {
         bool flat;
         bool expectNormals;
     };
-    for (const Case c : {Case{1, false, false}, Case{2, false, false}, Case{3, true, false}, Case{3, false, true},
-                         Case{5, false, true}}) {
+    for (const Case c : {Case{1, false, false}, Case{2, false, false}, Case{3, true, false},
+                         Case{3, false, true}, Case{5, false, true}}) {
         SCOPED_TRACE(c.detail);
         Material material;
         material.detailLevel = c.detail;
@@ -85,10 +85,12 @@ TEST(Mesh, NormalsEqualPlainDivision) {
     };
     for (int i = 0; i < 3000; ++i) {
         const float spread = i % 3 == 0 ? 4.0f : (i % 3 == 1 ? 0.25f : 300.0f);
-        mesh.addVertex(float(next(9)) * spread, float(next(9)) * spread, i % 5 == 0 ? 0.0f : float(next(9)) * spread);
+        mesh.addVertex(float(next(9)) * spread, float(next(9)) * spread,
+                       i % 5 == 0 ? 0.0f : float(next(9)) * spread);
     }
     for (int i = 0; i < 6000; ++i)
-        mesh.addFace(i % 3000, (i * 7 + 1 + std::abs(next(40))) % 3000, (i * 13 + 2 + std::abs(next(40))) % 3000);
+        mesh.addFace(i % 3000, (i * 7 + 1 + std::abs(next(40))) % 3000,
+                     (i * 13 + 2 + std::abs(next(40))) % 3000);
     prepareMesh(mesh, false);
 
     std::vector<int64_t> sums(mesh.vertices.size() * 3, 0);

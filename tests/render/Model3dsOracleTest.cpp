@@ -36,12 +36,12 @@ std::vector<OracleFile> oracleFiles() {
     // Several meshes, textured and plain materials, a mesh without mapping and one without material.
     OracleFile course;
     course.materials = {
-        {"grass", std::array<uint8_t, 3>{20, 160, 40}, std::nullopt, std::nullopt, 0.25f, "grass.gif", "", "", false,
-         false},
-        {"sand", std::array<uint8_t, 3>{230, 200, 120}, std::nullopt, int16_t(50), std::nullopt, "", "", "", true,
-         true},
-        {"glass", std::nullopt, std::array<float, 3>{0.5f, 0.25f, 1.0f}, int16_t(20), 0.75f, "tree.gif", "mask.gif",
-         "sky.jpg", false, false},
+        {"grass", std::array<uint8_t, 3>{20, 160, 40}, std::nullopt, std::nullopt, 0.25f, "grass.gif", "", "",
+         false, false},
+        {"sand", std::array<uint8_t, 3>{230, 200, 120}, std::nullopt, int16_t(50), std::nullopt, "", "", "",
+         true, true},
+        {"glass", std::nullopt, std::array<float, 3>{0.5f, 0.25f, 1.0f}, int16_t(20), 0.75f, "tree.gif",
+         "mask.gif", "sky.jpg", false, false},
     };
     course.meshes.push_back(gridMesh("fairway", 6, 37.5f, "grass"));
     MeshSpec bunker = gridMesh("bunker", 2, 3.0f, "sand");
@@ -53,8 +53,8 @@ std::vector<OracleFile> oracleFiles() {
     // The longest names both readers keep whole: 63 characters.
     OracleFile names;
     const std::string longMaterial(63, 'm');
-    names.materials = {{longMaterial, std::array<uint8_t, 3>{1, 2, 3}, std::nullopt, std::nullopt, std::nullopt,
-                        std::string(40, 't') + ".gif", "", "", false, false}};
+    names.materials = {{longMaterial, std::array<uint8_t, 3>{1, 2, 3}, std::nullopt, std::nullopt,
+                        std::nullopt, std::string(40, 't') + ".gif", "", "", false, false}};
     names.meshes.push_back(gridMesh(std::string(62, 'o') + "X", 2, -5.5f, longMaterial));
     names.meshes.push_back(gridMesh("Bb", 1, 1000.0f, longMaterial));
     files.push_back(names);
@@ -66,9 +66,11 @@ class Model3dsOracle : public ::testing::TestWithParam<size_t> {};
 TEST_P(Model3dsOracle, AgreesWithLib3ds) {
     const OracleFile spec = oracleFiles()[GetParam()];
     const std::vector<uint8_t> bytes = write3ds(spec.materials, spec.meshes);
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("quillet-oracle-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()) + ".3ds");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("quillet-oracle-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()) + ".3ds");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     Lib3dsFile *peer = lib3ds_file_load(path.c_str());
     std::filesystem::remove(path);
     ASSERT_NE(peer, nullptr);

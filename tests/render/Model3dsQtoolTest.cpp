@@ -24,8 +24,10 @@ TEST(Model3dsQtool, MeshesAndBounds) {
     bare.name = "bare";
     bare.points = {{0, 0, 0}};
     const auto bytes = write3ds({{"sand", {}, {}, {}, {}, "", "", "", false, false}}, {tri, bare});
-    const auto path = std::filesystem::temp_directory_path() / ("quillet-qtool-" + std::to_string(::getpid()) + ".3ds");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("quillet-qtool-" + std::to_string(::getpid()) + ".3ds");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     const auto run = quillet::testing::runQtool("3ds '" + path.string() + "'");
     EXPECT_EQ(run.status, 0);
     const std::string &out = run.out;

@@ -1,8 +1,8 @@
 // The reader's own rules, on small hand-built files: the axis change, mapping, names, percentages,
 // colours, and what damaged files give.
+#include "render/Model3ds.h"
 #include "framework/UserMessages.h"
 #include "render/FixedPoint.h"
-#include "render/Model3ds.h"
 #include "tests/render/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +153,13 @@ std::vector<uint8_t> floats(std::initializer_list<float> values) {
 
 TEST(Model3ds, MaterialSubset) {
     EXPECT_EQ(readMaterial([](ChunkWriter &) {}).colour, 0x969696u);
-    EXPECT_EQ(readMaterial([](ChunkWriter &w) { sub(w, 0xA020, 0x0011, {0x12, 0x34, 0x56}); }).colour, 0x123456u);
-    EXPECT_EQ(readMaterial([](ChunkWriter &w) { sub(w, 0xA020, 0x0010, floats({1.0f, 0.5f, 0.0f})); }).colour,
+    EXPECT_EQ(readMaterial([](ChunkWriter &w) {
+                  sub(w, 0xA020, 0x0011, {0x12, 0x34, 0x56});
+              }).colour,
+              0x123456u);
+    EXPECT_EQ(readMaterial([](ChunkWriter &w) {
+                  sub(w, 0xA020, 0x0010, floats({1.0f, 0.5f, 0.0f}));
+              }).colour,
               0xFF8000u);
     EXPECT_EQ(readMaterial([](ChunkWriter &w) { sub(w, 0xA080, 0x0011, {1, 2, 3}); }).emissive, 0x010203u);
     // An unknown colour form is black, and its body does not disturb what follows.
@@ -237,8 +242,8 @@ TEST(Model3ds, FaceMaterialByNameLastWins) {
 }
 
 TEST(Model3ds, NotA3dsFile) {
-    for (const std::vector<uint8_t> &bytes :
-         {std::vector<uint8_t>{}, std::vector<uint8_t>{0x4D, 0x4D, 6}, std::vector<uint8_t>{0x3D, 0x3D, 6, 0, 0, 0}}) {
+    for (const std::vector<uint8_t> &bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{0x4D, 0x4D, 6},
+                                              std::vector<uint8_t>{0x3D, 0x3D, 6, 0, 0, 0}}) {
         Messages messages;
         EXPECT_EQ(parse(bytes), nullptr);
         ASSERT_EQ(messages.seen.size(), 1u);
@@ -247,12 +252,14 @@ TEST(Model3ds, NotA3dsFile) {
 }
 
 TEST(Model3ds, DamagedFilesKeepWhatWasRead) {
-    const auto good = [](ChunkWriter &w) { object(w, "good", [](ChunkWriter &w) { vertices(w, {{1, 1, 1}}); }); };
+    const auto good = [](ChunkWriter &w) {
+        object(w, "good", [](ChunkWriter &w) { vertices(w, {{1, 1, 1}}); });
+    };
     struct Case {
         const char *what;
         std::function<void(ChunkWriter &)> bad;
-        size_t meshes;    // meshes read
-        size_t vertices;  // vertices of the last mesh
+        size_t meshes;   // meshes read
+        size_t vertices; // vertices of the last mesh
     };
     const Case cases[] = {
         // The vertex chunk claims more than its mesh holds: the mesh ends, the next object is read.
@@ -299,8 +306,9 @@ TEST(Model3ds, DamagedFilesKeepWhatWasRead) {
         EXPECT_EQ(node->meshes.back()->vertices.size(), c.vertices);
     }
     // Cut anywhere, a file reads without fault and keeps the meshes before the cut.
-    const auto whole = write3ds({{"m", std::array<uint8_t, 3>{1, 2, 3}, {}, {}, {}, "t.gif", "", "", false, false}},
-                                {gridMesh("a", 2, 1, "m"), gridMesh("b", 2, 1, "m")});
+    const auto whole =
+        write3ds({{"m", std::array<uint8_t, 3>{1, 2, 3}, {}, {}, {}, "t.gif", "", "", false, false}},
+                 {gridMesh("a", 2, 1, "m"), gridMesh("b", 2, 1, "m")});
     for (size_t cut = 6; cut < whole.size(); cut += 7) {
         auto node = parse(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
         ASSERT_NE(node, nullptr);
@@ -334,7 +342,9 @@ TEST(Model3ds, AlphaMapOfAnotherSizeIsReported) {
     });
     Messages messages;
     ModelTextures textures;
-    textures.resolve = [&](std::u16string_view name) { return name == u"small.gif" ? small.get() : large.get(); };
+    textures.resolve = [&](std::u16string_view name) {
+        return name == u"small.gif" ? small.get() : large.get();
+    };
     auto node = parseModel3ds(bytes, textures);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(messages.seen.size(), 2u);
@@ -356,7 +366,8 @@ TEST(Model3ds, AlphaMapOfAnotherSizeIsReported) {
 
 TEST(Model3ds, MissingFileIsReported) {
     Messages messages;
-    EXPECT_EQ(loadModel3ds(u"/nonexistent-quillet", u"\\sub\\hole.3ds", 1.0f, nullptr, {}, std::nullopt), nullptr);
+    EXPECT_EQ(loadModel3ds(u"/nonexistent-quillet", u"\\sub\\hole.3ds", 1.0f, nullptr, {}, std::nullopt),
+              nullptr);
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].rfind(u"Error: Error: can not find the 3DS file '", 0), 0u);
     EXPECT_NE(messages.seen[0].find(u"nonexistent-quillet/sub/hole.3ds'"), std::u16string::npos);

@@ -14,7 +14,7 @@ namespace quillet::test3ds {
 
 struct MaterialSpec {
     std::string name;
-    std::optional<std::array<uint8_t, 3>> diffuse; // byte form
+    std::optional<std::array<uint8_t, 3>> diffuse;    // byte form
     std::optional<std::array<float, 3>> diffuseFloat; // 0-1 float form
     std::optional<int16_t> transparencyPercent;       // whole percent form
     std::optional<float> shininessStrength;           // fraction form

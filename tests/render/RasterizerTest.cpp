@@ -1,6 +1,6 @@
+#include "render/Rasterizer.h"
 #include "render/Colour.h"
 #include "render/Material.h"
-#include "render/Rasterizer.h"
 #include "scene/Scene3D.h"
 #include "scene/Texture.h"
 
@@ -28,7 +28,8 @@ struct Surface {
     RasterTarget target() {
         RasterTarget t;
         t.bitsPerPixel = bits;
-        t.origin = bits == 16 ? reinterpret_cast<uint8_t *>(pixels16.data()) : reinterpret_cast<uint8_t *>(pixels32.data());
+        t.origin = bits == 16 ? reinterpret_cast<uint8_t *>(pixels16.data())
+                              : reinterpret_cast<uint8_t *>(pixels32.data());
         t.pitch = kSize * (bits == 16 ? 2 : 4);
         t.width = t.height = kSize;
         t.depth = depth.data();
@@ -111,21 +112,21 @@ TEST(RasterizerTest, TrianglesSharingAnEdgeNeverBothDrawIt) {
         int32_t x[4], y[4];
     };
     const Quad quads[] = {
-        {{0, 8, 8, 0}, {0, 0, 8, 8}},
-        {{1, 13, 11, 0}, {0, 3, 14, 9}},
-        {{3, 15, 9, 2}, {1, 5, 15, 12}},
-        {{-4, 12, 20, 5}, {-3, 2, 18, 11}}, // partly outside the surface
-        {{7, 15, 8, 0}, {0, 7, 15, 8}},     // a diamond
+        {{0, 8, 8, 0}, {0, 0, 8, 8}},    {{1, 13, 11, 0}, {0, 3, 14, 9}},
+        {{3, 15, 9, 2}, {1, 5, 15, 12}}, {{-4, 12, 20, 5}, {-3, 2, 18, 11}}, // partly outside the surface
+        {{7, 15, 8, 0}, {0, 7, 15, 8}},                                      // a diamond
     };
     for (const Quad &q : quads) {
         for (int diagonal = 0; diagonal < 2; ++diagonal) {
             const int a = diagonal, b = diagonal + 1, c = diagonal + 2, d = (diagonal + 3) % 4;
-            const PixelSet first = drawOne(corner(q.x[a], q.y[a]), corner(q.x[b], q.y[b]), corner(q.x[c], q.y[c]));
-            const PixelSet second = drawOne(corner(q.x[c], q.y[c]), corner(q.x[d], q.y[d]), corner(q.x[a], q.y[a]));
+            const PixelSet first =
+                drawOne(corner(q.x[a], q.y[a]), corner(q.x[b], q.y[b]), corner(q.x[c], q.y[c]));
+            const PixelSet second =
+                drawOne(corner(q.x[c], q.y[c]), corner(q.x[d], q.y[d]), corner(q.x[a], q.y[a]));
             ASSERT_FALSE(first.empty());
             for (const auto &p : first)
-                EXPECT_EQ(second.count(p), 0u) << "quad " << q.x[0] << "," << q.y[0] << " diagonal " << diagonal
-                                               << " pixel " << p.first << "," << p.second;
+                EXPECT_EQ(second.count(p), 0u) << "quad " << q.x[0] << "," << q.y[0] << " diagonal "
+                                               << diagonal << " pixel " << p.first << "," << p.second;
         }
     }
     // The two halves of the square tile it without a gap.
@@ -191,7 +192,8 @@ TEST(RasterizerTest, EachShadingModeOnAKnownTexelAndLightEntry) {
         {"lit flat", 3, 0, 0, 0, false, true, 0x102132},
         {"specular", 4, 0, 128, 0, true, false, addSaturate(0x7F7F7F, litTexel) & 0xFFFFFF},
         {"specular blended", 4, 128, 0, 0, true, false, addSaturate(0, 0x8E5F4F)},
-        {"emissive", 5, 0, 64, 0x010203, true, false, addSaturate(0x3F3F3F, addSaturate(litTexel, 0x010203)) & 0xFFFFFF},
+        {"emissive", 5, 0, 64, 0x010203, true, false,
+         addSaturate(0x3F3F3F, addSaturate(litTexel, 0x010203)) & 0xFFFFFF},
     };
     const auto tex = texture(2, 2, {kTexel, kTexel, kTexel, kTexel});
     const LightTables tables = centreLit(32);
@@ -253,7 +255,7 @@ TEST(RasterizerTest, TextureCoordinatesWrapInBothDirections) {
         uint32_t texel;
     };
     const Case cases[] = {
-        {0.25, 0.25, 1}, {0.75, 0.25, 2}, {0.25, 0.75, 3}, {2.75, 0.25, 2},  {-0.25, 0.25, 2},
+        {0.25, 0.25, 1},  {0.75, 0.25, 2},   {0.25, 0.75, 3}, {2.75, 0.25, 2},   {-0.25, 0.25, 2},
         {0.25, -0.25, 3}, {-1.75, -3.25, 3}, {5.25, 7.75, 3}, {-0.75, -0.75, 1},
     };
     const LightTables tables(32);

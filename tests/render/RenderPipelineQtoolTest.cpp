@@ -1,6 +1,6 @@
 // qtool render draws a model file into a PNG picture through the real renderer.
-#include "support/RunQtool.h"
 #include "platform/png.h"
+#include "support/RunQtool.h"
 #include "tests/render/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +21,20 @@ std::pair<int, std::string> run(const std::string &arguments) {
 }
 
 TEST(RenderPipelineQtool, DrawsAModelIntoAPictureOfTheAskedSize) {
-    const auto folder = std::filesystem::temp_directory_path() / ("quillet-render-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quillet-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    MaterialSpec material{"ground", std::array<uint8_t, 3>{200, 180, 40}, {}, {}, {}, "", "", "", true, false};
+    MaterialSpec material{"ground", std::array<uint8_t, 3>{200, 180, 40}, {}, {}, {}, "", "", "", true,
+                          false};
     const auto bytes = write3ds({material}, {gridMesh("ground", 6, 10.0f, "ground")});
     const auto model = folder / "ground.3ds";
-    std::ofstream(model, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(model, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     const auto picture = folder / "ground.png";
 
     for (const char *bits : {"16", "32"}) {
-        const auto [code, out] = run("'" + model.string() + "' --out '" + picture.string() + "' --size 40x30 --bpp " +
-                                     bits + " --frames 2 --fog 50,400,203040");
+        const auto [code, out] = run("'" + model.string() + "' --out '" + picture.string() +
+                                     "' --size 40x30 --bpp " + bits + " --frames 2 --fog 50,400,203040");
         EXPECT_EQ(code, 0) << bits;
         const size_t last = out.rfind("fps ");
         EXPECT_NE(last, std::string::npos) << out;

@@ -1,5 +1,5 @@
-#include "render/Colour.h"
 #include "render/RenderPipeline.h"
+#include "render/Colour.h"
 #include "render/SubdivisionPolicy.h"
 #include "scene/Group3D.h"
 #include "scene/Scene3D.h"
@@ -58,7 +58,8 @@ void buildCube(Mesh &mesh, Material &) {
             const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             for (int k = 0; k < 4; ++k)
                 q[k] = (side << axis) | (corners[k][0] << a) | (corners[k][1] << b);
-            for (const auto &tri : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+            for (const auto &tri :
+                 {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
                 auto at = [&](int i) {
                     const Vertex &v = mesh.vertices[size_t(i)];
                     return fromFixed(v.x, v.y, v.z);
@@ -98,9 +99,9 @@ TEST(RenderPipelineTest, ACubeSeenAlongEachAxisShowsItsNearFaceAsACentredSquare)
     struct View {
         Vec3 eye, up;
     };
-    const View views[] = {{Vec3(10, 0, 0), Vec3(0, 1, 0)},  {Vec3(-10, 0, 0), Vec3(0, 1, 0)},
-                          {Vec3(0, 10, 0), Vec3(0, 0, 1)},  {Vec3(0, -10, 0), Vec3(0, 0, 1)},
-                          {Vec3(0, 0, 10), Vec3(0, 1, 0)},  {Vec3(0, 0, -10), Vec3(0, 1, 0)}};
+    const View views[] = {{Vec3(10, 0, 0), Vec3(0, 1, 0)}, {Vec3(-10, 0, 0), Vec3(0, 1, 0)},
+                          {Vec3(0, 10, 0), Vec3(0, 0, 1)}, {Vec3(0, -10, 0), Vec3(0, 0, 1)},
+                          {Vec3(0, 0, 10), Vec3(0, 1, 0)}, {Vec3(0, 0, -10), Vec3(0, 1, 0)}};
     for (const View &v : views) {
         world.look(v.eye, v.up);
         world.pipeline->render(0.04f);
@@ -183,7 +184,8 @@ TEST(RenderPipelineTest, SixteenAndThirtyTwoBitFramesAgreeAfterReduction) {
         std::vector<uint16_t> out;
         for (int32_t y = 0; y < 48; ++y)
             for (int32_t x = 0; x < 48; ++x)
-                out.push_back(bits == 16 ? uint16_t(world.image().pixel(x, y)) : toRgb565(world.image().pixel(x, y)));
+                out.push_back(bits == 16 ? uint16_t(world.image().pixel(x, y))
+                                         : toRgb565(world.image().pixel(x, y)));
         return out;
     };
     EXPECT_EQ(picture(16, 1), picture(32, 1));
@@ -237,7 +239,6 @@ TEST(RenderPipelineTest, ASubdivisionPolicySplitsTrianglesIntoFourPerLevel) {
         EXPECT_EQ(drawnBox(world.image()).count, 17 * 17) << levels;
     }
 }
-
 
 // A square of side 2 facing the camera at depth z (two-sided), in its own mesh and material.
 void addSquare(Group3D &group, const std::u16string &name, float z, uint32_t colour, int32_t transparency) {

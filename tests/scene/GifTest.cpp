@@ -38,7 +38,7 @@ peers::GifFrame frame(int left, int top, int w, int h, int colours, uint32_t see
     return f;
 }
 
-std::vector<Image> decode(const std::vector<uint8_t>& bytes, bool sixteen = false, bool first = false) {
+std::vector<Image> decode(const std::vector<uint8_t> &bytes, bool sixteen = false, bool first = false) {
     Image::setDisplayDepth(16);
     std::vector<Image> frames;
     decodeGif(bytes, u"test.gif", frames, first, sixteen);
@@ -46,7 +46,7 @@ std::vector<Image> decode(const std::vector<uint8_t>& bytes, bool sixteen = fals
 }
 
 // Compares our frames with giflib's, composed by the same rules.
-void expectSameAsGiflib(const std::vector<uint8_t>& bytes, const char* what) {
+void expectSameAsGiflib(const std::vector<uint8_t> &bytes, const char *what) {
     int w = 0, h = 0;
     std::vector<peers::ComposedFrame> reference;
     ASSERT_TRUE(peers::decodeGifReference(bytes, w, h, reference)) << what;
@@ -54,7 +54,7 @@ void expectSameAsGiflib(const std::vector<uint8_t>& bytes, const char* what) {
         const auto frames = decode(bytes, sixteen);
         ASSERT_EQ(frames.size(), reference.size()) << what;
         for (size_t i = 0; i < frames.size(); ++i) {
-            const Image& f = frames[i];
+            const Image &f = frames[i];
             ASSERT_EQ(f.width(), w);
             ASSERT_EQ(f.height(), h);
             EXPECT_EQ(f.bitsPerPixel(), sixteen ? 16 : 32);
@@ -88,7 +88,7 @@ struct RawGif {
         if (globalExponent >= 0)
             table(palette(2 << globalExponent, 1));
     }
-    void table(const std::vector<uint32_t>& p) {
+    void table(const std::vector<uint32_t> &p) {
         for (uint32_t c : p) {
             u8(int(c >> 16));
             u8(int(c >> 8) & 0xFF);
@@ -105,8 +105,8 @@ struct RawGif {
         u8(0);
     }
     // An image with LZW data made of codes of the given widths.
-    void image(int left, int top, int w, int h, int minCodeSize, std::initializer_list<std::pair<int, int>> codes,
-               bool interlaced = false) {
+    void image(int left, int top, int w, int h, int minCodeSize,
+               std::initializer_list<std::pair<int, int>> codes, bool interlaced = false) {
         u8(0x2C);
         u16(left);
         u16(top);
@@ -131,7 +131,8 @@ struct RawGif {
         for (size_t at = 0; at < data.size(); at += 255) {
             const size_t n = std::min<size_t>(255, data.size() - at);
             u8(int(n));
-            bytes.insert(bytes.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+            bytes.insert(bytes.end(), data.begin() + std::ptrdiff_t(at),
+                         data.begin() + std::ptrdiff_t(at + n));
         }
         u8(0);
     }
@@ -140,15 +141,16 @@ struct RawGif {
 
 // The values a b a b a b a b with a = 1, b = 2 at minimum code size 2: codes a, b, ab, then aba which
 // is the code being defined.
-const std::initializer_list<std::pair<int, int>> kAbab = {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {8, 4}, {2, 4}, {5, 4}};
+const std::initializer_list<std::pair<int, int>> kAbab = {{4, 3}, {1, 3}, {2, 3}, {6, 3},
+                                                          {8, 4}, {2, 4}, {5, 4}};
 const std::initializer_list<std::pair<int, int>> kAbabWithoutClear = {{1, 3}, {2, 3}, {6, 3},
-                                                                     {8, 4}, {2, 4}, {5, 4}};
+                                                                      {8, 4}, {2, 4}, {5, 4}};
 
 } // namespace
 
 TEST(Gif, FramesEqualGiflibsForEveryCodeSizeAndLayout) {
     struct Case {
-        const char* what;
+        const char *what;
         int screenW, screenH;
         int globalColours; // 0: no global table
         std::vector<peers::GifFrame> frames;
@@ -162,7 +164,8 @@ TEST(Gif, FramesEqualGiflibsForEveryCodeSizeAndLayout) {
         cases.push_back(c);
     }
     {
-        Case c{"interlaced 1x10 and 3 rows", 5, 10, 16, {frame(0, 0, 1, 10, 16, 8), frame(1, 2, 4, 3, 16, 9)}};
+        Case c{
+            "interlaced 1x10 and 3 rows", 5, 10, 16, {frame(0, 0, 1, 10, 16, 8), frame(1, 2, 4, 3, 16, 9)}};
         c.frames[0].interlaced = c.frames[1].interlaced = true;
         cases.push_back(c);
     }
@@ -179,7 +182,10 @@ TEST(Gif, FramesEqualGiflibsForEveryCodeSizeAndLayout) {
     }
     // Every disposal method, with and without transparency, on frames smaller than the screen.
     for (int disposal = 0; disposal <= 3; ++disposal) {
-        Case c{"disposal", 31, 17, 16,
+        Case c{"disposal",
+               31,
+               17,
+               16,
                {frame(0, 0, 31, 17, 16, 1), frame(4, 3, 11, 9, 16, 2), frame(9, 1, 15, 13, 16, 3),
                 frame(0, 0, 3, 2, 16, 4)}};
         for (size_t i = 0; i < c.frames.size(); ++i) {
@@ -199,7 +205,7 @@ TEST(Gif, FramesEqualGiflibsForEveryCodeSizeAndLayout) {
         c.frames[0].disposal = 2;
         cases.push_back(c);
     }
-    for (auto& c : cases) {
+    for (auto &c : cases) {
         peers::GifFile file;
         file.width = c.screenW;
         file.height = c.screenH;
@@ -224,7 +230,7 @@ TEST(Gif, LargeFramesFillTheCodeTableAndClearIt) {
 TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
     const auto colours = palette(4, 1);
     struct Case {
-        const char* what;
+        const char *what;
         RawGif gif;
         std::vector<uint32_t> expected; // the first frame, 0x00RRGGBB
     };
@@ -282,7 +288,17 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         Case c{"interlaced rows in place", {}, {}};
         c.gif.screen(1, 10, 3);
         c.gif.image(0, 0, 1, 10, 4,
-                    {{16, 5}, {0, 5}, {8, 5}, {4, 5}, {2, 5}, {6, 5}, {1, 5}, {3, 5}, {5, 5}, {7, 5}, {9, 5},
+                    {{16, 5},
+                     {0, 5},
+                     {8, 5},
+                     {4, 5},
+                     {2, 5},
+                     {6, 5},
+                     {1, 5},
+                     {3, 5},
+                     {5, 5},
+                     {7, 5},
+                     {9, 5},
                      {17, 5}},
                     true);
         const auto p = palette(16, 1);
@@ -295,7 +311,17 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         Case c{"interlaced rows in place, frame larger than the screen", {}, {}};
         c.gif.screen(1, 3, 3);
         c.gif.image(0, 0, 1, 10, 4,
-                    {{16, 5}, {0, 5}, {8, 5}, {4, 5}, {2, 5}, {6, 5}, {1, 5}, {3, 5}, {5, 5}, {7, 5}, {9, 5},
+                    {{16, 5},
+                     {0, 5},
+                     {8, 5},
+                     {4, 5},
+                     {2, 5},
+                     {6, 5},
+                     {1, 5},
+                     {3, 5},
+                     {5, 5},
+                     {7, 5},
+                     {9, 5},
                      {17, 5}},
                     true);
         const auto p = palette(16, 1);
@@ -308,7 +334,7 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         c.gif.image(0, 0, 0, 1, 2, kAbab);
         cases.push_back(std::move(c));
     }
-    for (auto& c : cases) {
+    for (auto &c : cases) {
         c.gif.end();
         MessageLog log;
         const auto frames = decode(c.gif.bytes);
@@ -348,7 +374,7 @@ TEST(Gif, DisposalStartsEachFrameAsThePreviousAsks) {
 
 TEST(Gif, BadStreamsDropTheFrameAndGoOn) {
     struct Case {
-        const char* what;
+        const char *what;
         int minCodeSize;
         std::initializer_list<std::pair<int, int>> codes;
     };
@@ -361,7 +387,7 @@ TEST(Gif, BadStreamsDropTheFrameAndGoOn) {
         {"minimum code size 12", 12, {{4096, 13}, {1, 13}}},
     };
     const auto colours = palette(4, 1);
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         RawGif gif;
         gif.screen(2, 1, 1);
         gif.image(0, 0, 2, 1, c.minCodeSize, c.codes);
@@ -379,9 +405,9 @@ TEST(Gif, BadStreamsDropTheFrameAndGoOn) {
 
 TEST(Gif, FilesThatGiveNoFrameSaySo) {
     struct Case {
-        const char* what;
+        const char *what;
         std::vector<uint8_t> bytes;
-        const char16_t* message;
+        const char16_t *message;
     };
     RawGif zero;
     zero.screen(0, 0, 1);
@@ -404,7 +430,7 @@ TEST(Gif, FilesThatGiveNoFrameSaySo) {
         {"screen beyond the pixel cap", huge.bytes, u"Premature End Of Image File"},
         {"extensions only", onlyExtensions.bytes, u"Premature End Of Image File"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         MessageLog log;
         EXPECT_TRUE(decode(c.bytes).empty()) << c.what;
         ASSERT_EQ(log.messages.size(), 1u) << c.what;
@@ -420,7 +446,7 @@ TEST(Gif, TruncatedFilesKeepWhatWasDecoded) {
     animation.globalPalette = palette(16, 4);
     animation.frames = {frame(0, 0, 19, 11, 16, 1), frame(2, 3, 7, 5, 16, 2), frame(0, 0, 19, 11, 16, 3)};
     animation.frames[1].interlaced = true;
-    for (auto& f : animation.frames)
+    for (auto &f : animation.frames)
         f.control = true, f.disposal = 1, f.transparentIndex = 3;
     peers::GifFile still; // code size 8, interlaced, a local palette
     still.width = 23;
@@ -428,7 +454,7 @@ TEST(Gif, TruncatedFilesKeepWhatWasDecoded) {
     still.frames = {frame(0, 0, 23, 17, 256, 9)};
     still.frames[0].interlaced = true;
     still.frames[0].localPalette = palette(256, 8);
-    for (const auto* file : {&animation, &still}) {
+    for (const auto *file : {&animation, &still}) {
         const auto bytes = peers::encodeGif(*file);
         const auto whole = decode(bytes);
         ASSERT_EQ(whole.size(), file->frames.size());

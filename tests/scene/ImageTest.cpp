@@ -21,14 +21,16 @@ Image pattern(int w, int h, bool sixteen) {
         for (int x = 0; x < w; ++x) {
             const uint32_t v = uint32_t(y * 256 + x + 1);
             if (sixteen)
-                reinterpret_cast<uint16_t*>(image.row(y))[x] = uint16_t(v);
+                reinterpret_cast<uint16_t *>(image.row(y))[x] = uint16_t(v);
             else
-                reinterpret_cast<uint32_t*>(image.row(y))[x] = v;
+                reinterpret_cast<uint32_t *>(image.row(y))[x] = v;
         }
     return image;
 }
 
-uint32_t at(const Image& image, int x, int y) { return image.pixel(x, y); }
+uint32_t at(const Image &image, int x, int y) {
+    return image.pixel(x, y);
+}
 
 } // namespace
 
@@ -40,15 +42,14 @@ TEST(MemoryStream, ReadsWholeElementsUpToTheEnd) {
         int32_t start, elementSize, count, expected, endPosition;
     };
     const Case cases[] = {
-        {10, 1, 4096, 10, 20}, // fewer bytes left than asked
-        {10, 4, 100, 2, 18},   // only whole elements
-        {0, 2, 3, 3, 6},
-        {20, 1, 1, 0, 20},     // at the end
-        {25, 1, 1, 0, 25},     // seeked past the end
-        {-4, 1, 8, 0, -4},     // seeked before the start
+        {10, 1, 4096, 10, 20},                    // fewer bytes left than asked
+        {10, 4, 100, 2, 18},                      // only whole elements
+        {0, 2, 3, 3, 6},       {20, 1, 1, 0, 20}, // at the end
+        {25, 1, 1, 0, 25},                        // seeked past the end
+        {-4, 1, 8, 0, -4},                        // seeked before the start
         {0, 0, 5, 0, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         MemoryStream s(data, 20);
         s.seek(c.start);
         uint8_t out[4096] = {};
@@ -73,11 +74,11 @@ TEST(Image, CreateFollowsThePitchRuleAndDepth) {
         int32_t bits, pitch;
     };
     const Case cases[] = {
-        {1, 3, 16, true, 16, 4},  {2, 3, 16, true, 16, 4},  {3, 3, 16, true, 16, 8},
+        {1, 3, 16, true, 16, 4},   {2, 3, 16, true, 16, 4},    {3, 3, 16, true, 16, 8},
         {3, 3, 16, false, 32, 12}, {-5, -2, 16, true, 16, 12}, // absolute values
-        {3, 2, 24, true, 32, 12}, {3, 2, 8, true, 16, 8},
+        {3, 2, 24, true, 32, 12},  {3, 2, 8, true, 16, 8},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Image::setDisplayDepth(c.displayDepth);
         Image image;
         ASSERT_TRUE(image.create(c.w, c.h, c.useDisplayDepth));
@@ -106,9 +107,9 @@ TEST(Image, CopyClipsAndSkipsTheKey) {
         ASSERT_EQ(source.nativeColour(keyRgb), at(source, 2, 0));
         // Make the key appear inside the copied part too.
         if (sixteen)
-            reinterpret_cast<uint16_t*>(source.row(1))[5] = uint16_t(source.nativeColour(keyRgb));
+            reinterpret_cast<uint16_t *>(source.row(1))[5] = uint16_t(source.nativeColour(keyRgb));
         else
-            reinterpret_cast<uint32_t*>(source.row(1))[5] = keyRgb;
+            reinterpret_cast<uint32_t *>(source.row(1))[5] = keyRgb;
 
         Image target;
         ASSERT_TRUE(target.create(20, 12, sixteen));
@@ -140,9 +141,9 @@ TEST(Image, CopyIgnoresRectanglesOutsideAndMixedFormats) {
     struct Case {
         int dx, dy, sx, sy, w, h;
     };
-    const Case outside[] = {{6, 0, 0, 0, 4, 4}, {0, 6, 0, 0, 4, 4}, {-4, 0, 0, 0, 4, 4},
+    const Case outside[] = {{6, 0, 0, 0, 4, 4},  {0, 6, 0, 0, 4, 4}, {-4, 0, 0, 0, 4, 4},
                             {0, -4, 0, 0, 4, 4}, {0, 0, 4, 0, 4, 4}, {0, 0, 0, 0, 0, 4}};
-    for (const auto& c : outside) {
+    for (const auto &c : outside) {
         Image::copy(source, target, c.dx, c.dy, c.sx, c.sy, c.w, c.h, true);
         for (int32_t i = 0; i < target.sizeBytes(); ++i)
             ASSERT_EQ(target.pixels()[i], 0) << c.dx << "," << c.dy;
@@ -166,9 +167,9 @@ TEST(Image, StretchShrinkingBothWaysAveragesWithNeighbours) {
             for (int x = 0; x < 64; ++x) {
                 const uint32_t rgb = uint32_t((x * 4) << 16 | (y * 4) << 8 | ((x + y) & 31) << 3);
                 if (sixteen)
-                    reinterpret_cast<uint16_t*>(source.row(y))[x] = quillet::toRgb565(rgb);
+                    reinterpret_cast<uint16_t *>(source.row(y))[x] = quillet::toRgb565(rgb);
                 else
-                    reinterpret_cast<uint32_t*>(source.row(y))[x] = rgb;
+                    reinterpret_cast<uint32_t *>(source.row(y))[x] = rgb;
             }
         auto mean = [&](uint32_t a, uint32_t b) -> uint32_t {
             if (!sixteen)
@@ -229,7 +230,8 @@ TEST(Image, StretchStepsClipsAndKeys) {
         Image::stretch(small, wide, 0, 0, 7, 5, -1, -1, -1, -1, false);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
-                ASSERT_EQ(at(wide, x, y), at(small, (x * stepX) >> 12, (y * (2 * 4096 / 5)) >> 12)) << x << "," << y;
+                ASSERT_EQ(at(wide, x, y), at(small, (x * stepX) >> 12, (y * (2 * 4096 / 5)) >> 12))
+                    << x << "," << y;
     }
     // A source rectangle running past the source never reads outside it (the sanitizer watches).
     Image big;
@@ -281,8 +283,8 @@ TEST(Image, FillAndClearTheWholeImage) {
 TEST(Image, LoadPicksTheDecoderByExtension) {
     MessageLog log;
     struct Case {
-        const char16_t* path;
-        const char16_t* message;
+        const char16_t *path;
+        const char16_t *message;
     };
     const Case cases[] = {
         {u"missing.Jpg", u"Error: missing.Jpg is not a supported image."},
@@ -291,7 +293,7 @@ TEST(Image, LoadPicksTheDecoderByExtension) {
         {u"missing.jpeg.bak", u"Error: can not find the image 'missing.jpeg.bak'."},
         {u"missing.GIF", u"Error: can not find the image 'missing.GIF'."},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         log.messages.clear();
         Image image;
         EXPECT_FALSE(image.load(c.path, false));

@@ -17,7 +17,7 @@ const std::u16string kMessage = u"Error happened when loading image:\ntest.jpg\n
 
 TEST(Jpeg, PixelsEqualLibjpegsRgbOutput) {
     struct Case {
-        const char* what;
+        const char *what;
         peers::JpegOptions options;
     };
     const Case cases[] = {
@@ -30,7 +30,7 @@ TEST(Jpeg, PixelsEqualLibjpegsRgbOutput) {
         {"one pixel", {1, 1, false, false, 85, 2, 2}},
         {"64 scans", {24, 16, false, false, 85, 1, 1, false, 64}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const auto bytes = peers::encodeJpeg(c.options);
         int w = 0, h = 0;
         std::vector<uint8_t> rgb;
@@ -47,7 +47,7 @@ TEST(Jpeg, PixelsEqualLibjpegsRgbOutput) {
             EXPECT_EQ(image.transparentColor, quillet::kNoColour);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const uint8_t* p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                    const uint8_t *p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
                     const uint32_t r = p[0], g = p[1], b = p[2];
                     const uint32_t expected =
                         sixteen ? ((g >> 2) << 5) | (b >> 3) | ((r >> 3) << 11) : b | (g << 8) | (r << 16);
@@ -89,7 +89,7 @@ TEST(Jpeg, UndecodableFilesFailWithOneMessageAndNoLeak) {
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(peers::decodeJpegReference(manyScans, w, h, rgb));
     struct Case {
-        const char* what;
+        const char *what;
         std::vector<uint8_t> bytes;
         bool decodes; // the library may still make a picture of damaged data
     };
@@ -101,7 +101,7 @@ TEST(Jpeg, UndecodableFilesFailWithOneMessageAndNoLeak) {
         {"more scans than the cap", manyScans, false},
         {"damaged data", badHuffman, true},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         MessageLog log;
         Image image;
         const bool ok = decodeJpeg(image, c.bytes, u"test.jpg", false);
@@ -121,7 +121,7 @@ TEST(Jpeg, LoadReadsTheFileByItsExtension) {
     testing_support::writeFile(dir / "pic.JPEG", bytes);
     testing_support::writeFile(dir / "pic.jpg", bytes);
     testing_support::writeFile(dir / "pic.JpG", bytes);
-    for (const char* name : {"pic.JPEG", "pic.jpg"}) {
+    for (const char *name : {"pic.JPEG", "pic.jpg"}) {
         Image image;
         EXPECT_TRUE(image.load(testing_support::u16(dir / name), true)) << name;
         EXPECT_EQ(image.width(), 20);
@@ -129,5 +129,6 @@ TEST(Jpeg, LoadReadsTheFileByItsExtension) {
     Image image;
     EXPECT_FALSE(image.load(testing_support::u16(dir / "pic.JpG"), true));
     ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].text, u"Error: " + testing_support::u16(dir / "pic.JpG") + u" is not a supported image.");
+    EXPECT_EQ(log.messages[0].text,
+              u"Error: " + testing_support::u16(dir / "pic.JpG") + u" is not a supported image.");
 }

@@ -12,26 +12,26 @@ namespace peers {
 
 namespace {
 
-int writeToVector(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+int writeToVector(GifFileType *gif, const GifByteType *data, int length) {
+    auto *out = static_cast<std::vector<uint8_t> *>(gif->UserData);
     out->insert(out->end(), data, data + length);
     return length;
 }
 
 struct Reader {
-    const std::vector<uint8_t>* bytes;
+    const std::vector<uint8_t> *bytes;
     size_t at;
 };
 
-int readFromVector(GifFileType* gif, GifByteType* data, int length) {
-    auto* in = static_cast<Reader*>(gif->UserData);
+int readFromVector(GifFileType *gif, GifByteType *data, int length) {
+    auto *in = static_cast<Reader *>(gif->UserData);
     const size_t n = std::min(size_t(length), in->bytes->size() - in->at);
     std::memcpy(data, in->bytes->data() + in->at, n);
     in->at += n;
     return int(n);
 }
 
-ColorMapObject* makeMap(const std::vector<uint32_t>& palette) {
+ColorMapObject *makeMap(const std::vector<uint32_t> &palette) {
     if (palette.empty())
         return nullptr;
     std::vector<GifColorType> colours(palette.size());
@@ -40,25 +40,25 @@ ColorMapObject* makeMap(const std::vector<uint32_t>& palette) {
     return GifMakeMapObject(int(palette.size()), colours.data());
 }
 
-uint32_t mapColour(const ColorMapObject* map, int index) {
+uint32_t mapColour(const ColorMapObject *map, int index) {
     if (!map || index >= map->ColorCount)
         return 0;
-    const GifColorType& c = map->Colors[index];
+    const GifColorType &c = map->Colors[index];
     return uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
 }
 
 } // namespace
 
-std::vector<uint8_t> encodeGif(const GifFile& file) {
+std::vector<uint8_t> encodeGif(const GifFile &file) {
     std::vector<uint8_t> out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, writeToVector, &error);
+    GifFileType *gif = EGifOpen(&out, writeToVector, &error);
     if (!gif)
         return {};
     EGifSetGifVersion(gif, true);
-    ColorMapObject* global = makeMap(file.globalPalette);
+    ColorMapObject *global = makeMap(file.globalPalette);
     EGifPutScreenDesc(gif, file.width, file.height, 8, file.background, global);
-    for (const GifFrame& f : file.frames) {
+    for (const GifFrame &f : file.frames) {
         if (f.control) {
             GraphicsControlBlock gcb{};
             gcb.DisposalMode = f.disposal;
@@ -68,7 +68,7 @@ std::vector<uint8_t> encodeGif(const GifFile& file) {
             const int n = EGifGCBToExtension(&gcb, ext);
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, n, ext);
         }
-        ColorMapObject* local = makeMap(f.localPalette);
+        ColorMapObject *local = makeMap(f.localPalette);
         EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, local);
         std::vector<GifPixelType> line(size_t(f.width));
         // Interlaced rows go to the encoder in the order they are stored.
@@ -95,11 +95,11 @@ std::vector<uint8_t> encodeGif(const GifFile& file) {
     return out;
 }
 
-bool decodeGifReference(const std::vector<uint8_t>& bytes, int& width, int& height,
-                        std::vector<ComposedFrame>& frames) {
+bool decodeGifReference(const std::vector<uint8_t> &bytes, int &width, int &height,
+                        std::vector<ComposedFrame> &frames) {
     Reader reader{&bytes, 0};
     int error = 0;
-    GifFileType* gif = DGifOpen(&reader, readFromVector, &error);
+    GifFileType *gif = DGifOpen(&reader, readFromVector, &error);
     if (!gif)
         return false;
     if (DGifSlurp(gif) != GIF_OK) {
@@ -119,9 +119,9 @@ bool decodeGifReference(const std::vector<uint8_t>& bytes, int& width, int& heig
     grey.ColorCount = 256;
     grey.BitsPerPixel = 8;
     grey.Colors = ramp.data();
-    const ColorMapObject* global = gif->SColorMap ? gif->SColorMap : &grey;
+    const ColorMapObject *global = gif->SColorMap ? gif->SColorMap : &grey;
     for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
+        const SavedImage &image = gif->SavedImages[i];
         GraphicsControlBlock gcb{};
         const bool hasControl = DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK;
         if (hasControl) {
@@ -133,12 +133,13 @@ bool decodeGifReference(const std::vector<uint8_t>& bytes, int& width, int& heig
         if (i > 0 && previousDisposal == 1)
             frame.pixels = frames.back().pixels;
         else if (i > 0 && previousDisposal == 2)
-            frame.pixels.assign(screen, mapColour(global, latestTransparency ? latestIndex : gif->SBackGroundColor));
+            frame.pixels.assign(screen,
+                                mapColour(global, latestTransparency ? latestIndex : gif->SBackGroundColor));
         else
             frame.pixels.assign(screen, 0);
         previousDisposal = hasControl ? gcb.DisposalMode : 0;
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : global;
-        const GifImageDesc& d = image.ImageDesc;
+        const ColorMapObject *map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : global;
+        const GifImageDesc &d = image.ImageDesc;
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
                 const int sx = d.Left + x, sy = d.Top + y;
@@ -157,12 +158,12 @@ bool decodeGifReference(const std::vector<uint8_t>& bytes, int& width, int& heig
     return true;
 }
 
-std::vector<uint8_t> encodeJpeg(const JpegOptions& o) {
+std::vector<uint8_t> encodeJpeg(const JpegOptions &o) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
     jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
+    unsigned char *buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(o.width);
@@ -220,13 +221,15 @@ struct JumpingError {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jumpOut(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingError*>(info->err)->jump, 1); }
+[[noreturn]] void jumpOut(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JumpingError *>(info->err)->jump, 1);
+}
 void quiet(j_common_ptr) {}
 
 // Plain C data only between the jump and its target.
-bool runReference(jpeg_decompress_struct& info, const uint8_t* data, size_t size, int& width, int& height,
-                  uint8_t* (*grow)(void*, size_t), void* target) {
-    auto* error = reinterpret_cast<JumpingError*>(info.err);
+bool runReference(jpeg_decompress_struct &info, const uint8_t *data, size_t size, int &width, int &height,
+                  uint8_t *(*grow)(void *, size_t), void *target) {
+    auto *error = reinterpret_cast<JumpingError *>(info.err);
     if (setjmp(error->jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -238,7 +241,7 @@ bool runReference(jpeg_decompress_struct& info, const uint8_t* data, size_t size
     jpeg_start_decompress(&info);
     width = int(info.output_width);
     height = int(info.output_height);
-    uint8_t* pixels = grow(target, size_t(width) * size_t(height) * 3);
+    uint8_t *pixels = grow(target, size_t(width) * size_t(height) * 3);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels + size_t(info.output_scanline) * size_t(width) * 3;
         jpeg_read_scanlines(&info, &row, 1);
@@ -250,14 +253,15 @@ bool runReference(jpeg_decompress_struct& info, const uint8_t* data, size_t size
 
 } // namespace
 
-bool decodeJpegReference(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgb) {
+bool decodeJpegReference(const std::vector<uint8_t> &bytes, int &width, int &height,
+                         std::vector<uint8_t> &rgb) {
     jpeg_decompress_struct info;
     JumpingError error;
     info.err = jpeg_std_error(&error.pub);
     error.pub.error_exit = jumpOut;
     error.pub.output_message = quiet;
-    auto grow = [](void* target, size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(target);
+    auto grow = [](void *target, size_t n) {
+        auto *v = static_cast<std::vector<uint8_t> *>(target);
         v->resize(n);
         return v->data();
     };

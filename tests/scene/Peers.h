@@ -28,7 +28,7 @@ struct GifFile {
 };
 
 // giflib's encoder.
-std::vector<uint8_t> encodeGif(const GifFile& file);
+std::vector<uint8_t> encodeGif(const GifFile &file);
 
 // giflib's decoder, composed into screen-size 0x00RRGGBB frames: each frame starts from the previous
 // one (disposal 1), the global colour at the transparent or background index (disposal 2) or zeros,
@@ -38,8 +38,8 @@ struct ComposedFrame {
     int delay = 0;
     int64_t key = -1;
 };
-bool decodeGifReference(const std::vector<uint8_t>& bytes, int& width, int& height,
-                        std::vector<ComposedFrame>& frames);
+bool decodeGifReference(const std::vector<uint8_t> &bytes, int &width, int &height,
+                        std::vector<ComposedFrame> &frames);
 
 struct JpegOptions {
     int width = 0, height = 0;
@@ -51,8 +51,9 @@ struct JpegOptions {
     int scans = 0; // > 0: a progressive grayscale file with this many scans (at most 128)
 };
 // libjpeg's compressor over a generated picture (a smooth pattern with some noise).
-std::vector<uint8_t> encodeJpeg(const JpegOptions& options);
+std::vector<uint8_t> encodeJpeg(const JpegOptions &options);
 // libjpeg's RGB output (3 bytes a pixel); false when it could not decode.
-bool decodeJpegReference(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgb);
+bool decodeJpegReference(const std::vector<uint8_t> &bytes, int &width, int &height,
+                         std::vector<uint8_t> &rgb);
 
 } // namespace peers

@@ -1,6 +1,6 @@
-#include "support/RunQtool.h"
 #include "ImageTestSupport.h"
 #include "Peers.h"
+#include "support/RunQtool.h"
 
 #include "platform/png.h"
 #include "render/Colour.h"
@@ -14,7 +14,9 @@ namespace {
 
 using quillet::testing::QtoolRun;
 
-QtoolRun qtool(const std::string& args) { return quillet::testing::runQtool(args); }
+QtoolRun qtool(const std::string &args) {
+    return quillet::testing::runQtool(args);
+}
 
 } // namespace
 
@@ -34,10 +36,12 @@ TEST(QtoolImages, GifPrintsFramesAndWritesThem) {
     file.frames[1].transparentIndex = 3;
     file.frames[1].delay = 4;
     testing_support::writeFile(dir / "a.gif", peers::encodeGif(file));
-    for (const char* bpp : {"", " --bpp 16"}) {
-        const QtoolRun run = qtool("gif '" + (dir / "a.gif").string() + "' --png '" + (dir / "out").string() + "'" + bpp);
+    for (const char *bpp : {"", " --bpp 16"}) {
+        const QtoolRun run =
+            qtool("gif '" + (dir / "a.gif").string() + "' --png '" + (dir / "out").string() + "'" + bpp);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, "size 5 3\nframes 2\nframe 0 delay 0.25 key none\nframe 1 delay 0.04 key 123456\n");
+        EXPECT_EQ(run.out,
+                  "size 5 3\nframes 2\nframe 0 delay 0.25 key none\nframe 1 delay 0.04 key 123456\n");
         const auto png = quillet::platform::readPngFile(dir / "out-1.png");
         ASSERT_TRUE(png.has_value()) << bpp;
         ASSERT_EQ(png->width, 5);
@@ -58,14 +62,15 @@ TEST(QtoolImages, JpegPrintsTheSizeAndWritesThePicture) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(peers::decodeJpegReference(bytes, w, h, rgb));
-    const QtoolRun run = qtool("jpeg '" + (dir / "p.jpg").string() + "' --png '" + (dir / "p.png").string() + "'");
+    const QtoolRun run =
+        qtool("jpeg '" + (dir / "p.jpg").string() + "' --png '" + (dir / "p.png").string() + "'");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "size 21 13\n");
     const auto png = quillet::platform::readPngFile(dir / "p.png");
     ASSERT_TRUE(png.has_value());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            const uint8_t *p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
             ASSERT_EQ(png->at(x, y), quillet::packRgb(p[0], p[1], p[2]));
         }
     EXPECT_EQ(qtool("jpeg '" + (dir / "none.jpg").string() + "'").status, 1);

@@ -39,7 +39,8 @@ Vec3 extentOf(const Group3D &node, const NameFilters &filters = {}) {
 TEST(SceneGraph, NameFiltersMatchSubstringsOfTheList) {
     const NameFilters outer{std::nullopt, u"outer woods"};
     for (const char16_t *name : {u"outer", u"woods", u"wood", u"s"})
-        EXPECT_FALSE(outer.selects(name)) << std::string(name, name + std::char_traits<char16_t>::length(name));
+        EXPECT_FALSE(outer.selects(name))
+            << std::string(name, name + std::char_traits<char16_t>::length(name));
     EXPECT_TRUE(outer.selects(u"water"));
     EXPECT_TRUE(outer.selects(u"Wood")); // case-sensitive
     const NameFilters both{u"green fairway", u"fairway rough"};
@@ -132,8 +133,10 @@ TEST(SceneGraph, LevelChoiceByDepth) {
         std::vector<std::unique_ptr<Group3D>> models;
         for (int i = 0; i < 3; ++i) {
             models.push_back(std::make_unique<Group3D>());
-            auto &material = models.back()->addMaterial(i == 2 ? u"bark" : u"leaf", std::make_unique<Material>());
-            models.back()->addMesh(u"level" + std::u16string(1, char16_t(u'0' + i)), box(Vec3(), Vec3(1, 1, 1)))
+            auto &material =
+                models.back()->addMaterial(i == 2 ? u"bark" : u"leaf", std::make_unique<Material>());
+            models.back()
+                ->addMesh(u"level" + std::u16string(1, char16_t(u'0' + i)), box(Vec3(), Vec3(1, 1, 1)))
                 .material = &material;
         }
         return models;
@@ -221,9 +224,8 @@ public:
 
 TEST(SceneGraph, PipelineCameraAndProjection) {
     std::vector<std::u16string> messages;
-    setUserMessageHook([&](std::u16string_view text, std::u16string_view, MessageIcon) {
-        messages.emplace_back(text);
-    });
+    setUserMessageHook(
+        [&](std::u16string_view text, std::u16string_view, MessageIcon) { messages.emplace_back(text); });
     auto scene = Scene3D::create(0, 0, 240, 320, 0, nullptr);
     Group3D &node = static_cast<Group3D &>(scene->addNode(u"ball", std::make_unique<Group3D>()));
     node.addMesh(u"m", box(Vec3(0, 0, 0), Vec3(2, 2, 2)));
@@ -278,7 +280,8 @@ TEST(SceneGraph, ModelCacheClonesAndRenormalises) {
     mesh.points = {{0, 0, 0}, {8, 2, 4}, {0, 2, 0}};
     mesh.faces = {{0, 1, 2}};
     const auto bytes = write3ds({}, {mesh});
-    const auto folder = std::filesystem::temp_directory_path() / ("quillet-cache-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quillet-cache-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "hole.3ds", std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
@@ -356,7 +359,7 @@ TEST(SceneGraph, BufferedSurfaceAndBackground) {
     EXPECT_EQ(own->width(), 16);
     EXPECT_EQ(own->transparentColor, 0xFF00FF);
     EXPECT_EQ(own->pixelRgb(3, 3) & 0xF8FCF8, 0xF800F8u); // filled with the key, in the display's depth
-    EXPECT_EQ(scene->surface(), own); // made once
+    EXPECT_EQ(scene->surface(), own);                     // made once
     scene->buffered = false;
     EXPECT_EQ(scene->surface(), &back);
     EXPECT_EQ(scene->ownImage, nullptr);
@@ -402,8 +405,8 @@ TEST(SceneGraph, ModelTexturesThroughTheImageCache) {
     gif.frames.push_back(frame);
     testing_support::writeFile(dir / "maps" / "leaf.gif", peers::encodeGif(gif));
     MeshSpec mesh = gridMesh("tree", 1, 1.0f, "leaf");
-    testing_support::writeFile(dir / "tree.3ds",
-                               write3ds({{"leaf", {}, {}, {}, {}, "leaf.gif", "", "", false, false}}, {mesh}));
+    testing_support::writeFile(
+        dir / "tree.3ds", write3ds({{"leaf", {}, {}, {}, {}, "leaf.gif", "", "", false, false}}, {mesh}));
 
     ModelCache models;
     ImageCache images;

@@ -19,7 +19,7 @@ Image picture(int w, int h, int32_t key = quillet::kNoColour, float delay = 0.0f
     EXPECT_TRUE(image.create(w, h, true));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            reinterpret_cast<uint16_t*>(image.row(y))[x] = uint16_t(y * 97 + x + 1);
+            reinterpret_cast<uint16_t *>(image.row(y))[x] = uint16_t(y * 97 + x + 1);
     image.transparentColor = key;
     image.frameDelay = delay;
     return image;
@@ -34,7 +34,7 @@ std::vector<Image> frames(int count, float delay) {
 
 struct Recorder : quillet::TextureFrameListener {
     std::vector<int32_t> seen;
-    void frameChanged(Texture&, int32_t frame) override { seen.push_back(frame); }
+    void frameChanged(Texture &, int32_t frame) override { seen.push_back(frame); }
 };
 
 } // namespace
@@ -43,9 +43,9 @@ TEST(Texture, PowerOfTwoExponents) {
     struct Case {
         int32_t n, nearest, up;
     };
-    const Case cases[] = {{1, 0, 0}, {2, 1, 1}, {3, 1, 2}, {5, 2, 3}, {6, 2, 3}, {7, 3, 3},
+    const Case cases[] = {{1, 0, 0},  {2, 1, 1},  {3, 1, 2},  {5, 2, 3},   {6, 2, 3},   {7, 3, 3},
                           {48, 5, 6}, {60, 6, 6}, {96, 6, 7}, {100, 7, 7}, {128, 7, 7}, {0, 0, 0}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         EXPECT_EQ(quillet::nearestPowerOfTwoExponent(c.n), c.nearest) << c.n;
         EXPECT_EQ(quillet::upPowerOfTwoExponent(c.n), c.up) << c.n;
     }
@@ -59,9 +59,11 @@ TEST(Texture, RoundingStretchesOrPads) {
         bool roundUp;
         int expectW, expectH, log2W, log2H;
     };
-    const Case cases[] = {{100, 60, false, 128, 64, 7, 6}, {100, 60, true, 128, 64, 7, 6},
-                          {96, 48, false, 64, 32, 6, 5}, {64, 32, false, 64, 32, 6, 5}};
-    for (const auto& c : cases) {
+    const Case cases[] = {{100, 60, false, 128, 64, 7, 6},
+                          {100, 60, true, 128, 64, 7, 6},
+                          {96, 48, false, 64, 32, 6, 5},
+                          {64, 32, false, 64, 32, 6, 5}};
+    for (const auto &c : cases) {
         std::vector<Image> one;
         one.push_back(picture(c.w, c.h, 0x000800, 0.5f));
         Image original = picture(c.w, c.h);
@@ -73,7 +75,7 @@ TEST(Texture, RoundingStretchesOrPads) {
         EXPECT_EQ(t->sourceWidth(), c.w);
         EXPECT_EQ(t->sourceHeight(), c.h);
         EXPECT_TRUE(t->isPowerOfTwo());
-        const Image& image = t->image();
+        const Image &image = t->image();
         ASSERT_EQ(image.width(), c.expectW);
         EXPECT_EQ(image.transparentColor, 0x000800); // kept through the resize
         EXPECT_EQ(image.frameDelay, 0.5f);
@@ -93,7 +95,7 @@ TEST(Texture, RoundingStretchesOrPads) {
     // Without padding, a keyed picture's key fills what the stretch leaves out.
     std::vector<Image> keyed;
     keyed.push_back(picture(5, 5, 0x000800));
-    reinterpret_cast<uint16_t*>(keyed[0].row(1))[1] = quillet::toRgb565(0x000800);
+    reinterpret_cast<uint16_t *>(keyed[0].row(1))[1] = quillet::toRgb565(0x000800);
     auto t = Texture::fromFrames(std::move(keyed), u"k.gif", true, false);
     ASSERT_EQ(t->width(), 4);
     EXPECT_EQ(t->image().pixel(1, 1), quillet::toRgb565(0x000800));
@@ -167,24 +169,25 @@ TEST(ImageCache, LoadsOnceByFileName) {
 
     ImageCache cache;
     EXPECT_EQ(cache.get(testing_support::u16(dir / "a"), u"", false, false), nullptr);
-    Texture* first = cache.get(testing_support::u16(dir / "a"), u"x.gif", true, true);
+    Texture *first = cache.get(testing_support::u16(dir / "a"), u"x.gif", true, true);
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(cache.lastWasHit());
     EXPECT_EQ(first->name(), u"x.gif");
     EXPECT_EQ(first->width(), 4); // rounded up
     EXPECT_EQ(first->image().pixelRgb(0, 0), 0xFF0000u);
-    Texture* again = cache.get(testing_support::u16(dir / "b") + u"\\", u"x.gif", false, false);
+    Texture *again = cache.get(testing_support::u16(dir / "b") + u"\\", u"x.gif", false, false);
     EXPECT_EQ(again, first); // the name is the key, whatever the folder
     EXPECT_TRUE(cache.lastWasHit());
-    Texture* sub = cache.get(testing_support::u16(dir / "a"), u"sub\\y.gif", false, false);
+    Texture *sub = cache.get(testing_support::u16(dir / "a"), u"sub\\y.gif", false, false);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->name(), u"y.gif");
     EXPECT_EQ(sub->image().pixelRgb(0, 0), 0x0000FFu);
     EXPECT_EQ(sub->width(), 3);
-    Texture* missing = cache.get(testing_support::u16(dir), u"none.gif", false, false);
+    Texture *missing = cache.get(testing_support::u16(dir), u"none.gif", false, false);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->width(), 0); // a texture of size 0
-    EXPECT_EQ(log.count(u"Error: can not find the image '" + testing_support::u16(dir) + u"\\none.gif'."), 1u);
+    EXPECT_EQ(log.count(u"Error: can not find the image '" + testing_support::u16(dir) + u"\\none.gif'."),
+              1u);
     EXPECT_EQ(cache.size(), 3u);
     EXPECT_TRUE(cache.remove(first));
     EXPECT_FALSE(cache.remove(first));

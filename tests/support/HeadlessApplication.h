@@ -20,12 +20,12 @@ namespace quillet::testing {
 class HeadlessApplication {
 public:
     HeadlessApplication() = default;
-    HeadlessApplication(const HeadlessApplication&) = delete;
-    HeadlessApplication& operator=(const HeadlessApplication&) = delete;
+    HeadlessApplication(const HeadlessApplication &) = delete;
+    HeadlessApplication &operator=(const HeadlessApplication &) = delete;
     ~HeadlessApplication() { stop(); }
 
     // The folder is BUILD/test-runtime/NAME-PID; a script, when given, is the headless input.
-    bool start(const std::string& name, const std::string& script = "") {
+    bool start(const std::string &name, const std::string &script = "") {
         folder = freshFolder(name);
         if (folder.empty())
             return false;
@@ -49,8 +49,8 @@ public:
         platform::stopPlatform();
         started = false;
     }
-    template <typename Page> Page* add(std::unique_ptr<Page> page) {
-        return static_cast<Page*>(Canvas::addToApplication(*app, std::move(page)));
+    template <typename Page> Page *add(std::unique_ptr<Page> page) {
+        return static_cast<Page *>(Canvas::addToApplication(*app, std::move(page)));
     }
 
     std::string folder;
@@ -60,15 +60,15 @@ private:
     bool started = false;
 };
 
-inline bool sendStylus(const Canvas& page, platform::MessageType type, int x, int y,
+inline bool sendStylus(const Canvas &page, platform::MessageType type, int x, int y,
                        std::uint32_t buttons = platform::kButtonLeft) {
     return platform::sendMessage({page.handle(), type, buttons, platform::packPoint(x, y)});
 }
 
-inline bool sendKey(const Canvas& page, bool down, int code) {
-    return platform::sendMessage(
-        {page.handle(), down ? platform::MessageType::KeyDown : platform::MessageType::KeyUp,
-         static_cast<std::uint32_t>(code), 0});
+inline bool sendKey(const Canvas &page, bool down, int code) {
+    return platform::sendMessage({page.handle(),
+                                  down ? platform::MessageType::KeyDown : platform::MessageType::KeyUp,
+                                  static_cast<std::uint32_t>(code), 0});
 }
 
 } // namespace quillet::testing

@@ -16,10 +16,11 @@ struct QtoolRun {
 
 // arguments are given to the shell as they are (tests quote their own paths); stderrRedirect says
 // where the error output goes, for example "2>/dev/null", "2>&1" or "2>'FILE'".
-inline QtoolRun runQtool(const std::string& arguments, const std::string& stderrRedirect = "2>/dev/null") {
-    const std::string command = std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + arguments + " " + stderrRedirect;
+inline QtoolRun runQtool(const std::string &arguments, const std::string &stderrRedirect = "2>/dev/null") {
+    const std::string command =
+        std::string(QUILLET_BINARY_DIR) + "/bin/qtool " + arguments + " " + stderrRedirect;
     QtoolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
     char buffer[4096];

@@ -17,24 +17,25 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+extern char **environ;
 
 namespace quillet::testing {
 
 // A folder of its own for each test, so that windows of parallel tests never meet.
-inline std::string freshFolder(const std::string& name) {
-    const std::string path = std::string(QUILLET_BINARY_DIR) + "/test-runtime/" + name + "-" + std::to_string(::getpid());
+inline std::string freshFolder(const std::string &name) {
+    const std::string path =
+        std::string(QUILLET_BINARY_DIR) + "/test-runtime/" + name + "-" + std::to_string(::getpid());
     std::string command = "rm -rf '" + path + "' && mkdir -p '" + path + "'";
     if (std::system(command.c_str()) != 0)
         return {};
     return path;
 }
 
-inline void writeText(const std::string& path, const std::string& text) {
+inline void writeText(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string readText(const std::string& path) {
+inline std::string readText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -46,22 +47,25 @@ inline bool startHeadless(std::vector<std::string> arguments = {}) {
     arguments.insert(arguments.begin(), "--headless");
     platform::PlatformOptions options;
     std::string error;
-    return platform::parsePlatformOptions(arguments, options, error) && platform::startPlatform(options, error);
+    return platform::parsePlatformOptions(arguments, options, error) &&
+           platform::startPlatform(options, error);
 }
 
-inline std::string quilletPath() { return std::string(QUILLET_BINARY_DIR) + "/bin/quillet"; }
+inline std::string quilletPath() {
+    return std::string(QUILLET_BINARY_DIR) + "/bin/quillet";
+}
 
 // Starts a program with its error output going to a file, and its standard output to another or
 // nowhere; returns its process id or -1.
-inline int spawnLogged(const std::vector<std::string>& arguments, const std::string& errorFile,
-                       const std::string& outputFile = "/dev/null") {
+inline int spawnLogged(const std::vector<std::string> &arguments, const std::string &errorFile,
+                       const std::string &outputFile = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<char *> argv;
+    for (const auto &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int r = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), environ);
