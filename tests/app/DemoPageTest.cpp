@@ -29,7 +29,7 @@ TEST(DemoPage, SoundIsOnWithoutASettingsFileElseAsTheSettingsSay) {
         {"soundEffect=selected:1\n", false}, {"soundEffect=selected:0\n", true}, {"", false}};
     for (const auto &[text, on] : cases) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(quillet::testing::writeHostFile(scratch.path() / "gsetting.properties", text));
+        ASSERT_TRUE(quillet::testing::writeText(scratch.path() / "gsetting.properties", text));
         EXPECT_EQ(DemoPage::soundWanted(scratch.device()), on);
     }
 }

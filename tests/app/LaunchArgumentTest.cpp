@@ -219,7 +219,7 @@ TEST(StartUp, SoundSetting) {
     for (const auto &c : cases) {
         fs::remove(dir / "gsetting.properties");
         if (c.text) {
-            ASSERT_TRUE(testing::writeHostFile(dir / "gsetting.properties", c.text));
+            ASSERT_TRUE(testing::writeText(dir / "gsetting.properties", c.text));
         }
         EXPECT_EQ(readSoundSetting(folder), c.soundOn) << (c.text ? c.text : "(no file)");
     }

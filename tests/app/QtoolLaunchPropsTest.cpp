@@ -25,15 +25,14 @@ Output runProgram(const testing::ScratchFolder &dir, const std::string &program,
     const int status = std::system((std::string(QUILLET_BINARY_DIR) + "/bin/" + program + " " + command +
                                     " " + quoted + " >" + out + " 2>" + err)
                                        .c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readHostFile(out),
-            testing::readHostFile(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readText(out), testing::readText(err)};
 }
 
 TEST(Qtool, PropsValuesAndLaunchPrintWhatTheReadersMake) {
     testing::ScratchFolder dir;
-    ASSERT_TRUE(testing::writeHostFile(dir.path() / "page.properties",
-                                       "# layout\nname=Bob\n\ngreeting = Hello {name}! // remark\nb=x=y\n"));
-    ASSERT_TRUE(testing::writeHostFile(dir.path() / "page_L.properties", "shape=wide\n"));
+    ASSERT_TRUE(testing::writeText(dir.path() / "page.properties",
+                                   "# layout\nname=Bob\n\ngreeting = Hello {name}! // remark\nb=x=y\n"));
+    ASSERT_TRUE(testing::writeText(dir.path() / "page_L.properties", "shape=wide\n"));
     const std::string file = (dir.path() / "page.properties").string();
     struct Case {
         std::string command, argument, out;

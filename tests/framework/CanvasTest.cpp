@@ -383,7 +383,7 @@ TEST_F(CanvasTest, SavingATemplateThatLivesOnlyInAnArchiveWarnsAndKeepsThePage) 
     std::filesystem::create_directories(dir.path() / "GUI");
     ASSERT_TRUE(
         quillet::testing::writeZip(dir.path() / "GUI/GUI.zip", {{"inside.properties", "title=Old\n"}}));
-    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/loose.properties", "title=Old\n"));
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "GUI/loose.properties", "title=Old\n"));
     ASSERT_TRUE(addArchive(u"GUI.zip", dir.device("GUI")));
     const std::u16string guiFolder = dir.device("GUI") + u"\\";
     struct Case {
@@ -410,7 +410,7 @@ TEST_F(CanvasTest, SavingATemplateThatLivesOnlyInAnArchiveWarnsAndKeepsThePage) 
         EXPECT_NE(page->findScene(u"sceneGUI"), nullptr);
         app->removeChild(*page);
     }
-    EXPECT_EQ(quillet::testing::readHostFile(dir.path() / "GUI/loose.properties"), "title=New\n");
+    EXPECT_EQ(quillet::testing::readText(dir.path() / "GUI/loose.properties"), "title=New\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "GUI/inside.properties"));
     closeArchives();
 }

@@ -8,14 +8,14 @@ namespace quillet {
 namespace {
 
 using testing::ScratchFolder;
-using testing::writeHostFile;
+using testing::writeText;
 
 class LanguageTableTest : public ::testing::Test {
 protected:
     void TearDown() override { releaseLanguageTable(); }
 
     bool loadTable(const std::string &text) {
-        return writeHostFile(folder.path() / "LanguageTable.txt", text) &&
+        return writeText(folder.path() / "LanguageTable.txt", text) &&
                loadLanguageTable(folder.device(), u"LanguageTable.txt");
     }
 

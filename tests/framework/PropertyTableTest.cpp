@@ -34,9 +34,9 @@ class TempFolder : public testing::ScratchFolder {
 public:
     void write(const std::string &name, const std::string &bytes) const {
         fs::create_directories((path() / name).parent_path());
-        ASSERT_TRUE(testing::writeHostFile(path() / name, bytes));
+        ASSERT_TRUE(testing::writeText(path() / name, bytes));
     }
-    std::string read(const std::string &name) const { return testing::readHostFile(path() / name); }
+    std::string read(const std::string &name) const { return testing::readText(path() / name); }
 };
 
 TEST(PropertyTableSyntax, LinesGiveTheirKeysAndValues) {

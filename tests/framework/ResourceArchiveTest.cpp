@@ -6,9 +6,9 @@
 namespace quillet {
 namespace {
 
-using testing::readHostFile;
+using testing::readText;
 using testing::ScratchFolder;
-using testing::writeHostFile;
+using testing::writeText;
 using testing::writeZip;
 
 TEST(ResourceArchive, LocatesNamesWithAsciiLettersFoldedOnly) {
@@ -53,9 +53,9 @@ TEST(ResourceArchive, WholeReadsCheckSizeAndCrc) {
                                                 {"short", "12345", false, true, 9, 0xCBF43926},
                                                 {"long", "123456789", false, true, 4, 0x9BE3E0A3},
                                                 {"ok", std::string(100000, 'z')}}));
-    std::string bytes = readHostFile(dir.path() / "a.zip");
+    std::string bytes = readText(dir.path() / "a.zip");
     bytes[bytes.find(marker) + 3] ^= 1;
-    ASSERT_TRUE(writeHostFile(dir.path() / "a.zip", bytes));
+    ASSERT_TRUE(writeText(dir.path() / "a.zip", bytes));
     auto archive = ResourceArchive::open(dir.device("a.zip"));
     ASSERT_TRUE(archive);
     std::string out;
@@ -75,7 +75,7 @@ TEST(ResourceArchive, WholeReadsCheckSizeAndCrc) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "out")); // no half files left behind
     EXPECT_EQ(archive->extract(u"OK", base, extracted), kZipOk);
     EXPECT_EQ(extracted, base + u"OK");
-    EXPECT_EQ(readHostFile(platform::hostPath(extracted)), std::string(100000, 'z'));
+    EXPECT_EQ(readText(platform::hostPath(extracted)), std::string(100000, 'z'));
 }
 
 TEST(ResourceArchive, MembersAboveTheSizeLimitAreNeverReadWhole) {

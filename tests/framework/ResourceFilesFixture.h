@@ -2,6 +2,7 @@
 // Small zip archives and scratch folders made by the tests themselves.
 
 #include "platform/files.h"
+#include "support/TestPlatform.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -64,25 +65,5 @@ public:
 private:
     std::filesystem::path root;
 };
-
-inline std::string readHostFile(const std::filesystem::path &path) {
-    std::string bytes;
-    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, got);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-inline bool writeHostFile(const std::filesystem::path &path, const std::string &bytes) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 } // namespace quillet::testing

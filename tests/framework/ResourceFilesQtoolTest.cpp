@@ -21,10 +21,10 @@ TEST(QtoolZip, ListsMembersAndWritesOneMembersBytes) {
     ASSERT_TRUE(testing::writeZip(
         dir.path() / "GUI.zip",
         {{"icons/a.gif", binary}, {"cover.properties", "a=1\n"}, {"bad.txt", marker, false}}));
-    std::string bytes = testing::readHostFile(dir.path() / "GUI.zip");
+    std::string bytes = testing::readText(dir.path() / "GUI.zip");
     bytes[bytes.find(marker) + 2] ^= 1;
-    ASSERT_TRUE(testing::writeHostFile(dir.path() / "GUI.zip", bytes));
-    ASSERT_TRUE(testing::writeHostFile(dir.path() / "text.zip", "not a zip"));
+    ASSERT_TRUE(testing::writeText(dir.path() / "GUI.zip", bytes));
+    ASSERT_TRUE(testing::writeText(dir.path() / "text.zip", "not a zip"));
     const std::string zip = "'" + (dir.path() / "GUI.zip").string() + "'";
     const auto err = dir.path() / "stderr";
 
@@ -51,8 +51,7 @@ TEST(QtoolZip, ListsMembersAndWritesOneMembersBytes) {
         run = qtool(f.args, err);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(testing::readHostFile(err).find(f.message), std::string::npos)
-            << testing::readHostFile(err);
+        EXPECT_NE(testing::readText(err).find(f.message), std::string::npos) << testing::readText(err);
     }
 }
 

@@ -7,9 +7,9 @@
 namespace quillet {
 namespace {
 
-using testing::readHostFile;
+using testing::readText;
 using testing::ScratchFolder;
-using testing::writeHostFile;
+using testing::writeText;
 using testing::writeZip;
 using testing::ZipMember;
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ TEST_F(ResourceFilesTest, ReadsFromDiskFirstThenFromTheArchiveOfTheFolder) {
     ASSERT_TRUE(addGui({{"cover.properties", "from zip"},
                         {"Menus/Main.properties", std::string(5000, 'm')},
                         {"stored.txt", "plain", false}}));
-    ASSERT_TRUE(writeHostFile(dir.path() / "Game/resources/GUI/cover.properties", "from disk"));
+    ASSERT_TRUE(writeText(dir.path() / "Game/resources/GUI/cover.properties", "from disk"));
     struct Case {
         std::u16string path;
         std::optional<std::string> bytes;
@@ -99,11 +99,11 @@ TEST_F(ResourceFilesTest, RegistryKeepsTheMostSpecificFolderFirstAndTheNewestAmo
 
 TEST_F(ResourceFilesTest, BrokenArchivesAreNotRegistered) {
     ASSERT_TRUE(writeZip(dir.path() / "good.zip", {{"a.txt", std::string(3000, 'a')}, {"b.txt", "b"}}));
-    const std::string good = readHostFile(dir.path() / "good.zip");
-    ASSERT_TRUE(writeHostFile(dir.path() / "truncated.zip", good.substr(0, good.size() / 2)));
-    ASSERT_TRUE(writeHostFile(dir.path() / "text.zip", "this is not an archive\n"));
-    ASSERT_TRUE(writeHostFile(dir.path() / "empty.zip", ""));
-    ASSERT_TRUE(writeHostFile(dir.path() / "tail-only.zip", good.substr(good.size() - 22)));
+    const std::string good = readText(dir.path() / "good.zip");
+    ASSERT_TRUE(writeText(dir.path() / "truncated.zip", good.substr(0, good.size() / 2)));
+    ASSERT_TRUE(writeText(dir.path() / "text.zip", "this is not an archive\n"));
+    ASSERT_TRUE(writeText(dir.path() / "empty.zip", ""));
+    ASSERT_TRUE(writeText(dir.path() / "tail-only.zip", good.substr(good.size() - 22)));
     fs::create_directory(dir.path() / "folder.zip");
     for (const char16_t *name :
          {u"truncated.zip", u"text.zip", u"empty.zip", u"tail-only.zip", u"folder.zip", u"missing.zip"}) {
@@ -123,11 +123,11 @@ TEST_F(ResourceFilesTest, CorruptOrMisdeclaredMembersNeverReachTheCaller) {
                         {"huge.bin", "x", false, true, 300u << 20, 0}}));
     // Flip one byte of the stored member: its CRC-32 no longer matches.
     const fs::path zip = dir.path() / "Game/resources/GUI/GUI.zip";
-    std::string bytes = readHostFile(zip);
+    std::string bytes = readText(zip);
     const size_t at = bytes.find(marker);
     ASSERT_NE(at, std::string::npos);
     bytes[at + 7] ^= 0x20;
-    ASSERT_TRUE(writeHostFile(zip, bytes));
+    ASSERT_TRUE(writeText(zip, bytes));
     files.closeArchives();
     ASSERT_TRUE(files.addArchive(u"GUI.zip", guiFolder()));
 
@@ -146,7 +146,7 @@ TEST_F(ResourceFilesTest, StreamsFromAnArchiveAreExtractedAndDeletedOnClose) {
     auto stream = files.openFile(inGui(u"icons\\a.gif"), "rb");
     ASSERT_TRUE(stream);
     const fs::path extracted = platform::hostPath(ownExtractionFolder() + u"icons_a.gif");
-    EXPECT_EQ(readHostFile(extracted), "GIF89a-bytes");
+    EXPECT_EQ(readText(extracted), "GIF89a-bytes");
     char buffer[32];
     EXPECT_EQ(stream->read(buffer, sizeof buffer), 12u);
     files.closeFile(std::move(stream));
@@ -215,8 +215,8 @@ TEST_F(ResourceFilesTest, EachProcessHasItsOwnExtractionFolderAndCleansUpAfterTh
         fs::create_directories(shared / name / "sub");
     for (const std::string &name :
          {dead + "/f", dead + "/sub/g", alive + "/f", std::string("notes/f"), std::string("loose.txt")})
-        ASSERT_TRUE(writeHostFile(shared / name, "x"));
-    ASSERT_TRUE(writeHostFile(own / "left-over.gif", "x"));
+        ASSERT_TRUE(writeText(shared / name, "x"));
+    ASSERT_TRUE(writeText(own / "left-over.gif", "x"));
 
     files.prepareExtractionFolder();
     EXPECT_FALSE(fs::exists(shared / dead));
@@ -252,7 +252,7 @@ TEST_F(ResourceFilesTest, ListFilesCutsNamesAtTheFirstDotAndSortsTheWholeList) {
     const fs::path saves = dir.path() / "saves";
     fs::create_directories(saves / "zzz.properties");
     for (const char *name : {"beta.properties", "Alpha.properties", "gamma.v2.properties", "other.txt"})
-        ASSERT_TRUE(writeHostFile(saves / name, "x"));
+        ASSERT_TRUE(writeText(saves / name, "x"));
     std::vector<std::u16string> list{u"delta"};
     files.listFiles(dir.device("saves") + u"\\*.properties", list, true);
     EXPECT_EQ(list, (std::vector<std::u16string>{u"Alpha", u"beta", u"delta", u"gamma"}));

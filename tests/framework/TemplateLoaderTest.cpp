@@ -60,7 +60,7 @@ const char *const kPage =
 
 void writePage(const std::filesystem::path &folder, const std::string &text) {
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(quillet::testing::writeHostFile(folder / "page.properties", text));
+    ASSERT_TRUE(quillet::testing::writeText(folder / "page.properties", text));
 }
 
 // Everything a load built, in a form that two loads can be compared by.
@@ -168,7 +168,7 @@ TEST(TemplateLoader, LengthsFollowTheScreenScale) {
 TEST(TemplateLoader, MergeCreatesOnlyItsOwnObjectsAgainAndMissingFilesFail) {
     ScratchFolder dir;
     writePage(dir.path() / "GUI", "scene=type:SceneSprite\nfirst=type:Custom\n");
-    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/more.properties", "second=type:Custom\n"));
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "GUI/more.properties", "second=type:Custom\n"));
     CustomPage page;
     const std::u16string folder = dir.device("GUI") + u"\\";
     ASSERT_TRUE(loadTemplateObjects(page, folder, u"page.properties", false, true, 240, 320));
@@ -286,7 +286,7 @@ TEST(TemplateLoader, SoundsOfOneFileAreOneObject) {
     writePage(dir.path() / "GUI", "sndHit=type:Sound, src:Hit.WAV\n"
                                   "sndAgain=type:WaveSound, src:hit.wav\n"
                                   "sndOther=type:Sound, src:tune.ogg\n");
-    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/hit.wav", waveBytes()));
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "GUI/hit.wav", waveBytes()));
     CustomPage page;
     ASSERT_TRUE(
         loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
@@ -300,8 +300,8 @@ TEST(TemplateLoader, SoundsOfOneFileAreOneObject) {
 TEST(TemplateLoader, LanguageTableTextsReplaceTemplateTexts) {
     ScratchFolder dir;
     std::filesystem::create_directories(dir.path() / "GUI");
-    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/LanguageTable.txt",
-                                                "PLAY=Spielen\nEMPTY=\nNAME=Name (Ihr Name)\n"));
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "GUI/LanguageTable.txt",
+                                            "PLAY=Spielen\nEMPTY=\nNAME=Name (Ihr Name)\n"));
     ASSERT_TRUE(loadLanguageTable(dir.device("GUI") + u"\\", u"LanguageTable.txt"));
     writePage(dir.path() / "GUI",
               "scene=type:SceneSprite\n"
@@ -331,8 +331,8 @@ TEST(TemplateLoader, LanguageTableTextsReplaceTemplateTexts) {
 TEST(TemplateLoader, MergeKeepsThePagesScreenShapeVariant) {
     ScratchFolder dir;
     writePage(dir.path() / "GUI", "unused=type:Custom\n");
-    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/page_P.properties", "first=type:Custom\n"));
-    ASSERT_TRUE(quillet::testing::writeHostFile(dir.path() / "GUI/box.properties", "second=type:Custom\n"));
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "GUI/page_P.properties", "first=type:Custom\n"));
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "GUI/box.properties", "second=type:Custom\n"));
     setScreenOrientation(ScreenOrientation::Portrait);
     CustomPage page;
     const std::u16string folder = dir.device("GUI") + u"\\";

@@ -43,9 +43,9 @@ TEST(GalleryPage, OnlyItsOwnArgumentOpensIt) {
 TEST(GalleryPage, TakesTheVariantOfTheScreenShapeOnlyWhereOneExists) {
     ScreenScaleGuard guard;
     quillet::testing::ScratchFolder scratch;
-    ASSERT_TRUE(quillet::testing::writeHostFile(scratch.path() / "gallery.properties", "a=1\n"));
-    ASSERT_TRUE(quillet::testing::writeHostFile(scratch.path() / "gallery_L.properties", "a=2\n"));
-    ASSERT_TRUE(quillet::testing::writeHostFile(scratch.path() / "gallery_P.properties", "a=3\n"));
+    ASSERT_TRUE(quillet::testing::writeText(scratch.path() / "gallery.properties", "a=1\n"));
+    ASSERT_TRUE(quillet::testing::writeText(scratch.path() / "gallery_L.properties", "a=2\n"));
+    ASSERT_TRUE(quillet::testing::writeText(scratch.path() / "gallery_P.properties", "a=3\n"));
     struct Case {
         int width, height;
         const char16_t *name;

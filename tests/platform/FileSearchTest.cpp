@@ -8,7 +8,7 @@ namespace quillet::platform {
 namespace {
 
 using testing::ScratchFolder;
-using testing::writeHostFile;
+using testing::writeText;
 
 std::vector<std::u16string> names(const std::vector<FoundEntry> &entries, bool folders) {
     std::vector<std::u16string> result;
@@ -23,7 +23,7 @@ std::vector<std::u16string> names(const std::vector<FoundEntry> &entries, bool f
 TEST(FileSearch, PatternsMatchNamesInTheFolder) {
     ScratchFolder dir;
     for (const char *name : {"save1.properties", "SAVE2.Properties", "save10.txt", "readme", "a.b.c"})
-        ASSERT_TRUE(writeHostFile(dir.path() / name, "x"));
+        ASSERT_TRUE(writeText(dir.path() / name, "x"));
     std::filesystem::create_directory(dir.path() / "saves.d");
     struct Case {
         const char *pattern;
@@ -56,7 +56,7 @@ TEST(FileFolders, CreateRemoveAndDelete) {
     EXPECT_TRUE(isFolder(deep));
     EXPECT_TRUE(createFolders(deep)); // already there
     EXPECT_TRUE(createFolder(dir.device() + u"\\a"));
-    ASSERT_TRUE(writeHostFile(dir.path() / "a/b/c/f.txt", "x"));
+    ASSERT_TRUE(writeText(dir.path() / "a/b/c/f.txt", "x"));
     EXPECT_FALSE(removeFolder(dir.device() + u"\\a\\b\\c")); // not empty
     EXPECT_FALSE(deleteFile(dir.device() + u"\\a\\b\\c"));   // a folder
     EXPECT_TRUE(pathExists(dir.device() + u"\\a\\b\\c\\f.txt"));
@@ -64,10 +64,10 @@ TEST(FileFolders, CreateRemoveAndDelete) {
     EXPECT_FALSE(deleteFile(dir.device() + u"\\a\\b\\c\\f.txt"));
     EXPECT_TRUE(removeFolder(dir.device() + u"\\a\\b\\c"));
     EXPECT_FALSE(pathExists(dir.device() + u"\\a\\b\\c"));
-    ASSERT_TRUE(writeHostFile(dir.path() / "old", "1"));
-    ASSERT_TRUE(writeHostFile(dir.path() / "new", "2"));
+    ASSERT_TRUE(writeText(dir.path() / "old", "1"));
+    ASSERT_TRUE(writeText(dir.path() / "new", "2"));
     EXPECT_TRUE(renameFile(dir.device() + u"\\new", dir.device() + u"\\old"));
-    EXPECT_EQ(testing::readHostFile(dir.path() / "old"), "2");
+    EXPECT_EQ(testing::readText(dir.path() / "old"), "2");
 }
 
 TEST(FileFolders, PrivateAndSharedFoldersAreNeverLinks) {
@@ -92,7 +92,7 @@ TEST(FileDocuments, OpensWithTheConfiguredProgramAndNoShell) {
     ScratchFolder dir;
     // The file name holds characters a shell would act on; they must arrive as they are.
     const std::filesystem::path script = dir.path() / "opener";
-    ASSERT_TRUE(writeHostFile(
+    ASSERT_TRUE(writeText(
         script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n"));
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     setenv("QUILLET_OPEN_COMMAND", script.c_str(), 1);
@@ -101,7 +101,7 @@ TEST(FileDocuments, OpensWithTheConfiguredProgramAndNoShell) {
     const std::filesystem::path out = dir.path() / "opener.out";
     for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
         usleep(10000);
-    EXPECT_EQ(testing::readHostFile(out), hostPath(document));
+    EXPECT_EQ(testing::readText(out), hostPath(document));
     setenv("QUILLET_OPEN_COMMAND", (dir.path() / "no-such-opener").c_str(), 1);
     EXPECT_FALSE(openDocument(document));
     unsetenv("QUILLET_OPEN_COMMAND");

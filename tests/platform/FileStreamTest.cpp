@@ -6,9 +6,9 @@
 namespace quillet::platform {
 namespace {
 
-using testing::readHostFile;
+using testing::readText;
 using testing::ScratchFolder;
-using testing::writeHostFile;
+using testing::writeText;
 
 std::vector<std::u16string> readLines(FileStream &stream, size_t maxUnits = FileStream::kWholeLine) {
     std::vector<std::u16string> lines;
@@ -39,7 +39,7 @@ TEST(FileStream, TextReadingWidensAndDropsCarriageReturnsBeforeLineFeeds) {
     ScratchFolder dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeHostFile(dir.path() / "t.txt", c.bytes));
+        ASSERT_TRUE(writeText(dir.path() / "t.txt", c.bytes));
         auto stream = FileStream::open(dir.device("t.txt"), "r");
         ASSERT_TRUE(stream);
         EXPECT_TRUE(stream->isText());
@@ -50,7 +50,7 @@ TEST(FileStream, TextReadingWidensAndDropsCarriageReturnsBeforeLineFeeds) {
 
 TEST(FileStream, LongLinesComeInPiecesOfTheLimit) {
     ScratchFolder dir;
-    ASSERT_TRUE(writeHostFile(dir.path() / "t.txt", "abcdefg\r\nhi\n"));
+    ASSERT_TRUE(writeText(dir.path() / "t.txt", "abcdefg\r\nhi\n"));
     auto stream = FileStream::open(dir.device("t.txt"), "rt");
     ASSERT_TRUE(stream);
     EXPECT_EQ(readLines(*stream, 3), (std::vector<std::u16string>{u"abc", u"def", u"g\n", u"hi\n"}));
@@ -70,7 +70,7 @@ TEST(FileStream, TextWritingNarrowsToUtf8AndAppendingKeepsWhatWasThere) {
         ASSERT_TRUE(stream);
         EXPECT_TRUE(stream->write(u"\nnext\n"));
     }
-    EXPECT_EQ(readHostFile(dir.path() / "out.txt"), "caf\xC3\xA9=\xF0\x9F\x98\x80\n\xEF\xBF\xBD\nnext\n");
+    EXPECT_EQ(readText(dir.path() / "out.txt"), "caf\xC3\xA9=\xF0\x9F\x98\x80\n\xEF\xBF\xBD\nnext\n");
 }
 
 TEST(FileStream, BinaryStreamsMoveBytesUnchangedAndSeek) {
@@ -84,7 +84,7 @@ TEST(FileStream, BinaryStreamsMoveBytesUnchangedAndSeek) {
         EXPECT_EQ(stream->size(), 8);
         EXPECT_EQ(stream->tell(), 8);
     }
-    EXPECT_EQ(readHostFile(dir.path() / "b.bin"), bytes);
+    EXPECT_EQ(readText(dir.path() / "b.bin"), bytes);
     auto stream = FileStream::open(dir.device("b.bin"), "rb");
     ASSERT_TRUE(stream);
     EXPECT_EQ(stream->size(), 8);
@@ -103,7 +103,7 @@ TEST(FileStream, BinaryStreamsMoveBytesUnchangedAndSeek) {
 
 TEST(FileStream, RefusesUnknownModesFoldersAndMissingFiles) {
     ScratchFolder dir;
-    ASSERT_TRUE(writeHostFile(dir.path() / "f.txt", "x"));
+    ASSERT_TRUE(writeText(dir.path() / "f.txt", "x"));
     for (const char *mode : {"", "x", "rw", "rbb", "rbt", "b", "r++", "wz"}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(FileStream::open(dir.device("f.txt"), mode));
@@ -116,12 +116,12 @@ TEST(FileStream, RefusesUnknownModesFoldersAndMissingFiles) {
     EXPECT_FALSE(FileStream::open(dir.device("missing.txt"), "r"));
     EXPECT_FALSE(FileStream::open(dir.device("no\\such\\folder.txt"), "w"));
     EXPECT_FALSE(FileStream::open(u"", "r"));
-    EXPECT_EQ(readHostFile(dir.path() / "f.txt"), "x");
+    EXPECT_EQ(readText(dir.path() / "f.txt"), "x");
 }
 
 TEST(FileStream, DeleteOnCloseRemovesTheFile) {
     ScratchFolder dir;
-    ASSERT_TRUE(writeHostFile(dir.path() / "x.gif", "GIF"));
+    ASSERT_TRUE(writeText(dir.path() / "x.gif", "GIF"));
     auto stream = FileStream::open(dir.device("x.gif"), "rb");
     ASSERT_TRUE(stream);
     stream->deleteOnClose();

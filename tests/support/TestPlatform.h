@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,11 +32,16 @@ inline std::string freshFolder(const std::string &name) {
     return path;
 }
 
-inline void writeText(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
+// The whole file written as given; false when it could not be.
+inline bool writeText(const std::filesystem::path &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
 }
 
-inline std::string readText(const std::string &path) {
+// The whole file, or nothing when it cannot be read.
+inline std::string readText(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
