@@ -52,7 +52,12 @@ public:
     }
     int32_t length(std::u16string_view key, int32_t fallback) const {
         const std::u16string *v = list.get(key);
-        return v ? scaled(readInteger(*v)) : fallback;
+        return v ? boundedLength(scaled(boundedLength(readInteger(*v)))) : fallback;
+    }
+    // A coordinate in picture pixels, not scaled.
+    int32_t coordinate(std::u16string_view key, int32_t fallback) const {
+        const std::u16string *v = list.get(key);
+        return v ? boundedLength(readInteger(*v)) : fallback;
     }
 
 private:
@@ -82,16 +87,18 @@ int32_t placement(const ObjectKeys &keys, std::u16string_view key, std::u16strin
         return 0;
     if (stripBlanks(*v) == u"CENTER")
         return (whole - size) / 2;
-    int32_t at = scaled(readInteger(*v));
-    const int32_t container = keys.integer(containerKey, 0);
+    int32_t at = keys.length(key, 0);
+    const int32_t container = keys.length(containerKey, 0);
     if (container > 0)
-        at += (whole - scaled(container)) / 2;
+        at += (whole - container) / 2;
     return at;
 }
 
 // number 0 or less: the node once under its name; n: name0 (the node itself) to name(n-1) (clones).
 template <typename NodeType>
 void addCopies(Scene &container, const std::u16string &key, std::unique_ptr<NodeType> node, int32_t number) {
+    // A page never needs more; a mistyped count must not hang the program making millions.
+    number = std::min(number, kMaxCopies);
     if (number <= 0) {
         container.addNode(key, std::move(node));
         return;
@@ -368,8 +375,8 @@ private:
             brightFile = keys.text(u"bright");
         if (brightFile != nullptr)
             bright = page.imageCache->get(page.templateFolder, stripBlanks(*brightFile), false, false);
-        s.setTextures(normal, bright, keys.integer(u"clipX", -1), keys.integer(u"clipY", -1),
-                      keys.integer(u"clipW", -1), keys.integer(u"clipH", -1));
+        s.setTextures(normal, bright, keys.coordinate(u"clipX", -1), keys.coordinate(u"clipY", -1),
+                      keys.coordinate(u"clipW", -1), keys.coordinate(u"clipH", -1));
         const bool animate = keys.boolean(u"animationEnabled", true);
         for (Texture *t : {normal, bright})
             if (t != nullptr)
@@ -451,11 +458,14 @@ private:
 
 int32_t templateLength(std::u16string_view text, int32_t whole) {
     if (text.find(u'%') != std::u16string_view::npos) {
-        // A share far beyond the page still has to be a length, not an overflow.
         const double length = double(whole) * readInteger(text) * 0.01 + 0.5;
-        return int32_t(std::clamp(length, double(INT32_MIN), double(INT32_MAX)));
+        return int32_t(std::clamp(length, double(-kMaxTemplateLength), double(kMaxTemplateLength)));
     }
-    return scaled(readInteger(text));
+    return boundedLength(scaled(boundedLength(readInteger(text))));
+}
+
+int32_t boundedLength(int64_t length) {
+    return int32_t(std::clamp<int64_t>(length, -kMaxTemplateLength, kMaxTemplateLength));
 }
 
 bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::u16string &fileName,

@@ -25,4 +25,12 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
 // A design length or percentage: "50%" is that many hundredths of |whole|, anything else is scaled.
 int32_t templateLength(std::u16string_view text, int32_t whole);
 
+// Template lengths and picture coordinates beyond this many pixels mean nothing on any screen. Held
+// within it, a sum of a position, a size and an offset always fits in 32 bits.
+constexpr int32_t kMaxTemplateLength = 1 << 20;
+int32_t boundedLength(int64_t length);
+
+// "number" makes at most this many copies of one object.
+constexpr int32_t kMaxCopies = 1024;
+
 } // namespace quillet

@@ -148,8 +148,10 @@ TEST(TemplateLoader, LengthsFollowTheScreenScale) {
     EXPECT_EQ(templateLength(u"121", 480), 242);
     EXPECT_EQ(templateLength(u"50%", 480), 240);
     EXPECT_EQ(templateLength(u"33 %", 100), 33);
-    EXPECT_EQ(templateLength(u"2000000000%", 240), INT32_MAX);
-    EXPECT_EQ(templateLength(u"-2000000000%", 240), INT32_MIN);
+    // Lengths far beyond any screen are held where sums of them still fit in 32 bits.
+    EXPECT_EQ(templateLength(u"2000000000%", 240), kMaxTemplateLength);
+    EXPECT_EQ(templateLength(u"-2000000000%", 240), -kMaxTemplateLength);
+    EXPECT_EQ(templateLength(u"2147483647", 240), kMaxTemplateLength);
     ScratchFolder dir;
     writePage(dir.path() / "GUI", "scene=type:SceneSprite, x:10, containerWidth:200, width:100\n"
                                   "txt=type:Sprite, container:scene, x:3, width:10, height:10\n");
@@ -341,4 +343,17 @@ TEST(TemplateLoader, MergeKeepsThePagesScreenShapeVariant) {
     EXPECT_EQ(page.custom, (std::vector<std::u16string>{u"first", u"second"}));
     EXPECT_TRUE(page.useVariant);
     EXPECT_TRUE(page.templateTable.fileName().ends_with(u"page_P.properties"));
+}
+
+TEST(TemplateLoader, AMistypedCountMakesAtMostTheLimitOfCopies) {
+    ScratchFolder dir;
+    writePage(dir.path() / "GUI", "scene=type:SceneSprite\n"
+                                  "btn=type:Sprite, container:scene, width:1, height:1, number:2000000000\n");
+    CustomPage page;
+    ASSERT_TRUE(
+        loadTemplateObjects(page, dir.device("GUI") + u"\\", u"page.properties", false, true, 240, 320));
+    const auto *scene = dynamic_cast<SceneSprite *>(page.findScene(u"scene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->nodeList().size(), size_t(kMaxCopies));
+    EXPECT_NE(scene->findSprite(u"btn" + writeInteger(kMaxCopies - 1)), nullptr);
 }
