@@ -145,6 +145,10 @@ const std::initializer_list<std::pair<int, int>> kAbab = {{4, 3}, {1, 3}, {2, 3}
                                                           {8, 4}, {2, 4}, {5, 4}};
 const std::initializer_list<std::pair<int, int>> kAbabWithoutClear = {{1, 3}, {2, 3}, {6, 3},
                                                                       {8, 4}, {2, 4}, {5, 4}};
+// A clear code, the values of rows 0, 8, 4, 2, 6, 1, 3, 5, 7, 9 of a 1 x 10 interlaced frame in the
+// order they are stored, and the end code.
+const std::initializer_list<std::pair<int, int>> kInterlacedRows = {
+    {16, 5}, {0, 5}, {8, 5}, {4, 5}, {2, 5}, {6, 5}, {1, 5}, {3, 5}, {5, 5}, {7, 5}, {9, 5}, {17, 5}};
 
 } // namespace
 
@@ -287,20 +291,7 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         // Interlaced 1 x 10: the values come in the order of rows 0, 8, 4, 2, 6, 1, 3, 5, 7, 9.
         Case c{"interlaced rows in place", {}, {}};
         c.gif.screen(1, 10, 3);
-        c.gif.image(0, 0, 1, 10, 4,
-                    {{16, 5},
-                     {0, 5},
-                     {8, 5},
-                     {4, 5},
-                     {2, 5},
-                     {6, 5},
-                     {1, 5},
-                     {3, 5},
-                     {5, 5},
-                     {7, 5},
-                     {9, 5},
-                     {17, 5}},
-                    true);
+        c.gif.image(0, 0, 1, 10, 4, kInterlacedRows, true);
         const auto p = palette(16, 1);
         for (int y = 0; y < 10; ++y)
             c.expected.push_back(p[size_t(y)]);
@@ -310,20 +301,7 @@ TEST(Gif, HandMadeStreamsDecodeAsTheFormatSays) {
         // The same rows through the pixel-by-pixel path: the frame has more pixels than the screen.
         Case c{"interlaced rows in place, frame larger than the screen", {}, {}};
         c.gif.screen(1, 3, 3);
-        c.gif.image(0, 0, 1, 10, 4,
-                    {{16, 5},
-                     {0, 5},
-                     {8, 5},
-                     {4, 5},
-                     {2, 5},
-                     {6, 5},
-                     {1, 5},
-                     {3, 5},
-                     {5, 5},
-                     {7, 5},
-                     {9, 5},
-                     {17, 5}},
-                    true);
+        c.gif.image(0, 0, 1, 10, 4, kInterlacedRows, true);
         const auto p = palette(16, 1);
         c.expected = {p[0], p[1], p[2]};
         cases.push_back(std::move(c));
