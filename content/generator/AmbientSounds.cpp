@@ -179,7 +179,7 @@ Loop park() {
     modulate(breeze, 0.55, {{1, 0.25, 0.4}, {2, 0.15, 2.1}, {5, 0.06, 0.7}});
     loop.add(breeze, 1.0);
     Loop leaves = band(noise(rng), 1400, 3200);
-    modulate(leaves, 0.35, {{1, 0.3, 0.4}, {2, 0.2, 2.1}});
+    modulate(leaves, 0.5, {{1, 0.3, 0.4}, {2, 0.15, 2.1}});
     loop.add(leaves, 0.25);
     for (double at : {0.3, 1.9, 3.4, 4.9})
         songPhrase(loop, rng, at + rng.range(0.0, 0.3), 0.16, 2100, 3600);
@@ -210,15 +210,15 @@ Loop mountain() {
     Rng rng(0x7E3D88);
     Loop loop;
     Loop pines = band(noise(rng), 500, 2600);
-    modulate(pines, 0.5, {{1, 0.35, 2.8}, {2, 0.15, 0.9}, {3, 0.07, 1.7}});
-    loop.add(pines, 0.6);
+    modulate(pines, 0.5, {{1, 0.4, 2.8}, {2, 0.15, 0.9}, {3, 0.07, 1.7}});
+    loop.add(pines, 0.45);
     Loop low = band(noise(rng), 60, 350);
     modulate(low, 0.6, {{1, 0.3, 2.6}, {2, 0.1, 0.2}});
     loop.add(low, 0.7);
     Loop stream = band(noise(rng), 350, 1500);
-    flutter(stream, rng, 120, 0.3, 1.0);
-    loop.add(stream, 0.35);
-    bubbles(loop, rng, 160, 0.05);
+    flutter(stream, rng, 60, 0.15, 1.0);
+    loop.add(stream, 0.4);
+    bubbles(loop, rng, 320, 0.1);
     return loop;
 }
 
