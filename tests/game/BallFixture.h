@@ -7,9 +7,9 @@
 #include "game/BallOwner.h"
 #include "game/GridGround.h"
 #include "scene/CollisionGrid.h"
-#include "scene/CollisionTerrain.h"
 #include "scene/ImageCache.h"
 #include "scene/Scene3D.h"
+#include "tests/scene/CollisionTerrain.h"
 
 #include <map>
 #include <memory>
@@ -31,8 +31,7 @@ struct Piece {
     float slope = 0.0f;
 };
 
-class Ground {
-public:
+struct Ground {
     explicit Ground(std::vector<Piece> pieces) : model(std::make_unique<Group3D>()) {
         for (const Piece &p : pieces) {
             Mesh &mesh = model->addMesh(p.kind, std::make_unique<Mesh>());
@@ -47,9 +46,6 @@ public:
         grid.firstHit = true;
     }
 
-    GroundHit at(const Vec3 &p) { return GridGround(grid).at(p); }
-
-private:
     std::unique_ptr<Group3D> model;
     CollisionGrid grid;
 };
@@ -57,7 +53,7 @@ private:
 // The page as the ball sees it; every request is counted or recorded.
 class FakeOwner : public BallOwner {
 public:
-    explicit FakeOwner(Ground &ground) : ground(ground) {}
+    explicit FakeOwner(CollisionGrid &grid) : ground(grid) {}
 
     GroundHit groundAt(const Vec3 &point) override { return ground.at(point); }
     bool outOfBounds(const Vec3 &point) override { return !ground.at(point).found(); }
@@ -93,7 +89,7 @@ public:
         return found == count.end() ? 0 : found->second;
     }
 
-    Ground &ground;
+    GridGround ground;
     Vec3 cup = Vec3(0.0f, 0.0f, 0.0f);
     Vec3 tee = Vec3(0.0f, 0.0f, -150.0f);
     bool teeVisible = true;
@@ -136,20 +132,15 @@ inline std::unique_ptr<Group3D> makeBallGroup() {
     return group;
 }
 
-inline std::u16string shadowFolder() {
-    const std::string s = std::string(QUILLET_BINARY_DIR) + "/resources/scenes/golfball";
-    return std::u16string(s.begin(), s.end());
-}
-
-// Everything a ball needs, over the given pieces of ground.
-struct Rig {
-    explicit Rig(std::vector<Piece> pieces, Vec3 light = Vec3(0.0f, -1.0f, 0.0f))
-        : ground(std::move(pieces)), owner(ground), scene(Scene3D::create(0, 0, 240, 320, 0, nullptr)) {
+// A ball over |grid| with the shadow picture from |shadowFolder|, in a scene lit along |light|.
+struct BallRig {
+    BallRig(CollisionGrid &grid, std::u16string_view shadowFolder, Vec3 light)
+        : owner(grid), scene(Scene3D::create(0, 0, 240, 320, 0, nullptr)) {
         scene->addLight(u"directionalLight", Light::make(light, 0xFFFFFF));
         auto made = makeBallGroup();
         group = made.get();
         scene->addNode(u"grpBall", std::move(made));
-        ball = std::make_unique<Ball>(*group, *scene, images, owner, shadowFolder());
+        ball = std::make_unique<Ball>(*group, *scene, images, owner, shadowFolder);
     }
 
     // A moving ball at |p| with velocity |v|, flying or on the ground.
@@ -161,7 +152,6 @@ struct Rig {
         ball->isInTheAir = flying;
     }
 
-    Ground ground;
     FakeOwner owner;
     ImageCache images;
     std::unique_ptr<Scene3D> scene;

@@ -18,6 +18,17 @@ constexpr float kR = kBallRadius;
 // What one step of flight adds to a falling ball's speed.
 constexpr float kFallStep = ballconst::kGravity * kStep;
 
+std::u16string shadowFolder() {
+    const std::string s = std::string(QUILLET_BINARY_DIR) + "/resources/scenes/golfball";
+    return std::u16string(s.begin(), s.end());
+}
+
+// A ball over the given pieces of ground.
+struct Rig : Ground, BallRig {
+    explicit Rig(std::vector<Piece> pieces, Vec3 light = Vec3(0.0f, -1.0f, 0.0f))
+        : Ground(std::move(pieces)), BallRig(Ground::grid, shadowFolder(), light) {}
+};
+
 Vec3 headingOf(const Ball &ball) {
     return transformVector(ball.orientation(), Vec3(0.0f, 0.0f, 1.0f));
 }
