@@ -7,6 +7,7 @@
 #include "game/BallConstants.h"
 #include "render/Model3ds.h"
 #include "render/RenderPipeline.h"
+#include "scene/Chip3D.h"
 #include "scene/Random.h"
 #include "tests/game/BallFixture.h"
 
