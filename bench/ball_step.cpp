@@ -5,18 +5,16 @@
 // QUILLET_BENCH_HOLE names another hole model; the shadow picture comes from the build's resources.
 
 #include "game/BallConstants.h"
-#include "render/Model3ds.h"
 #include "render/RenderPipeline.h"
 #include "scene/Chip3D.h"
 #include "scene/Random.h"
 #include "tests/game/BallFixture.h"
+#include "tests/game/GeneratedHole.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -31,40 +29,13 @@ std::u16string u16(const std::filesystem::path &p) {
     return std::u16string(s.begin(), s.end());
 }
 
-struct Hole {
-    std::unique_ptr<Group3D> model;
-    CollisionGrid grid;
-    Vec3 tee, cup;
-    bool loaded = false;
-};
+using generatedhole::Hole;
 
 Hole &hole() {
     static Hole made = [] {
-        Hole h;
         const char *given = std::getenv("QUILLET_BENCH_HOLE");
-        const std::filesystem::path file =
-            given ? std::filesystem::path(given) : resourcesFolder() / "scenes" / "willow_park" / "hole1.3ds";
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        ModelTextures textures;
-        textures.resolve = [](std::u16string_view) { return nullptr; };
-        h.model = bytes.empty() ? nullptr : parseModel3ds(bytes, textures);
-        if (!h.model)
-            return h;
-        h.model->normalise(400.0f, NameFilters{});
-        h.model->prepareMeshes(true);
-        h.grid = CollisionGrid::build(*h.model, GridMode::Projection, 50, 1, 50,
-                                      NameFilters{std::nullopt, u"outer woods"});
-        h.grid.firstHit = true;
-        const Mesh *tground = h.model->findMesh(u"tground");
-        const Mesh *green = h.model->findMesh(u"green");
-        if (!tground || !green)
-            return h;
-        h.tee = tground->centre;
-        h.cup = green->centre;
-        h.loaded = true;
-        return h;
+        return generatedhole::load(given ? std::filesystem::path(given)
+                                         : resourcesFolder() / "scenes" / "willow_park" / "hole1.3ds");
     }();
     return made;
 }
