@@ -35,7 +35,8 @@ void BallShadow::follow(BallOwner &owner, const Vec3 &ball, float height, const 
         chip->visible = ball.y > at.y;
     chip->matrix = Matrix::fromQuaternion(Quaternion::rotationBetween(Vec3(0.0f, 1.0f, 0.0f), ground.normal));
     setTranslation(chip->matrix, at);
-    disc->setTransparency(std::min(int32_t(height * kTransparencyPerUnit), 255));
+    // Limited before the conversion, so that no height is too large for an int.
+    disc->setTransparency(int32_t(std::clamp(height * kTransparencyPerUnit, 0.0f, 255.0f)));
 }
 
 } // namespace quillet

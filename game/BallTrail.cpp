@@ -23,7 +23,7 @@ BallTrail::BallTrail(Scene3D &scene, float ballRadius, Texture *alpha) {
 
 void BallTrail::spawn(float dt, float speed, const Vec3 &position, const Vec3 &previous) {
     time += dt;
-    const int32_t count = std::min(3 + int32_t(speed * 0.03f), 6);
+    const int32_t count = 3 + int32_t(std::min(speed * 0.03f, 3.0f));
     if (!(time > float(count) * kPeriod))
         return;
     time = 0.0f;
