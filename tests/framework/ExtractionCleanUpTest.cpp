@@ -51,6 +51,10 @@ struct Layout {
     const char *refusal; // part of the message when it does not
 };
 
+void PrintTo(const Layout &row, std::ostream *out) {
+    *out << row.name;
+}
+
 class ExtractionCleanUpTest : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(ExtractionCleanUpTest, NothingOutsideTheOwnFolderIsLostAndTheGameStillReads) {
