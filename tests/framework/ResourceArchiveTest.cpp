@@ -96,8 +96,11 @@ TEST(ResourceArchive, MembersAboveTheSizeLimitAreNeverReadWhole) {
     auto archive = ResourceArchive::open(dir.device("bomb.zip"));
     ASSERT_TRUE(archive);
     std::string out;
-    EXPECT_EQ(archive->readWhole(u"zeros", out), kZipRefusedSize);
+    EXPECT_EQ(archive->readWhole(u"zeros", out), kZipTooLarge);
     EXPECT_TRUE(out.empty());
+    std::u16string extracted;
+    EXPECT_EQ(archive->extract(u"zeros", dir.device("out/"), extracted), kZipTooLarge);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "zeros"));
 }
 
 } // namespace
