@@ -3,6 +3,7 @@
 #include "ResourceFilesFixture.h"
 #include "devices/SoundResource.h"
 #include "framework/Canvas.h"
+#include "framework/LanguageTable.h"
 #include "framework/ResourceFiles.h"
 #include "framework/TemplateLoader.h"
 #include "framework/UserMessages.h"
@@ -67,6 +68,10 @@ const Reader kReaders[] = {
     {"sound", ".wav",
      [](const std::u16string &folder, const std::u16string &name) {
          return toldByHook([&] { EXPECT_EQ(readSoundFile(folder, name), std::nullopt); });
+     }},
+    {"language table", ".txt",
+     [](const std::u16string &folder, const std::u16string &name) {
+         return toldByHook([&] { EXPECT_FALSE(loadLanguageTable(folder, name)); });
      }},
     {"template", ".properties",
      [](const std::u16string &folder, const std::u16string &name) {
