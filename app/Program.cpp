@@ -20,13 +20,16 @@
 
 namespace quillet {
 
-int runProgram(const std::vector<std::string> &arguments) {
+int runProgram(const std::vector<std::string> &arguments, const std::string &startLine) {
     platform::PlatformOptions options;
     std::string error;
-    if (!platform::parsePlatformOptions(arguments, options, error)) {
+    if (!platform::parsePlatformOptions(arguments, options, error) ||
+        !platform::checkOptionFiles(options, error)) {
         std::fprintf(stderr, "quillet: %s\n", error.c_str());
         return 2;
     }
+    std::printf("%s\n", startLine.c_str());
+    std::fflush(stdout);
     if (!platform::startPlatform(options, error)) {
         std::fprintf(stderr, "quillet: %s\n", error.c_str());
         return 1;
@@ -83,7 +86,9 @@ int runProgram(const std::vector<std::string> &arguments) {
                             static_cast<unsigned long long>(other >> 32));
         }
     }
-    platform::stopPlatform();
+    platform::stopPlatform(); // writes the screenshots whose time the run did not reach
+    if (exitCode == 0 && platform::outputFailed())
+        exitCode = 1;
     return exitCode;
 }
 

@@ -92,8 +92,15 @@ std::string helpText() {
            "  ARG:round:results,...                 the results of a finished round\n"
            "Without an argument the cover page opens.\n"
            "\n"
+           "Everything after ARG: is the launch argument, so options go before it.\n"
+           "\n"
            "options:\n"
-           "  -h, --help                            show this text\n";
+           "  -h, --help                            show this text\n"
+           "\n"
+           "exit codes: 0 when the run went well; 1 when the platform could not start, or a file that\n"
+           "the options asked for (a screenshot, the sound) could not be written; 2 for wrong options or\n"
+           "a script that is not a regular file of at most 16 MiB\n"
+           "\n";
 }
 
 } // namespace quillet

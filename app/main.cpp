@@ -22,6 +22,13 @@ int main(int argc, char **argv) {
         if (!platform::isPlatformOption(platform::toUtf8(option)))
             std::fprintf(stderr, "quillet: ignoring unknown option %s\n", platform::toUtf8(option).c_str());
     const StartUpDecision decision = decideStartUp(platform::commandLine());
-    std::printf("%s\n", platform::toUtf8(describeStartUp(decision)).c_str());
-    return runProgram(std::vector<std::string>(argv + 1, argv + argc));
+    // Everything after "ARG:" is the launch argument, options included; an option written after it is
+    // almost always a mistake, so say what happened to it.
+    if (decision.argument.find(u" --") != std::u16string::npos)
+        std::fprintf(stderr,
+                     "quillet: warning: the launch argument '%s' holds what looks like an option; everything "
+                     "after ARG: is the launch argument, so put options before it\n",
+                     platform::toUtf8(decision.argument).c_str());
+    return runProgram(std::vector<std::string>(argv + 1, argv + argc),
+                      platform::toUtf8(describeStartUp(decision)));
 }

@@ -19,8 +19,10 @@ void startProgramSound() {
     if (!platform::platformStarted())
         return;
     const std::string &out = platform::platformOptions().audioOut;
-    if (!out.empty() && !speaker.captureTo(out))
+    if (!out.empty() && !speaker.captureTo(out)) {
         std::fprintf(stderr, "quillet: cannot write the sound to %s\n", out.c_str());
+        platform::reportOutputFailure();
+    }
     if (speaker.output() == platform::AudioOutput::Null) {
         const std::uint32_t start = platform::tickCount();
         platform::setVirtualClockListener(

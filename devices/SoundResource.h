@@ -19,6 +19,9 @@ constexpr int kSoundUnsupported = -100; // a format or module kind we do not pla
 constexpr int kSoundMissing = -200;     // the file cannot be read
 constexpr int kSoundBroken = -300;      // the file's structure is broken
 
+// What a result code means, in words for the people reading a tool's output.
+const char *soundResultMeaning(int code);
+
 class SoundResource : public platform::AudioSource {
 public:
     virtual ~SoundResource() = default;

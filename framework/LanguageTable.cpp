@@ -1,6 +1,8 @@
 #include "framework/LanguageTable.h"
 
 #include "framework/PropertyTable.h"
+#include "framework/ResourceFiles.h"
+#include "framework/UserMessages.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -215,8 +217,15 @@ bool loadLanguageTable(std::u16string_view folder, std::u16string_view fileName)
     language.warnedKeys.clear();
 
     // A message shows braces as written, so its text is read unresolved (getUnresolved).
-    if (!language.table->load(folder, fileName, false, nullptr, true, true))
+    if (!language.table->load(folder, fileName, false, nullptr, true, true)) {
+        // Without a table the templates' own texts show, so a missing one is no news; one that is
+        // there but refused (too large, not a regular file) is.
+        const platform::FileFailure failure = language.table->loadFailure();
+        if (failure != platform::FileFailure::NotFound)
+            showUserMessage(fileMessage({}, u"language table", language.table->fileName(), failure), u"Error",
+                            MessageIcon::Warning);
         return false;
+    }
     return true;
 }
 

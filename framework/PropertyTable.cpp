@@ -226,7 +226,7 @@ void PropertyTable::setFileName(std::u16string_view folder, std::u16string_view 
 bool PropertyTable::load(std::u16string_view folder, std::u16string_view fileName, bool useVariant,
                          std::vector<std::u16string> *keyList, bool skipBlankLines, bool keepFirst) {
     setFileName(folder, fileName, useVariant);
-    std::optional<std::string> bytes = readWholeFile(path);
+    std::optional<std::string> bytes = readWholeFile(path, &failure);
     if (!bytes)
         return false;
     std::u16string text = platform::fromUtf8(*bytes);

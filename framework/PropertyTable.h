@@ -6,6 +6,7 @@
 // and keeps the resolved text.
 
 #include "framework/ValueList.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,8 @@ public:
     bool load(std::u16string_view folder, std::u16string_view fileName, bool useVariant = false,
               std::vector<std::u16string> *keyList = nullptr, bool skipBlankLines = false,
               bool keepFirst = false);
+    // Why the latest load read nothing (None after a load that succeeded).
+    platform::FileFailure loadFailure() const { return failure; }
     // Names the file save writes as load would name it, without reading anything.
     void setFileName(std::u16string_view folder, std::u16string_view fileName, bool useVariant = false);
     // Adds the lines of a text already in memory (line feeds as "\n").
@@ -124,6 +127,7 @@ private:
     std::vector<Entry> entries;   // in the order of first insertion
     std::vector<int32_t> buckets; // first entry of each chain, -1 when empty
     std::u16string path;
+    platform::FileFailure failure = platform::FileFailure::None;
     int32_t commentCount = 0;
     int32_t blankCount = 0;
     size_t commentEntries = 0;

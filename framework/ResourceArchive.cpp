@@ -38,7 +38,7 @@ constexpr uint64_t kInflateSlack = 4096;
 // that size is caught here; for deflated members the CRC-32 does the same. A declared size that its
 // compressed data could never fill is refused before anything is allocated for it.
 bool plausibleSizes(const unz_file_info64 &info, uint64_t archiveSize) {
-    if (info.uncompressed_size > kMaxMemberSize || info.compressed_size > archiveSize)
+    if (info.compressed_size > archiveSize)
         return false;
     if (info.compression_method == 0)
         return info.compressed_size == info.uncompressed_size;
@@ -154,6 +154,25 @@ int ZCALLBACK errorCached(voidpf, voidpf stream) {
 
 } // namespace
 
+platform::FileFailure fileFailureOf(int zipResult) {
+    switch (zipResult) {
+    case kZipOk:
+        return platform::FileFailure::None;
+    case kZipEndOfListOfFile:
+    case kZipParamError:
+    case kZipRefusedName:
+        return platform::FileFailure::NotFound;
+    case kZipTooLarge:
+        return platform::FileFailure::TooLarge;
+    case kZipCrcError:
+    case kZipBadZipFile:
+    case kZipRefusedSize:
+        return platform::FileFailure::Damaged;
+    default:
+        return platform::FileFailure::ReadError;
+    }
+}
+
 std::unique_ptr<ResourceArchive> ResourceArchive::open(std::u16string_view zipPath) {
     if (zipPath.empty() || platform::isFolder(zipPath))
         return nullptr;
@@ -231,6 +250,8 @@ int ResourceArchive::openMember(std::u16string_view memberName, uint64_t &size) 
     result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (result != UNZ_OK)
         return result;
+    if (info.uncompressed_size > kMaxMemberSize)
+        return kZipTooLarge;
     if (!plausibleSizes(info, archiveSize))
         return kZipRefusedSize;
     size = info.uncompressed_size;
@@ -315,6 +336,11 @@ int ResourceArchive::extract(std::u16string_view memberName, platform::PrivateFo
     int got = 0;
     while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
         total += static_cast<uint64_t>(got);
+        // The library stops at the declared size; should it ever inflate past it, stop here.
+        if (total > size) {
+            got = kZipRefusedSize;
+            break;
+        }
         if (!out->write(buffer, static_cast<size_t>(got))) {
             got = kZipErrno;
             break;

@@ -4,6 +4,7 @@
 // UTF-8 (bytes that are not valid UTF-8 as Latin-1).
 
 #include "platform/PrivateFolder.h"
+#include "platform/files.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,9 +27,13 @@ inline constexpr int kZipCrcError = -105;        // the bytes do not match their
 // Our own refusals, outside minizip's range.
 inline constexpr int kZipRefusedSize = -200; // declared size too large, or bytes not of that size
 inline constexpr int kZipRefusedName = -201; // the name would land outside the extraction folder
+inline constexpr int kZipTooLarge = -202;    // declared larger than any file the program reads
 
-// Members are never read whole into memory above this declared size.
-inline constexpr uint64_t kMaxMemberSize = 256ull << 20;
+// No member is read or extracted above this declared size: the one limit of every file read.
+inline constexpr uint64_t kMaxMemberSize = static_cast<uint64_t>(platform::kMaxInputFileBytes);
+
+// What a result code means for the reader of the file.
+platform::FileFailure fileFailureOf(int zipResult);
 
 class ResourceArchive {
 public:

@@ -112,12 +112,14 @@ bool ResourceFiles::addArchive(std::u16string_view zipName, std::u16string_view 
     return true;
 }
 
-std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path,
-                                                              std::string_view mode) {
-    if (auto stream = platform::FileStream::open(path, mode))
+std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path, std::string_view mode,
+                                                              platform::FileFailure *failure) {
+    platform::FileFailure ignored = platform::FileFailure::None;
+    platform::FileFailure &why = failure ? *failure : ignored;
+    if (auto stream = platform::FileStream::open(path, mode, &why))
         return stream;
-    // Writing never goes to an archive.
-    if (!isReadMode(mode))
+    // Writing never goes to an archive, nor does a file that is there but refused.
+    if (!isReadMode(mode) || why != platform::FileFailure::NotFound)
         return nullptr;
     const std::u16string normalised = normalisePath(path);
     for (const auto &archive : registry) {
@@ -127,9 +129,13 @@ std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_vie
         if (!folder)
             return nullptr;
         std::u16string extracted;
-        if (archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), *folder,
-                             extracted) != kZipOk)
+        const int result =
+            archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), *folder, extracted);
+        if (result != kZipOk) {
+            if (fileFailureOf(result) != platform::FileFailure::NotFound)
+                why = fileFailureOf(result);
             continue;
+        }
         if (auto stream = folder->openFile(extracted, mode)) {
             stream->deleteOnClose();
             return stream;
@@ -144,30 +150,24 @@ void ResourceFiles::closeFile(std::unique_ptr<platform::FileStream> stream) {
         stream->close();
 }
 
-std::optional<std::string> ResourceFiles::readWholeFile(std::u16string_view path) {
-    if (auto stream = platform::FileStream::open(path, "rb")) {
-        try {
-            std::string bytes;
-            const int64_t size = stream->size();
-            if (size > 0)
-                bytes.reserve(static_cast<size_t>(size));
-            char buffer[65536];
-            size_t got;
-            while ((got = stream->read(buffer, sizeof buffer)) > 0)
-                bytes.append(buffer, got);
-            return bytes;
-        } catch (const std::bad_alloc &) {
-            return std::nullopt;
-        }
-    }
+std::optional<std::string> ResourceFiles::readWholeFile(std::u16string_view path,
+                                                        platform::FileFailure *failure) {
+    platform::FileFailure ignored = platform::FileFailure::None;
+    platform::FileFailure &why = failure ? *failure : ignored;
+    if (auto bytes = platform::readInputFile(path, why))
+        return bytes;
+    if (why != platform::FileFailure::NotFound)
+        return std::nullopt;
     const std::u16string normalised = normalisePath(path);
     for (const auto &archive : registry) {
         if (!startsWith(normalised, archive->prefix))
             continue;
         // Only the most specific archive is asked.
         std::string bytes;
-        if (archive->readWhole(std::u16string_view(normalised).substr(archive->prefix.size()), bytes) !=
-            kZipOk)
+        const int result =
+            archive->readWhole(std::u16string_view(normalised).substr(archive->prefix.size()), bytes);
+        why = fileFailureOf(result);
+        if (result != kZipOk)
             return std::nullopt;
         return bytes;
     }
@@ -278,14 +278,22 @@ void ResourceFiles::closeArchives() {
 bool addArchive(std::u16string_view zipName, std::u16string_view folder) {
     return ResourceFiles::instance().addArchive(zipName, folder);
 }
-std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode) {
-    return ResourceFiles::instance().openFile(path, mode);
+std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode,
+                                               platform::FileFailure *failure) {
+    return ResourceFiles::instance().openFile(path, mode, failure);
 }
 void closeFile(std::unique_ptr<platform::FileStream> stream) {
     ResourceFiles::instance().closeFile(std::move(stream));
 }
-std::optional<std::string> readWholeFile(std::u16string_view path) {
-    return ResourceFiles::instance().readWholeFile(path);
+std::optional<std::string> readWholeFile(std::u16string_view path, platform::FileFailure *failure) {
+    return ResourceFiles::instance().readWholeFile(path, failure);
+}
+std::u16string fileMessage(std::u16string_view missingText, std::u16string_view kind,
+                           std::u16string_view path, platform::FileFailure failure) {
+    if (failure == platform::FileFailure::None || failure == platform::FileFailure::NotFound)
+        return std::u16string(missingText);
+    return u"Error: the " + std::u16string(kind) + u" '" + platform::shownPath(path) +
+           u"' can not be read: " + platform::describeFileFailure(failure) + u".";
 }
 void releaseFile(std::optional<std::string> &block) {
     ResourceFiles::instance().releaseFile(block);

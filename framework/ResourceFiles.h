@@ -44,12 +44,17 @@ public:
     const std::vector<std::unique_ptr<ResourceArchive>> &archives() const { return registry; }
 
     // mode is "r", "w", "rb", "wb" (and the other modes of platform::FileStream for disk files).
-    std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode);
+    // failure (when given) says why none was opened. A file on disk that is there but refused (not
+    // a regular file, too large) is not looked for in an archive: the message must name it.
+    std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode,
+                                                   platform::FileFailure *failure = nullptr);
     void closeFile(std::unique_ptr<platform::FileStream> stream);
 
-    // The whole file; the string's size is the file's size. None when it is found nowhere, or when
-    // the archive's member is refused or corrupt.
-    std::optional<std::string> readWholeFile(std::u16string_view path);
+    // The whole file; the string's size is the file's size. None when it is found nowhere, is not a
+    // regular file, is longer than platform::kMaxInputFileBytes, or when the archive's member is
+    // refused or corrupt; failure (when given) says which.
+    std::optional<std::string> readWholeFile(std::u16string_view path,
+                                             platform::FileFailure *failure = nullptr);
     void releaseFile(std::optional<std::string> &block) { block.reset(); }
     bool fileExists(std::u16string_view path);
 
@@ -87,9 +92,14 @@ private:
 
 // The process-wide file layer.
 bool addArchive(std::u16string_view zipName, std::u16string_view folder);
-std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode);
+std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode,
+                                               platform::FileFailure *failure = nullptr);
 void closeFile(std::unique_ptr<platform::FileStream> stream);
-std::optional<std::string> readWholeFile(std::u16string_view path);
+std::optional<std::string> readWholeFile(std::u16string_view path, platform::FileFailure *failure = nullptr);
+// What the user is told when a file could not be read: missingText (which names the file) when it
+// is simply not there, else "Error: the KIND 'PATH' can not be read: REASON." with the host's path.
+std::u16string fileMessage(std::u16string_view missingText, std::u16string_view kind,
+                           std::u16string_view path, platform::FileFailure failure);
 void releaseFile(std::optional<std::string> &block);
 bool fileExists(std::u16string_view path);
 void listFiles(std::u16string_view pattern, std::vector<std::u16string> &list, bool ascending);

@@ -1,5 +1,7 @@
 #include "framework/TemplateLoader.h"
 
+#include "framework/ResourceFiles.h"
+
 #include "devices/SoundCache.h"
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
@@ -499,8 +501,11 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
     };
     std::vector<std::u16string> fileKeys;
     if (!page.templateTable.load(page.templateFolder, page.templateName, useVariant, &fileKeys)) {
-        platform::messageBox(u"Can not find the template file: " + folder + fileName + u".", u"Error",
-                             platform::MessageBoxButtons::Ok);
+        const std::u16string path = joinPath(folder, fileName);
+        platform::messageBox(
+            fileMessage(u"Can not find the template file: " + platform::shownPath(path) + u".",
+                        u"template file", path, page.templateTable.loadFailure()),
+            u"Error", platform::MessageBoxButtons::Ok);
         restoreFirstTemplate();
         return false;
     }

@@ -80,6 +80,9 @@ bool isPlatformOption(const std::string &option);
 // Reads the platform's options out of the command line; false with error set for a malformed one.
 bool parsePlatformOptions(const std::vector<std::string> &arguments, PlatformOptions &options,
                           std::string &error);
+// Whether the files the options name for reading can be read (the script must be a regular file of
+// at most kMaxInputFileBytes); false with error naming the file and what is wrong with it.
+bool checkOptionFiles(const PlatformOptions &options, std::string &error);
 // Opens the chosen backend for the chosen device profile. false with error set when it cannot (for
 // example no display without --headless).
 bool startPlatform(const PlatformOptions &options, std::string &error);

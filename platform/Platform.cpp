@@ -1,11 +1,13 @@
 // Choosing and starting a backend, and the system services that go through it.
 #include "platform/Backend.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -21,6 +23,7 @@ namespace {
 
 std::unique_ptr<Backend> gBackend;
 PlatformOptions gOptions;
+std::atomic<bool> gOutputFailed{false}; // set by the sound thread too
 
 bool readInt(const std::string &text, std::int64_t &value) {
     if (text.empty())
@@ -155,6 +158,16 @@ bool parsePlatformOptions(const std::vector<std::string> &arguments, PlatformOpt
     return true;
 }
 
+bool checkOptionFiles(const PlatformOptions &options, std::string &error) {
+    // A FIFO or a device would never end, a folder would pass for an empty script.
+    FileFailure failure = FileFailure::None;
+    if (!options.script.empty() && !FileStream::open(devicePath(options.script), "rb", &failure)) {
+        error = "cannot read the script " + options.script + ": " + toUtf8(describeFileFailure(failure));
+        return false;
+    }
+    return true;
+}
+
 bool startPlatform(const PlatformOptions &options, std::string &error) {
     stopPlatform();
     const auto profile = findDeviceProfile(options.device);
@@ -178,6 +191,14 @@ bool startPlatform(const PlatformOptions &options, std::string &error) {
 void stopPlatform() {
     resetWindowSystem(240, 320, 240, 320, 0);
     gBackend.reset();
+}
+
+void reportOutputFailure() {
+    gOutputFailed = true;
+}
+
+bool outputFailed() {
+    return gOutputFailed;
 }
 
 bool platformStarted() {

@@ -43,6 +43,27 @@ bool makePrivateFolder(const std::string &path, bool shared = false) {
     return !shared || (st.st_mode & 077) == 0;
 }
 
+// Why makePrivateFolder refused the path, for the message.
+std::string whyNotPrivate(const std::string &path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::string("it can not be made: ") + std::strerror(errno);
+    if (S_ISLNK(st.st_mode))
+        return "it is a link";
+    if (!S_ISDIR(st.st_mode))
+        return "it is not a folder";
+    if (st.st_uid != ::getuid())
+        return "it belongs to another user";
+    return "other users may enter it";
+}
+
+// The registry's folder in the temporary folder, when there is no runtime folder.
+std::string temporaryFolderOfWindows() {
+    const char *tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet-" +
+           std::to_string(static_cast<long>(::getuid()));
+}
+
 bool fillAddress(const std::string &path, sockaddr_un &address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -150,9 +171,7 @@ std::string WindowRegistry::folder() {
         if (makePrivateFolder(path))
             return path;
     }
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string path =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet-" + std::to_string(static_cast<long>(::getuid()));
+    const std::string path = temporaryFolderOfWindows();
     if (!makePrivateFolder(path, true))
         return {}; // someone else's: open() refuses to work without a folder
     return path;
@@ -167,8 +186,9 @@ bool WindowRegistry::open(std::string &error) {
         return true;
     const std::string dir = folder();
     if (dir.empty() || !makePrivateFolder(dir)) {
-        error = "cannot use the folder of live windows '" + dir +
-                "' (it must be a folder of this user; set QUILLET_RUNTIME_DIR to choose one)";
+        const std::string refused = dir.empty() ? temporaryFolderOfWindows() : dir;
+        error = "cannot use the folder of live windows '" + refused + "': " + whyNotPrivate(refused) +
+                " (it must be a folder of this user; set QUILLET_RUNTIME_DIR to choose one)";
         return false;
     }
     socketPath = socketPathOf(dir, static_cast<int>(::getpid()));

@@ -2,11 +2,13 @@
 // anything slow (creating or destroying a module, closing the device) happens outside it.
 #include "platform/audio.h"
 #include "platform/audio_device.h"
+#include "platform/system.h"
 
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -104,7 +106,9 @@ public:
         file = std::fopen(path.c_str(), "wb");
         if (!file)
             return false;
+        filePath = path;
         dataBytes = 0;
+        error = 0;
         writeHeader();
         return true;
     }
@@ -119,20 +123,31 @@ public:
                 buffer[2 * i] = uint8_t(samples[i] & 0xFF);
                 buffer[2 * i + 1] = uint8_t((uint16_t(samples[i]) >> 8) & 0xFF);
             }
-            std::fwrite(buffer, 1, size_t(n) * 4, file);
+            if (std::fwrite(buffer, 1, size_t(n) * 4, file) != size_t(n) * 4 && error == 0)
+                error = errno != 0 ? errno : EIO;
             dataBytes += uint32_t(n) * 4;
             samples += 2 * n;
             frames -= n;
         }
     }
 
+    // A sound file cut short (a full disk, /dev/full) must not pass for a good one: the run says so
+    // and ends with an error.
     void close() {
         if (!file)
             return;
+        if (std::fflush(file) != 0 && error == 0)
+            error = errno;
         std::fseek(file, 0, SEEK_SET);
         writeHeader();
-        std::fclose(file);
+        if (std::fclose(file) != 0 && error == 0)
+            error = errno != 0 ? errno : EIO;
         file = nullptr;
+        if (error != 0) {
+            std::fprintf(stderr, "quillet: cannot write the sound to %s: %s\n", filePath.c_str(),
+                         std::strerror(error));
+            reportOutputFailure();
+        }
     }
 
 private:
@@ -159,11 +174,14 @@ private:
         put16(h + 34, 16);
         std::memcpy(h + 36, "data", 4);
         put32(h + 40, dataBytes);
-        std::fwrite(h, 1, sizeof h, file);
+        if (std::fwrite(h, 1, sizeof h, file) != sizeof h && error == 0)
+            error = errno != 0 ? errno : EIO;
     }
 
     FILE *file = nullptr;
+    std::string filePath;
     uint32_t dataBytes = 0;
+    int error = 0; // the first errno of a failed write, 0 while all went well
 };
 
 } // namespace

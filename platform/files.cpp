@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <new>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +23,10 @@ std::string hostPath(std::u16string_view devicePath) {
             c = '/';
     }
     return path;
+}
+
+std::u16string shownPath(std::u16string_view devicePath) {
+    return fromUtf8(hostPath(devicePath));
 }
 
 std::u16string devicePath(std::string_view hostPath) {
@@ -63,10 +69,72 @@ bool hostMode(std::string_view mode, std::string &host, bool &text) {
 
 } // namespace
 
+std::u16string describeFileFailure(FileFailure failure) {
+    switch (failure) {
+    case FileFailure::None:
+        return {};
+    case FileFailure::NotFound:
+        return u"it does not exist or can not be opened";
+    case FileFailure::IsFolder:
+        return u"it is a folder, not a file";
+    case FileFailure::NotRegular:
+        return u"it is not a regular file";
+    case FileFailure::TooLarge:
+        return u"it is larger than the limit of " + fromUtf8(std::to_string(kMaxInputFileBytes >> 20)) +
+               u" MiB";
+    case FileFailure::Damaged:
+        return u"the archive member is damaged (its bytes do not match their checksum or size)";
+    case FileFailure::ReadError:
+        return u"it could not be read";
+    }
+    return {};
+}
+
+namespace {
+
+bool readOnly(const std::string &hostMode) {
+    return hostMode == "rb";
+}
+
+// Opened without blocking so that a FIFO with no writer returns at once; the flag is cleared again
+// for the reads. fstat on the open descriptor tells what the path finally named, links included.
+std::FILE *openInput(const std::string &name, FileFailure &failure) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        failure = FileFailure::NotFound;
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        failure = FileFailure::ReadError;
+    } else if (S_ISDIR(info.st_mode)) {
+        failure = FileFailure::IsFolder;
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = FileFailure::NotRegular;
+    } else if (info.st_size > kMaxInputFileBytes) {
+        failure = FileFailure::TooLarge;
+    } else {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+            if (std::FILE *file = fdopen(fd, "rb"))
+                return file;
+        }
+        failure = FileFailure::ReadError;
+    }
+    ::close(fd);
+    return nullptr;
+}
+
+} // namespace
+
 FileStream::FileStream(std::FILE *file, std::u16string path, bool text)
     : file(file), filePath(std::move(path)), text(text) {}
 
-std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::string_view mode) {
+std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::string_view mode,
+                                             FileFailure *failure) {
+    FileFailure ignored = FileFailure::None;
+    FileFailure &why = failure ? *failure : ignored;
+    why = FileFailure::NotFound;
     std::string host;
     bool text = false;
     if (path.empty() || !hostMode(mode, host, text))
@@ -74,14 +142,16 @@ std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::stri
     const std::string name = hostPath(path);
     if (name.find('\0') != std::string::npos)
         return nullptr;
-    std::FILE *file = std::fopen(name.c_str(), host.c_str());
+    std::FILE *file = readOnly(host) ? openInput(name, why) : std::fopen(name.c_str(), host.c_str());
     if (!file)
         return nullptr;
     struct stat info {};
     if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? FileFailure::IsFolder : FileFailure::ReadError;
         std::fclose(file);
         return nullptr;
     }
+    why = FileFailure::None;
     return std::unique_ptr<FileStream>(new FileStream(file, std::u16string(path), text));
 }
 
@@ -191,6 +261,36 @@ bool FileStream::atEnd() const {
 
 bool FileStream::flush() {
     return file && std::fflush(file) == 0;
+}
+
+std::optional<std::string> readInputFile(std::u16string_view path, FileFailure &failure) {
+    auto stream = FileStream::open(path, "rb", &failure);
+    if (!stream)
+        return std::nullopt;
+    try {
+        std::string bytes;
+        const int64_t size = stream->size();
+        if (size > 0)
+            bytes.reserve(static_cast<size_t>(size));
+        char buffer[65536];
+        size_t got;
+        while ((got = stream->read(buffer, sizeof buffer)) > 0) {
+            // The size was checked at open; a file that grows while it is read stops here.
+            if (bytes.size() + got > static_cast<uint64_t>(kMaxInputFileBytes)) {
+                failure = FileFailure::TooLarge;
+                return std::nullopt;
+            }
+            bytes.append(buffer, got);
+        }
+        if (!stream->atEnd()) {
+            failure = FileFailure::ReadError;
+            return std::nullopt;
+        }
+        return bytes;
+    } catch (const std::bad_alloc &) {
+        failure = FileFailure::ReadError;
+        return std::nullopt;
+    }
 }
 
 // --- folders and entries ------------------------------------------------------------------------

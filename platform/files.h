@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,32 @@ std::string hostPath(std::u16string_view devicePath);
 // A host path as the device sees it: "/" becomes "\".
 std::u16string devicePath(std::string_view hostPath);
 
+// A device path as the user knows it on this host, for messages ("/home/ann/x.txt").
+std::u16string shownPath(std::u16string_view devicePath);
+
 // --- streams ------------------------------------------------------------------------------------
 
 enum class SeekOrigin { Begin, Current, End };
+
+// No file the program reads (a resource, an archive or one of its members, a script) may be longer
+// than this. The largest file the game ships is well under 1 MiB; 16 MiB leaves room for bigger
+// courses and language tables while keeping a mistaken or hostile file from taking the memory of a
+// handheld (a whole file is read into memory, and a template grows about threefold as it is parsed).
+inline constexpr int64_t kMaxInputFileBytes = 16ll << 20;
+
+// Why a file could not be opened or read.
+enum class FileFailure {
+    None,
+    NotFound,   // no such file, or the host refused it (rights)
+    IsFolder,   // a folder where a file was expected
+    NotRegular, // a FIFO, a device, a socket: reading it could block or never end
+    TooLarge,   // longer than kMaxInputFileBytes
+    Damaged,    // an archive member whose bytes do not match their checksum or declared size
+    ReadError,  // the host reported an error while reading
+};
+
+// The failure as words for a message ("it is not a regular file"); empty for None.
+std::u16string describeFileFailure(FileFailure failure);
 
 // An open file. Text streams ("r", "w", "a", optionally with "+" or "t") read UTF-8 as 16-bit text
 // and drop a carriage return that comes right before a line feed; they write 16-bit text as UTF-8
@@ -43,8 +67,11 @@ class FileStream {
 public:
     static constexpr size_t kWholeLine = static_cast<size_t>(-1);
 
-    // None when the mode is not understood or the host refuses the file.
-    static std::unique_ptr<FileStream> open(std::u16string_view path, std::string_view mode);
+    // None when the mode is not understood or the host refuses the file; failure (when given) says
+    // why. A file opened only for reading must be a regular file of at most kMaxInputFileBytes: it is
+    // opened without blocking, so that a FIFO is refused instead of waiting for a writer forever.
+    static std::unique_ptr<FileStream> open(std::u16string_view path, std::string_view mode,
+                                            FileFailure *failure = nullptr);
 
     ~FileStream(); // closes the file, and deletes it when deleteOnClose was asked
     FileStream(const FileStream &) = delete;
@@ -90,6 +117,10 @@ private:
     bool removeWhenClosed = false;
     std::u16string pending; // the rest of a line cut by readLine's limit
 };
+
+// The whole of a file opened for reading (so a regular file of at most kMaxInputFileBytes); none,
+// with failure saying why, when it cannot be opened or read, or grows past the limit while it is read.
+std::optional<std::string> readInputFile(std::u16string_view path, FileFailure &failure);
 
 // --- folders and entries ------------------------------------------------------------------------
 

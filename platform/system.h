@@ -62,4 +62,10 @@ int spawnProcess(const std::vector<std::string> &arguments);
 // Free physical memory in bytes as the device reports it.
 std::uint64_t availablePhysicalMemory();
 
+// --- files the user asked for ---------------------------------------------------------------------
+// A file the command line asked the program to write (a screenshot, the sound) could not be written
+// whole; the one who noticed has said so on standard error. The run then ends with a non-zero code.
+void reportOutputFailure();
+bool outputFailed();
+
 } // namespace quillet::platform

@@ -385,9 +385,12 @@ std::unique_ptr<Group3D> loadModel3ds(std::u16string_view folder, std::u16string
     }
     constexpr size_t kMaxPath = 260;
     const std::u16string path = normalisePath(modelFolder + std::u16string(name)).substr(0, kMaxPath);
-    const std::optional<std::string> file = readWholeFile(path);
+    platform::FileFailure failure = platform::FileFailure::None;
+    const std::optional<std::string> file = readWholeFile(path, &failure);
     if (!file) {
-        showUserMessage(u"Error: can not find the 3DS file '" + path + u"'", u"Error", MessageIcon::Warning);
+        showUserMessage(fileMessage(u"Error: can not find the 3DS file '" + platform::shownPath(path) + u"'",
+                                    u"3DS file", path, failure),
+                        u"Error", MessageIcon::Warning);
         return nullptr;
     }
     ModelTextures textures;

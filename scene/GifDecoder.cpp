@@ -379,7 +379,8 @@ public:
         if (got == 6 && readScreen())
             blockLoop(before);
         if (frames.size() == before)
-            showUserMessage(u"Premature End Of Image File", u"Error", MessageIcon::Warning);
+            showUserMessage(formatImageMessage(u"Premature End Of Image File: %s", path), u"Error",
+                            MessageIcon::Warning);
     }
 
 private:
@@ -521,7 +522,8 @@ private:
         } else if (!corruptShown) {
             // One message per file: a damaged animation must not stack up a box per frame.
             corruptShown = true;
-            showUserMessage(u"Image File Corrupt", u"Error", MessageIcon::Warning);
+            showUserMessage(formatImageMessage(u"Image File Corrupt: %s", path), u"Error",
+                            MessageIcon::Warning);
         }
         controlRead = false;
         return complete;
@@ -591,9 +593,10 @@ void decodeGif(std::span<const uint8_t> bytes, std::u16string_view path, std::ve
 
 bool decodeGifFile(std::u16string_view path, std::vector<Image> &frames, bool stopAfterFirst,
                    bool useDisplayDepth) {
-    const auto bytes = readImageFile(path);
+    platform::FileFailure failure = platform::FileFailure::None;
+    const auto bytes = readImageFile(path, failure);
     if (!bytes) {
-        reportMissingImage(path);
+        reportMissingImage(path, failure);
         return false;
     }
     decodeGif(bytesOf(*bytes), path, frames, stopAfterFirst, useDisplayDepth);

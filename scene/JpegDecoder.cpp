@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jerror.h>
@@ -26,7 +27,15 @@ struct ErrorManager {
     const char16_t *path;
     size_t pathLength;
     bool messageShown;
+    const char *ownReason; // set when the refusal is ours rather than the library's
 };
+
+// Leaves the library with our own reason in the message instead of the code's stock text.
+[[noreturn]] void refuse(j_common_ptr info, const char *reason) {
+    reinterpret_cast<ErrorManager *>(info->err)->ownReason = reason;
+    ERREXIT(info, JERR_IMAGE_TOO_BIG);
+    std::abort(); // ERREXIT does not return
+}
 
 struct SourceManager {
     jpeg_source_mgr pub;
@@ -47,8 +56,15 @@ void outputMessage(j_common_ptr info) {
     if (error->messageShown)
         return;
     error->messageShown = true;
+    // The library's own words say what was wrong ("Premature end of JPEG file", ...).
+    char reason[JMSG_LENGTH_MAX] = {};
+    if (error->ownReason)
+        std::snprintf(reason, sizeof reason, "%s", error->ownReason);
+    else
+        error->pub.format_message(info, reason);
     showUserMessage(formatImageMessage(u"Error happened when loading image:\n%s\n",
-                                       std::u16string_view(error->path, error->pathLength)),
+                                       std::u16string_view(error->path, error->pathLength)) +
+                        platform::fromUtf8(reason),
                     u"Error", MessageIcon::Error);
 }
 
@@ -119,7 +135,7 @@ void termSource(j_decompress_ptr) {}
 
 void watchScans(j_common_ptr info) {
     if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
-        ERREXIT(info, JERR_BAD_SCAN_SCRIPT);
+        refuse(info, "more scans than the program reads");
 }
 
 // Four pixels at a time, in the vector registers every target has.
@@ -188,7 +204,7 @@ bool runDecoder(Decoder &d, MemoryStream &stream, Image &image, bool useDisplayD
 
     jpeg_read_header(&info, TRUE);
     if (int64_t(info.image_width) * info.image_height > kMaxImagePixels)
-        ERREXIT(&info, JERR_IMAGE_TOO_BIG);
+        refuse(reinterpret_cast<j_common_ptr>(&info), "more pixels than the program reads");
     // The library's colours are those of its RGB output; we ask for them as 32-bit words, its
     // fastest conversion, into a one-row buffer, and move each row into the image in our format (top
     // byte 0, or RGB565) in the same pass. The buffer is deliberately not 16-byte aligned: the
@@ -198,7 +214,7 @@ bool runDecoder(Decoder &d, MemoryStream &stream, Image &image, bool useDisplayD
     jpeg_start_decompress(&info);
 
     if (!image.create(int32_t(info.output_width), int32_t(info.output_height), useDisplayDepth))
-        ERREXIT(&info, JERR_IMAGE_TOO_BIG);
+        refuse(reinterpret_cast<j_common_ptr>(&info), "not enough memory for the picture");
     const int32_t width = image.width();
     JSAMPARRAY buffer = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                JDIMENSION(width) * 4 + 32, 1);
@@ -239,9 +255,10 @@ bool decodeJpeg(Image &image, std::span<const uint8_t> bytes, std::u16string_vie
 
 bool decodeJpegFile(Image &image, std::u16string_view path, bool useDisplayDepth) {
     image.destroy();
-    const auto bytes = readImageFile(path);
+    platform::FileFailure failure = platform::FileFailure::None;
+    const auto bytes = readImageFile(path, failure);
     if (!bytes) {
-        reportMissingImage(path);
+        reportMissingImage(path, failure);
         return false;
     }
     return decodeJpeg(image, bytesOf(*bytes), path, useDisplayDepth);

@@ -17,9 +17,11 @@ int run3ds(const std::vector<std::string> &args) {
         std::fprintf(stderr, "usage: qtool 3ds FILE\n");
         return 2;
     }
-    const std::optional<std::string> file = readWholeFile(platform::devicePath(args[0]));
+    platform::FileFailure failure = platform::FileFailure::None;
+    const std::optional<std::string> file = readWholeFile(platform::devicePath(args[0]), &failure);
     if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        std::fprintf(stderr, "cannot read %s: %s\n", args[0].c_str(),
+                     platform::toUtf8(platform::describeFileFailure(failure)).c_str());
         return 1;
     }
     ModelTextures textures;

@@ -53,9 +53,11 @@ int runGround(const std::vector<std::string> &args) {
                      "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n");
         return 2;
     }
-    const std::optional<std::string> file = readWholeFile(platform::devicePath(positional[0]));
+    platform::FileFailure failure = platform::FileFailure::None;
+    const std::optional<std::string> file = readWholeFile(platform::devicePath(positional[0]), &failure);
     if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", positional[0].c_str());
+        std::fprintf(stderr, "cannot read %s: %s\n", positional[0].c_str(),
+                     platform::toUtf8(platform::describeFileFailure(failure)).c_str());
         return 1;
     }
     ModelTextures textures;

@@ -14,7 +14,8 @@ int run(const std::vector<std::string> &args) {
     }
     auto file = quillet::readWholeFile(quillet::platform::fromUtf8(args[0]));
     if (!file) {
-        std::printf("error %d\n", quillet::kSoundMissing);
+        std::printf("error %d (%s)\n", quillet::kSoundMissing,
+                    quillet::soundResultMeaning(quillet::kSoundMissing));
         return 1;
     }
     std::vector<uint8_t> bytes(file->begin(), file->end());
@@ -22,7 +23,7 @@ int run(const std::vector<std::string> &args) {
     quillet::ModuleResource module;
     int result = module.loadFromBytes(std::move(bytes));
     if (result != quillet::kSoundLoaded || !channels) {
-        std::printf("error %d\n", result);
+        std::printf("error %d (%s)\n", result, quillet::soundResultMeaning(result));
         return 1;
     }
     std::printf("module %d\n", *channels);

@@ -32,7 +32,8 @@ int run(const std::vector<std::string> &args) {
     }
     auto bytes = quillet::readWholeFile(quillet::platform::fromUtf8(file));
     if (!bytes) {
-        std::printf("error %d\n", quillet::kSoundMissing);
+        std::printf("error %d (%s)\n", quillet::kSoundMissing,
+                    quillet::soundResultMeaning(quillet::kSoundMissing));
         return 1;
     }
     std::vector<uint8_t> data(bytes->begin(), bytes->end());
@@ -48,7 +49,7 @@ int run(const std::vector<std::string> &args) {
         sound = std::move(wave);
     }
     if (result != quillet::kSoundLoaded) {
-        std::printf("error %d\n", result);
+        std::printf("error %d (%s)\n", result, quillet::soundResultMeaning(result));
         return 1;
     }
     using quillet::platform::AudioOutput;

@@ -41,7 +41,9 @@ int runProps(const std::vector<std::string> &args) {
     const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
     PropertyTable table;
     if (!table.load(folder, name, useVariant)) {
-        std::fprintf(stderr, "qtool props: cannot open %s\n", file.c_str());
+        std::fprintf(
+            stderr, "qtool props: cannot open %s: %s\n", file.c_str(),
+            quillet::platform::toUtf8(quillet::platform::describeFileFailure(table.loadFailure())).c_str());
         return 1;
     }
     for (const auto &key : table.keys()) {

@@ -22,16 +22,20 @@ int run(const std::vector<std::string> &args) {
         std::fprintf(stderr, "usage: qtool wav FILE [--raw OUT]\n");
         return 2;
     }
-    auto bytes = quillet::readWholeFile(quillet::platform::fromUtf8(file));
+    quillet::platform::FileFailure failure = quillet::platform::FileFailure::None;
+    auto bytes = quillet::readWholeFile(quillet::platform::fromUtf8(file), &failure);
     if (!bytes) {
-        std::printf("error %d\n", quillet::kSoundMissing);
+        std::printf("error %d (%s)\n", quillet::kSoundMissing,
+                    quillet::soundResultMeaning(quillet::kSoundMissing));
+        std::fprintf(stderr, "qtool wav: %s: %s\n", file.c_str(),
+                     quillet::platform::toUtf8(quillet::platform::describeFileFailure(failure)).c_str());
         return 1;
     }
     quillet::WaveResource wave;
     int result =
         wave.loadFromBytes(std::span(reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()));
     if (result != quillet::kSoundLoaded) {
-        std::printf("error %d\n", result);
+        std::printf("error %d (%s)\n", result, quillet::soundResultMeaning(result));
         return 1;
     }
     std::printf("format %s bits %d channels %d rate %d frames %d\n",

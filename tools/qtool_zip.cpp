@@ -17,7 +17,9 @@ const char *describe(int result) {
     case quillet::kZipCrcError:
         return "corrupt member (CRC-32 mismatch)";
     case quillet::kZipRefusedSize:
-        return "refused: size too large or not as declared";
+        return "damaged member (its bytes are not of its declared size)";
+    case quillet::kZipTooLarge:
+        return "refused: declared larger than the 16 MiB limit of a resource";
     case quillet::kZipInternalError:
         return "out of memory";
     default:

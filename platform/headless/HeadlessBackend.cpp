@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/headless/Script.h"
 #include "platform/png.h"
+#include "platform/system.h"
 
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace quillet::platform {
 
@@ -164,8 +163,10 @@ private:
     }
 
     void shoot(const std::string &file) {
-        if (!writePngFile(file, {glass.data(), width, height, width * 4, PixelFormat::Xrgb8888}))
+        if (!writePngFile(file, {glass.data(), width, height, width * 4, PixelFormat::Xrgb8888})) {
             std::fprintf(stderr, "quillet: cannot write the screenshot %s\n", file.c_str());
+            reportOutputFailure();
+        }
     }
 
     static std::string absolute(const std::string &path) {
@@ -194,14 +195,13 @@ std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions &options, con
                                              std::string &error) {
     Script script;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            error = "cannot read the script " + options.script;
+        FileFailure failure = FileFailure::None;
+        const auto text = readInputFile(devicePath(options.script), failure);
+        if (!text) {
+            error = "cannot read the script " + options.script + ": " + toUtf8(describeFileFailure(failure));
             return nullptr;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        auto parsed = parseScript(text.str(), options.processIndex, error);
+        auto parsed = parseScript(*text, options.processIndex, error);
         if (!parsed) {
             error = options.script + ": " + error;
             return nullptr;

@@ -33,14 +33,16 @@ TEST(QtoolSound, WavPrintsTheFormatAndWritesSixteenBitSamples) {
     EXPECT_EQ(samples, (std::vector<uint8_t>{0, 0, 0, 0x7F, 0, 0x80, 0, 1}));
 
     spec.bits = 12;
-    EXPECT_EQ(run("wav " + save("qtool-12bit.wav", soundfixtures::makeWave(spec, {1, 2}))), "error -100\n");
+    EXPECT_EQ(run("wav " + save("qtool-12bit.wav", soundfixtures::makeWave(spec, {1, 2}))),
+              "error -100 (a format or module kind the program does not play)\n");
     std::remove(raw.c_str());
 }
 
 TEST(QtoolSound, ModPrintsTheChannelsOrTheRejection) {
     EXPECT_EQ(run("mod " + save("qtool-8.mod", soundfixtures::makeModule("8CHN"))), "module 8\n");
-    EXPECT_EQ(run("mod " + save("qtool-flt.mod", soundfixtures::makeModule("FLT4"))), "error -100\n");
-    EXPECT_EQ(run("mod " + testing::TempDir() + "qtool-none.mod"), "error -200\n");
+    EXPECT_EQ(run("mod " + save("qtool-flt.mod", soundfixtures::makeModule("FLT4"))),
+              "error -100 (a format or module kind the program does not play)\n");
+    EXPECT_EQ(run("mod " + testing::TempDir() + "qtool-none.mod"), "error -200 (the file can not be read)\n");
 }
 
 TEST(QtoolSound, PlayWritesTheMixOfAFile) {
@@ -52,7 +54,8 @@ TEST(QtoolSound, PlayWritesTheMixOfAFile) {
     std::remove(out.c_str());
     ASSERT_EQ(mix.size(), 44u + 22050 * 4);
     EXPECT_TRUE(std::any_of(mix.begin() + 44, mix.end(), [](uint8_t b) { return b != 0; }));
-    EXPECT_EQ(run("play " + save("qtool-play-bad.mod", soundfixtures::makeModule("FLT4"))), "error -300\n")
+    EXPECT_EQ(run("play " + save("qtool-play-bad.mod", soundfixtures::makeModule("FLT4"))),
+              "error -300 (the file's structure is broken)\n")
         << "not a module, so read as a wave, which it is not either";
 }
 

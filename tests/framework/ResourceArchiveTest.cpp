@@ -98,8 +98,14 @@ TEST(ResourceArchive, MembersAboveTheSizeLimitAreNeverReadWhole) {
     auto archive = ResourceArchive::open(dir.device("bomb.zip"));
     ASSERT_TRUE(archive);
     std::string out;
-    EXPECT_EQ(archive->readWhole(u"zeros", out), kZipRefusedSize);
+    EXPECT_EQ(archive->readWhole(u"zeros", out), kZipTooLarge);
     EXPECT_TRUE(out.empty());
+    std::u16string extracted;
+    std::string reason;
+    auto folder = platform::PrivateFolder::open(dir.device(), u"out", reason);
+    ASSERT_TRUE(folder) << reason;
+    EXPECT_EQ(archive->extract(u"zeros", *folder, extracted), kZipTooLarge);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "zeros"));
 }
 
 } // namespace

@@ -376,7 +376,7 @@ TEST(Gif, BadStreamsDropTheFrameAndGoOn) {
         const auto frames = decode(gif.bytes);
         ASSERT_EQ(frames.size(), 1u) << c.what;
         EXPECT_EQ(testing_support::pixelsOf(frames[0]), (std::vector<uint32_t>{colours[2], colours[3]}));
-        EXPECT_EQ(log.count(u"Image File Corrupt"), 1u) << c.what; // once per file
+        EXPECT_EQ(log.count(u"Image File Corrupt: test.gif"), 1u) << c.what; // once per file
         EXPECT_EQ(log.messages.size(), 1u);
     }
 }
@@ -401,12 +401,12 @@ TEST(Gif, FilesThatGiveNoFrameSaySo) {
     onlyExtensions.bytes.insert(onlyExtensions.bytes.end(), {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x55});
     onlyExtensions.end();
     const Case cases[] = {
-        {"signature only", {'G', 'I', 'F', '8', '9', 'a'}, u"Premature End Of Image File"},
+        {"signature only", {'G', 'I', 'F', '8', '9', 'a'}, u"Premature End Of Image File: test.gif"},
         {"empty", {}, u"Error: test.gif is not a valid image."},
         {"not a GIF", {'P', 'N', 'G', '8', '9', 'a', 0, 0}, u"Error: test.gif is not a valid image."},
-        {"screen of size 0", zero.bytes, u"Premature End Of Image File"},
-        {"screen beyond the pixel cap", huge.bytes, u"Premature End Of Image File"},
-        {"extensions only", onlyExtensions.bytes, u"Premature End Of Image File"},
+        {"screen of size 0", zero.bytes, u"Premature End Of Image File: test.gif"},
+        {"screen beyond the pixel cap", huge.bytes, u"Premature End Of Image File: test.gif"},
+        {"extensions only", onlyExtensions.bytes, u"Premature End Of Image File: test.gif"},
     };
     for (const auto &c : cases) {
         MessageLog log;

@@ -71,7 +71,7 @@ TEST(Jpeg, AFileCutShortGivesTheWholePictureAndOneMessage) {
         EXPECT_EQ(image.width(), 100);
         EXPECT_EQ(image.height(), 60);
         ASSERT_EQ(log.messages.size(), 1u) << cut;
-        EXPECT_EQ(log.messages[0].text, kMessage);
+        EXPECT_EQ(log.messages[0].text, kMessage + u"Premature end of JPEG file");
         EXPECT_EQ(log.messages[0].caption, u"Error");
         EXPECT_EQ(log.messages[0].icon, quillet::MessageIcon::Error);
     }
@@ -92,14 +92,20 @@ TEST(Jpeg, UndecodableFilesFailWithOneMessageAndNoLeak) {
         const char *what;
         std::vector<uint8_t> bytes;
         bool decodes; // the library may still make a picture of damaged data
+        std::u16string reason;
     };
     const Case cases[] = {
-        {"empty", {}, false},
-        {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4}, false},
-        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 20), false},
-        {"CMYK", peers::encodeJpeg({16, 16, false, false, 85, 1, 1, true}), false},
-        {"more scans than the cap", manyScans, false},
-        {"damaged data", badHuffman, true},
+        {"empty", {}, false, u"Empty input file"},
+        {"not a JPEG",
+         {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4},
+         false,
+         u"Not a JPEG file: starts with 0x47 0x49"},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 20), false,
+         u"Premature end of JPEG file"},
+        {"CMYK", peers::encodeJpeg({16, 16, false, false, 85, 1, 1, true}), false,
+         u"Unsupported color conversion request"},
+        {"more scans than the cap", manyScans, false, u"more scans than the program reads"},
+        {"damaged data", badHuffman, true, u"Bogus Huffman table definition"},
     };
     for (const auto &c : cases) {
         MessageLog log;
@@ -110,7 +116,7 @@ TEST(Jpeg, UndecodableFilesFailWithOneMessageAndNoLeak) {
             EXPECT_TRUE(image.empty()) << c.what;
         }
         ASSERT_EQ(log.messages.size(), 1u) << c.what;
-        EXPECT_EQ(log.messages[0].text, kMessage) << c.what;
+        EXPECT_EQ(log.messages[0].text, kMessage + c.reason) << c.what;
     }
 }
 

@@ -186,8 +186,7 @@ TEST(ImageCache, LoadsOnceByFileName) {
     Texture *missing = cache.get(testing_support::u16(dir), u"none.gif", false, false);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->width(), 0); // a texture of size 0
-    EXPECT_EQ(log.count(u"Error: can not find the image '" + testing_support::u16(dir) + u"\\none.gif'."),
-              1u);
+    EXPECT_EQ(log.count(u"Error: can not find the image '" + testing_support::u16(dir) + u"/none.gif'."), 1u);
     EXPECT_EQ(cache.size(), 3u);
     EXPECT_TRUE(cache.remove(first));
     EXPECT_FALSE(cache.remove(first));
