@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kStripFillRows = 5;
 constexpr int32_t kStripBlendRows = 10;
-constexpr uint32_t kStripBrightening = 0x191919; // 25 in each channel
+constexpr int32_t kStripBrightening = 25; // in each channel
 constexpr float kWallHeight = 10.0f;
 constexpr float kWallSink = 0.1f;
 constexpr float kInnerRingInset = 16.0f;
@@ -32,6 +32,12 @@ void setPixelRgb(Image &image, int32_t x, int32_t y, uint32_t colour) {
         reinterpret_cast<uint16_t *>(row)[x] = toRgb565(colour);
     else
         reinterpret_cast<uint32_t *>(row)[x] = colour;
+}
+
+// Each channel raised by the amount, stopping at 255 (exactly: the packed sum trick loses a step).
+uint32_t brightened(uint32_t colour, int32_t by) {
+    const Rgb c = unpackRgb(colour);
+    return packRgb(Rgb(std::min(255, c.r + by), std::min(255, c.g + by), std::min(255, c.b + by)));
 }
 
 Vec3 vertexPoint(const Vertex &v) {
@@ -54,7 +60,8 @@ void standTree(Chip3D &tree, const Vec3 &ringPoint, float jitter, HoleGround &gr
 } // namespace
 
 int32_t stripRowWeight(int32_t k) {
-    return 255 - 50 * std::abs(k - 6);
+    // Strongest on the top row of the filled band, so the hills' foot melts into it.
+    return 255 - 50 * std::abs(k - 5);
 }
 
 Image buildLandscapeStrip(const Image &landscape, uint32_t background) {
@@ -73,7 +80,7 @@ Image buildLandscapeStrip(const Image &landscape, uint32_t background) {
     const int32_t h = strip.height();
     Image::fill(strip, background, 0, std::max(0, h - kStripFillRows), strip.width(),
                 std::min(h, kStripFillRows), true);
-    const uint32_t towards = addSaturate(background & 0xFFFFFF, kStripBrightening) & 0xFFFFFF;
+    const uint32_t towards = brightened(background, kStripBrightening);
     for (int32_t k = 1; k <= kStripBlendRows && k <= h; ++k) {
         const int32_t y = h - k;
         const int32_t weight = stripRowWeight(k);

@@ -1,6 +1,7 @@
 #include "game/GameCanvas.h"
 
 #include "framework/LanguageTable.h"
+#include "framework/MessageBox.h"
 #include "framework/ResourceFiles.h"
 #include "game/Backdrop.h"
 #include "render/SinCosTable.h"
@@ -52,6 +53,19 @@ void GameCanvas::draw() {
         drawLoadingText(*target);
     }
     Canvas::draw();
+    // The overlays go over the finished scenes, so the picture is handed over once more with them.
+    if (holeLoaded && target && drawOverlays(*target))
+        copyToBackBuffer();
+}
+
+bool GameCanvas::drawOverlays(Image &target) {
+    if (!hole.minimap || !minimapShown || isMessageBoxShown(*this))
+        return false;
+    const Image &map = hole.minimap->picture;
+    if (!map.sameFormat(target))
+        return false;
+    Image::copy(map, target, hole.minimap->x, hole.minimap->y, -1, -1, -1, -1, true);
+    return true;
 }
 
 void GameCanvas::drawLoadingText(Image &target) {

@@ -64,6 +64,7 @@ public:
     bool windEnabled = true;
     bool holeLoaded = false;
     bool allFinished = false;
+    bool minimapShown = true;
     float playClock = 0.0f;      // seconds of play
     float skyDrift = 0.0f;       // in sky widths
     float waterOffset = 0.0f;    // texture widths
@@ -81,6 +82,8 @@ private:
     void waveFlag();
     // "Loading . . ." centred in its band while the hole is not there yet.
     void drawLoadingText(Image &target);
+    // The minimap in its corner; false when nothing was drawn.
+    bool drawOverlays(Image &target);
 };
 
 } // namespace quillet

@@ -291,7 +291,8 @@ HoleLoadResult Loader::run() {
     progress(formatMessage(u"%s\nHole %d", {page.courseDisplayName, page.holeNo}));
     if (!parts.mainScene->findGroup(u"grpCourse")) {
         step(4);
-        if (!fileExists(joinPath(folder, kFragment)) || !mergeCourse()) {
+        // A missing fragment is told by the template loader; a fragment without its groups here.
+        if (!mergeCourse()) {
             if (fileExists(joinPath(folder, kFragment)))
                 tellBrokenModel();
             return HoleLoadResult::Broken;
