@@ -23,5 +23,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "quillet: ignoring unknown option %s\n", platform::toUtf8(option).c_str());
     const StartUpDecision decision = decideStartUp(platform::commandLine());
     std::printf("%s\n", platform::toUtf8(describeStartUp(decision)).c_str());
+    // A page may restart the program at once; this line must come before whatever the next process says.
+    std::fflush(stdout);
     return runProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -16,6 +16,7 @@
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,11 +25,13 @@ namespace {
 
 using namespace quillet;
 
-constexpr const char *kUsage = "hole COURSE N [--map FILE.png] [--minimap FILE.png] [--device NAME]";
+constexpr const char *kUsage =
+    "hole COURSE N [--map FILE.png] [--minimap FILE.png] [--device NAME] [--steps]";
 
 struct Arguments {
     std::string course, map, minimap, device = "pocketpc";
     int hole = 0;
+    bool steps = false; // print the time spent in each step of the load
 };
 
 bool parse(const std::vector<std::string> &args, Arguments &a) {
@@ -41,6 +44,8 @@ bool parse(const std::vector<std::string> &args, Arguments &a) {
             a.minimap = args[++i];
         else if (args[i] == "--device" && hasValue)
             a.device = args[++i];
+        else if (args[i] == "--steps")
+            a.steps = true;
         else if (!args[i].starts_with("--"))
             positional.push_back(args[i]);
         else
@@ -98,12 +103,26 @@ int loadAndPrint(const Arguments &a) {
     page->courseName = platform::fromUtf8(a.course);
     page->holeNo = a.hole;
     page->players.resize(1);
+    // Each step's time runs from its start to the next one's; the last ends with the load.
+    std::vector<double> spent(kHoleLoadSteps + 1, 0.0);
+    int32_t current = 0;
+    auto started = std::chrono::steady_clock::now();
+    auto lap = [&](int32_t next) {
+        const auto now = std::chrono::steady_clock::now();
+        spent[size_t(current)] += std::chrono::duration<double, std::milli>(now - started).count();
+        started = now;
+        current = next;
+    };
     if (!page->loadTemplate(gui, templateForScreen(gui, GameCanvas::kTemplate), false, true) ||
-        loadHole(*page) != HoleLoadResult::Loaded) {
+        loadHole(*page, lap) != HoleLoadResult::Loaded) {
         std::fprintf(stderr, "qtool hole: %s hole %d cannot be played\n", a.course.c_str(), a.hole);
         return 1;
     }
+    lap(0);
     printHole(*page);
+    if (a.steps)
+        for (int32_t n = 1; n <= kHoleLoadSteps; ++n)
+            std::printf("step %d %.3f ms\n", n, spent[size_t(n)]);
     bool ok = true;
     if (!a.map.empty() && page->hole.boundary)
         ok = writePicture(page->hole.boundary->image(), a.map) && ok;
