@@ -274,6 +274,10 @@ void Loader::setUpCameraAndMinimap() {
     camera.updateFollow(1.0f);
     if (hole.objects.outer)
         hole.objects.outer->visible = false;
+    for (Mesh *ground : {hole.objects.rough, hole.objects.fairway, hole.objects.green, hole.objects.bunker,
+                         hole.objects.tground, hole.objects.water})
+        if (ground)
+            ground->subdivision = &hole.subdivision;
 }
 
 HoleLoadResult Loader::run() {

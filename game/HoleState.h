@@ -4,6 +4,7 @@
 
 #include "game/BoundaryMap.h"
 #include "game/CourseScenery.h"
+#include "game/GroundSubdivision.h"
 #include "game/HoleGround.h"
 #include "game/HoleModel.h"
 #include "game/Minimap.h"
@@ -42,6 +43,7 @@ struct HoleState {
     std::optional<BoundaryMap> boundary;
     std::optional<Minimap> minimap;
     float ballRadius = 0.0f;
+    GroundSubdivision subdivision; // handed to the ground meshes
 };
 
 } // namespace quillet
