@@ -4,9 +4,13 @@
 #include "app/GalleryPage.h"
 #include "app/GameResources.h"
 #include "app/LaunchArgument.h"
+#include "app/StartUp.h"
 #include "devices/ProgramDevices.h"
 #include "framework/Application.h"
 #include "framework/ResourceFiles.h"
+#include "game/GameCanvas.h"
+#include "game/GamePage.h"
+#include "game/StartGame.h"
 #include "platform/Backend.h"
 #include "platform/draw.h"
 #include "platform/system.h"
@@ -17,8 +21,105 @@
 #include "scene/ScreenScale.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace quillet {
+
+namespace {
+
+constexpr FadeEffect kFadeIn{2.0f, 10, 0x000000};
+
+// The demonstration page stands in for the cover until the front end has one.
+bool wantsDemo(std::u16string_view argument) {
+    if (argument.starts_with(u"demo"))
+        return true;
+    return argument == u"cover" && !fileExists(joinPath(guiFolder(programFolder()), u"cover.properties"));
+}
+
+void openDemo(Application &application, std::u16string_view argument) {
+    programSpeaker().enable(DemoPage::soundWanted(programFolder()));
+    auto demo = std::make_unique<DemoPage>(DemoPage::generationOf(argument));
+    if (Canvas *page = Canvas::addToApplication(application, std::move(demo))) {
+        page->focus(); // the page in front takes the keys
+        page->runEffect(kFadeIn, FadeDirection::In, true);
+        static_cast<DemoPage *>(page)->startMusic();
+        page->startFrames();
+    }
+}
+
+// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us: with it
+// the hole's first picture is drawn and shown at once, and the time to it is reported.
+void reportHoleShown(Canvas &page) {
+    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
+    if (!launched || !*launched)
+        return;
+    page.redraw();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    std::fprintf(stderr, "hole shown after %.2f ms\n",
+                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
+}
+
+RoundStart roundOf(const NewHoleArgument &argument) {
+    RoundStart round;
+    round.course = argument.course;
+    round.hole = argument.hole;
+    for (const ActivePlayer &player : argument.players)
+        round.players.push_back({player.character, player.name, player.scores});
+    return round;
+}
+
+void openTemplatePage(Application &application, const std::u16string &templateName) {
+    if (Canvas *page = Canvas::addToApplication(application, std::make_unique<GamePage>())) {
+        page->focus();
+        static_cast<GamePage *>(page)->open(templateName);
+        page->redraw();
+    }
+}
+
+// The page the launch argument names: a hole, a template page, or one of the two pages for people
+// that only their own arguments open.
+void openFirstPage(Application &application, const GameResources &resources) {
+    const std::u16string argument = findLaunchArgument(platform::commandLine());
+    if (GalleryPage::wanted(argument)) {
+        programSpeaker().enable(readSoundSetting(guiFolder(programFolder())));
+        if (Canvas *page = Canvas::addToApplication(application, std::make_unique<GalleryPage>())) {
+            page->focus();
+            static_cast<GalleryPage *>(page)->open();
+            page->startFrames();
+        }
+        return;
+    }
+    if (wantsDemo(argument)) {
+        openDemo(application, argument);
+        return;
+    }
+    programSpeaker().enable(readSoundSetting(guiFolder(programFolder())));
+    const StartUpDecision decision = decideStartUp(platform::commandLine());
+    switch (decision.page) {
+    case StartPage::NewHole: {
+        const GameContent content{resources.courses, resources.characterNames};
+        if (GameCanvas *page = startGame(application, roundOf(decision.newHole), content);
+            page && page->holeLoaded) {
+            reportHoleShown(*page);
+            page->runEffect(kFadeIn, FadeDirection::In, true);
+            page->startFrames();
+        }
+        return;
+    }
+    case StartPage::SavedGame:
+        // Saved games are not restored yet: the intro page lets the player start again.
+        openTemplatePage(application, u"intro.properties");
+        return;
+    case StartPage::TemplatePage:
+        openTemplatePage(application, decision.templateName);
+        return;
+    }
+}
+
+} // namespace
 
 int runProgram(const std::vector<std::string> &arguments, const std::string &startLine) {
     platform::PlatformOptions options;
@@ -59,23 +160,7 @@ int runProgram(const std::vector<std::string> &arguments, const std::string &sta
         application.services.activateDevices = activateProgramDevices;
         if (application.initialise()) {
             Canvas::setSpeaker(&programSpeaker()); // pages pause and resume sound with their activation
-            programSpeaker().enable(DemoPage::soundWanted(programFolder()));
-            const std::u16string argument = findLaunchArgument(platform::commandLine());
-            if (GalleryPage::wanted(argument)) {
-                if (Canvas *page = Canvas::addToApplication(application, std::make_unique<GalleryPage>())) {
-                    page->focus();
-                    static_cast<GalleryPage *>(page)->open();
-                    page->startFrames();
-                }
-            } else {
-                auto demo = std::make_unique<DemoPage>(DemoPage::generationOf(argument));
-                if (Canvas *page = Canvas::addToApplication(application, std::move(demo))) {
-                    page->focus(); // the page in front takes the keys
-                    page->runEffect({2.0f, 10, 0x000000}, FadeDirection::In, true);
-                    static_cast<DemoPage *>(page)->startMusic();
-                    page->startFrames();
-                }
-            }
+            openFirstPage(application, resources);
             exitCode = application.runMainLoop(application.handle());
         } else {
             closeArchives(); // the extraction folder was made before the window failed

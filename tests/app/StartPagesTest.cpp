@@ -1,0 +1,75 @@
+// What quillet opens for each form of its launch argument, run headless: a hole of a round, a template
+// page, the gallery and the demonstration page each by its own argument.
+#include "support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace quillet {
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, errors;
+};
+
+ProgramRun runQuillet(const std::string &name, const std::string &argument) {
+    ProgramRun run;
+    const std::string folder = testing::freshFolder("start-" + name);
+    if (folder.empty())
+        return run;
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    std::vector<std::string> arguments = {testing::quilletPath(), "--headless", "--frames", "3"};
+    if (!argument.empty())
+        arguments.push_back(argument);
+    const int pid = testing::spawnLogged(arguments, folder + "/errors.txt", folder + "/out.txt");
+    if (pid <= 0)
+        return run;
+    run.exitCode = testing::waitExit(pid, 60000);
+    run.out = testing::readText(folder + "/out.txt");
+    run.errors = testing::readText(folder + "/errors.txt");
+    return run;
+}
+
+std::string firstLine(const std::string &text) {
+    return text.substr(0, text.find('\n'));
+}
+
+TEST(StartPages, EachFormOfTheArgumentOpensItsPage) {
+    const std::string hole = "ARG:course=willow_park,hole=2,CharacterSelected0=3,PlayerName0=Ann,"
+                             "PlayerScores0=4;0;0;0;0;0;0;0;0,CharacterSelected1=0,PlayerName1=dummy,"
+                             "PlayerScores1=0;0;0;0;0;0;0;0;0,CharacterSelected2=2,PlayerName2=Bea,"
+                             "PlayerScores2=5;0;0;0;0;0;0;0;0,CharacterSelected3=0,PlayerName3=dummy,"
+                             "PlayerScores3=0;0;0;0;0;0;0;0;0";
+    const ProgramRun game = runQuillet("hole", hole);
+    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_EQ(firstLine(game.out), "new hole 2 on course willow_park, 2 players");
+    // The hole loads without telling the player of a missing or broken file (a course's ambient
+    // sound is made by the content of its own).
+    for (const char *told : {"not correct", "Can not find the template", "intro"})
+        EXPECT_EQ(game.errors.find(told), std::string::npos) << game.errors;
+
+    // A template page whose template is not there yet: the template loader says so.
+    const ProgramRun intro = runQuillet("intro", "ARG:intro");
+    EXPECT_EQ(intro.exitCode, 0);
+    EXPECT_EQ(firstLine(intro.out), "opening template intro.properties");
+    EXPECT_NE(intro.errors.find("Can not find the template file"), std::string::npos) << intro.errors;
+    EXPECT_NE(intro.errors.find("intro.properties"), std::string::npos) << intro.errors;
+
+    // The gallery and the demonstration page by their own arguments, and the demonstration page while
+    // the front end has no cover.
+    const ProgramRun gallery = runQuillet("gallery", "ARG:gallery");
+    EXPECT_EQ(gallery.exitCode, 0);
+    EXPECT_EQ(gallery.errors, "");
+    for (const char *demo : {"ARG:demo:2", ""}) {
+        const ProgramRun run = runQuillet(std::string("demo") + (*demo ? "2" : ""), demo);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors.find("Can not find the template file"), std::string::npos) << run.errors;
+    }
+}
+
+} // namespace
+} // namespace quillet
