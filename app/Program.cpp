@@ -10,6 +10,7 @@
 #include "framework/ResourceFiles.h"
 #include "game/GameCanvas.h"
 #include "game/GamePage.h"
+#include "game/RobotOptions.h"
 #include "game/StartGame.h"
 #include "platform/Backend.h"
 #include "platform/draw.h"
@@ -124,11 +125,14 @@ void openFirstPage(Application &application, const GameResources &resources) {
 int runProgram(const std::vector<std::string> &arguments, const std::string &startLine) {
     platform::PlatformOptions options;
     std::string error;
-    if (!platform::parsePlatformOptions(arguments, options, error) ||
+    const std::optional<RobotOptions> robot = parseRobotOptions(arguments, error);
+    if (!robot || !platform::parsePlatformOptions(arguments, options, error) ||
         !platform::checkOptionFiles(options, error)) {
         std::fprintf(stderr, "quillet: %s\n", error.c_str());
         return 2;
     }
+    setRobotOptions(*robot);
+    platform::setCarriedArguments(robotArguments(*robot));
     std::printf("%s\n", startLine.c_str());
     std::fflush(stdout);
     if (!platform::startPlatform(options, error)) {

@@ -1,6 +1,7 @@
 // The entry point: hands the command line to the start-up, then runs the program.
 #include "app/Program.h"
 #include "app/StartUp.h"
+#include "game/RobotOptions.h"
 #include "platform/Backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -19,7 +20,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     for (const auto &option : options.unknown)
-        if (!platform::isPlatformOption(platform::toUtf8(option)))
+        if (!platform::isPlatformOption(platform::toUtf8(option)) && !isRobotOption(platform::toUtf8(option)))
             std::fprintf(stderr, "quillet: ignoring unknown option %s\n", platform::toUtf8(option).c_str());
     const StartUpDecision decision = decideStartUp(platform::commandLine());
     // Everything after "ARG:" is the launch argument, options included; an option written after it is

@@ -72,6 +72,7 @@ struct PlatformOptions {
     int processIndex = 1;          // which process of a run this is (1 for the first)
     std::int64_t freeMemory = -1;  // bytes the headless device reports free; -1: the host's
     std::string audioOut;          // a WAV file that gets everything the speaker mixed; empty for none
+    std::string events;            // the event log every process of a run appends to; empty for none
     std::vector<std::string> rest; // arguments that are not the platform's
 };
 
@@ -86,6 +87,9 @@ bool checkOptionFiles(const PlatformOptions &options, std::string &error);
 // Opens the chosen backend for the chosen device profile. false with error set when it cannot (for
 // example no display without --headless).
 bool startPlatform(const PlatformOptions &options, std::string &error);
+// Arguments of the program's own (not the platform's) that every later process of the run is started
+// with, like the platform's --frames: the robot player's options, for example.
+void setCarriedArguments(std::vector<std::string> arguments);
 // Closes windows' registry entries and the backend.
 void stopPlatform();
 bool platformStarted();

@@ -23,6 +23,7 @@ namespace {
 
 std::unique_ptr<Backend> gBackend;
 PlatformOptions gOptions;
+std::vector<std::string> gCarried;      // the program's own arguments that later processes get too
 std::atomic<bool> gOutputFailed{false}; // set by the sound thread too
 
 bool readInt(const std::string &text, std::int64_t &value) {
@@ -68,15 +69,17 @@ const char *platformUsage() {
            "  --free-memory MB      headless: free memory the device reports\n"
            "  --audio-out FILE      write everything the speaker mixes to FILE (WAV, 44.1 kHz stereo);\n"
            "                        headless, the mix follows the virtual clock\n"
+           "  --events FILE         append a line to FILE for every game event, from every process of\n"
+           "                        the run (for tests and bug reports)\n"
            "keys: arrows = direction pad, Return = Enter (13), Space (32), Delete, End, Home, Page Up,\n"
            "  Page Down, Insert, Tab, letters and digits by their codes; Right Ctrl = Action (134);\n"
            "  F1, F2, F3, F4 = application buttons A, B, C, Start; left mouse button = stylus\n";
 }
 
 bool isPlatformOption(const std::string &option) {
-    static const char *const known[] = {"--headless",    "--device",         "--zoom",     "--script",
-                                        "--seed",        "--frames",         "--shot-at",  "--process-index",
-                                        "--free-memory", "--free-memory-kb", "--audio-out"};
+    static const char *const known[] = {"--headless",    "--device",         "--zoom",      "--script",
+                                        "--seed",        "--frames",         "--shot-at",   "--process-index",
+                                        "--free-memory", "--free-memory-kb", "--audio-out", "--events"};
     for (const char *k : known)
         if (option == k)
             return true;
@@ -148,6 +151,10 @@ bool parsePlatformOptions(const std::vector<std::string> &arguments, PlatformOpt
         } else if (a == "--audio-out") {
             if (!value(options.audioOut))
                 return false;
+        } else if (a == "--events") {
+            if (!value(options.events))
+                return false;
+            options.events = absoluteHostPath(options.events);
         } else if (a == "--free-memory-kb") {
             if (!number(n, 0, 1ll << 30))
                 return false;
@@ -248,13 +255,27 @@ int spawnProcess(const std::vector<std::string> &arguments) {
     return static_cast<int>(pid);
 }
 
-int startOwnProcess(const std::vector<std::string> &arguments) {
+void setCarriedArguments(std::vector<std::string> arguments) {
+    gCarried = std::move(arguments);
+}
+
+std::vector<std::string> ownProcessArguments(const std::vector<std::string> &arguments) {
     std::vector<std::string> all{ownExecutable()};
     if (gBackend)
         for (auto &a : gBackend->inheritedArguments())
             all.push_back(a);
+    // The event log is the whole run's, whichever backend runs it.
+    if (!gOptions.events.empty()) {
+        all.push_back("--events");
+        all.push_back(gOptions.events);
+    }
+    all.insert(all.end(), gCarried.begin(), gCarried.end());
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return spawnProcess(all);
+    return all;
+}
+
+int startOwnProcess(const std::vector<std::string> &arguments) {
+    return spawnProcess(ownProcessArguments(arguments));
 }
 
 std::uint64_t availablePhysicalMemory() {

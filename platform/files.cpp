@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -453,6 +454,13 @@ bool openDocument(std::u16string_view path) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+
+std::string absoluteHostPath(const std::string &path) {
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
 } // namespace quillet::platform

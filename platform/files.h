@@ -28,6 +28,9 @@ std::string toUtf8(std::u16string_view text);
 
 // A device path ("\home\ann\x.txt", "/" also accepted) as the host's UTF-8 path ("/home/ann/x.txt").
 std::string hostPath(std::u16string_view devicePath);
+// A host path made absolute against the working folder (an absolute one is returned as it is), so that
+// a later process of the run, started elsewhere, still finds the same file.
+std::string absoluteHostPath(const std::string &path);
 
 // A host path as the device sees it: "/" becomes "\".
 std::u16string devicePath(std::string_view hostPath);

@@ -56,6 +56,9 @@ std::string ownExecutable();
 // Starts this program's executable again with the given arguments (after the options that make the
 // new process run on the same backend and device), without a shell. Returns the new process id, or -1.
 int startOwnProcess(const std::vector<std::string> &arguments);
+// The whole command line startOwnProcess starts: this program, the options that travel with the run
+// (the backend's, the event log, the program's carried ones), then arguments.
+std::vector<std::string> ownProcessArguments(const std::vector<std::string> &arguments);
 // Starts any program with an argument vector (arguments[0] is the program path). Returns the process id
 // or -1.
 int spawnProcess(const std::vector<std::string> &arguments);

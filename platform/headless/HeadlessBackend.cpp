@@ -138,7 +138,7 @@ public:
                                    std::to_string(options.processIndex + 1)};
         if (!options.script.empty()) {
             a.push_back("--script");
-            a.push_back(absolute(options.script));
+            a.push_back(absoluteHostPath(options.script));
         }
         if (options.frames >= 0) {
             a.push_back("--frames");
@@ -167,13 +167,6 @@ private:
             std::fprintf(stderr, "quillet: cannot write the screenshot %s\n", file.c_str());
             reportOutputFailure();
         }
-    }
-
-    static std::string absolute(const std::string &path) {
-        if (!path.empty() && path[0] == '/')
-            return path;
-        char cwd[PATH_MAX];
-        return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
     }
 
     PlatformOptions options;
