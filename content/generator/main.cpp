@@ -7,6 +7,7 @@
 #include "content/generator/GalleryArt.h"
 #include "content/generator/GameArt.h"
 #include "content/generator/GifWriter.h"
+#include "content/generator/Golfers.h"
 #include "content/generator/GuiArt.h"
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
@@ -170,6 +171,23 @@ bool writeObjectsOfPlay(const fs::path &scenes) {
     return ok;
 }
 
+// The characters' icons and animations; each must fit one GIF palette, or its edges would be lost.
+bool writeCharacters(const fs::path &folder) {
+    for (const CharacterFile &entry : characterFiles()) {
+        std::set<uint32_t> colours;
+        for (const Picture &frame : entry.frames)
+            colours.insert(frame.pixels.begin(), frame.pixels.end());
+        if (colours.size() > 255) {
+            std::fprintf(stderr, "content: %s has %zu colours, more than a GIF palette holds\n",
+                         entry.file.c_str(), colours.size());
+            return false;
+        }
+        if (!writeFile(folder / entry.file, encodeGif(entry.frames, entry.delayCs)))
+            return false;
+    }
+    return true;
+}
+
 // The gallery page's bitmap font, beside the hand-written GUI templates.
 bool writeGalleryArt(const fs::path &gui) {
     return writeFile(gui / "galleryFont.gif", encodeGif({galleryFontPicture()}));
@@ -213,7 +231,7 @@ int main(int argc, char **argv) {
     for (const AmbientSound &sound : ambientSounds())
         if (!writeFile(resources / "sounds" / sound.file, pcmWave(sound.samples, kAmbientRate)))
             return 1;
-    if (!writeGalleryArt(resources / "GUI"))
+    if (!writeGalleryArt(resources / "GUI") || !writeCharacters(resources / "characters"))
         return 1;
     for (const CourseDesign &course : allCourses())
         if (!writeCourse(course, scenes, previews))
