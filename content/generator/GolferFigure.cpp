@@ -11,7 +11,8 @@ namespace quillet::content {
 
 namespace {
 
-constexpr int kSamples = 4; // per pixel along each axis
+constexpr int kSamples = 4;    // per pixel along each axis
+constexpr int kBehindAll = 99; // the group of a part drawn before every other
 constexpr uint32_t kOutline = 0x2A2620;
 // Edges over transparency are blended towards this, a dark green-grey that sits well on grass and sky.
 constexpr uint32_t kEdgeBackdrop = 0x4E5E48;
@@ -247,15 +248,14 @@ std::vector<Part> bodyParts(const Build &b, const Pose &p, ClubKind clubKind, do
                            pelvis + spineDir * (0.5 * spine), depth},
                           {pelvis + spineDir * (0.04 * h), neck - spineDir * (0.06 * h), 0.07 * h * g}};
         add(torso);
-        Part belt;
-        belt.colour = b.skirt ? b.trousers : b.trousers;
-        belt.outline = false;
-        belt.capsules = {{hipLeft + spineDir * 0.02, hipRight + spineDir * 0.02, 0.045 * h * g}};
-        if (b.skirt) {
-            belt.capsules = {{hipLeft - spineDir * 0.05, hipRight - spineDir * 0.05, 0.075 * h * g}};
-            belt.outline = true;
-        }
-        add(belt);
+        // The waistband; a skirt flares from it, outlined as a part of its own.
+        Part waist;
+        waist.colour = b.trousers;
+        waist.outline = b.skirt;
+        waist.capsules = {
+            b.skirt ? Capsule{hipLeft - spineDir * 0.05, hipRight - spineDir * 0.05, 0.075 * h * g}
+                    : Capsule{hipLeft + spineDir * 0.02, hipRight + spineDir * 0.02, 0.045 * h * g}};
+        add(waist);
     }
 
     // The head, turned with the chest, bowed by the nod, with hair and hat.
@@ -291,9 +291,9 @@ std::vector<Part> bodyParts(const Build &b, const Pose &p, ClubKind clubKind, do
         Part face;
         face.colour = b.skin;
         face.outline = false;
-        face.capsules = {{headCentre + headFacing * (headRadius * 0.3) - up * (headRadius * 0.15),
-                          headCentre + headFacing * (headRadius * 0.35) - up * (headRadius * 0.2),
-                          headRadius * 0.78}};
+        face.capsules = {{headCentre + headFacing * (headRadius * 0.3) - up * (headRadius * 0.08),
+                          headCentre + headFacing * (headRadius * 0.35) - up * (headRadius * 0.12),
+                          headRadius * 0.84}};
         if (b.hairStyle == Hair::Bald) {
             face.capsules.push_back({headCentre - headFacing * (headRadius * 0.15) - up * (headRadius * 0.35),
                                      headCentre + headFacing * (headRadius * 0.1) - up * (headRadius * 0.35),
@@ -341,31 +341,44 @@ std::vector<Part> bodyParts(const Build &b, const Pose &p, ClubKind clubKind, do
             Part hat;
             hat.colour = b.hat;
             const Point3 crown = headCentre + up * (headRadius * 0.45);
+            const Point3 brim = headCentre + up * (headRadius * 0.25);
+            const Point3 side = unit(cross(up, headFacing));
             switch (b.headwear) {
             case Headwear::Cap:
+                // A dome, and a peak that reaches forward and spans the forehead.
                 hat.capsules = {{crown - headFacing * (headRadius * 0.15),
                                  crown + headFacing * (headRadius * 0.1), headRadius * 0.72},
-                                {crown + headFacing * (headRadius * 0.5) - up * (headRadius * 0.1),
-                                 crown + headFacing * (headRadius * 1.35) - up * (headRadius * 0.2),
-                                 headRadius * 0.18}};
+                                {brim + headFacing * (headRadius * 0.5),
+                                 brim + headFacing * (headRadius * 1.3), headRadius * 0.18},
+                                {brim + headFacing * (headRadius * 0.6) - side * (headRadius * 0.55),
+                                 brim + headFacing * (headRadius * 0.6) + side * (headRadius * 0.55),
+                                 headRadius * 0.2}};
                 break;
             case Headwear::FlatCap:
                 hat.capsules = {{crown - headFacing * (headRadius * 0.45) + up * (headRadius * 0.05),
                                  crown + headFacing * (headRadius * 1.05) - up * (headRadius * 0.1),
-                                 headRadius * 0.42}};
+                                 headRadius * 0.42},
+                                {crown - side * (headRadius * 0.6), crown + side * (headRadius * 0.6),
+                                 headRadius * 0.45}};
                 break;
             case Headwear::Visor:
+                // A band round the head and a peak.
                 hat.capsules = {
-                    {crown - headFacing * (headRadius * 0.7) - up * (headRadius * 0.15),
-                     crown + headFacing * (headRadius * 0.6) - up * (headRadius * 0.15), headRadius * 0.16},
-                    {crown + headFacing * (headRadius * 0.6) - up * (headRadius * 0.2),
-                     crown + headFacing * (headRadius * 1.4) - up * (headRadius * 0.3), headRadius * 0.17}};
+                    {brim + up * (headRadius * 0.15) - side * (headRadius * 0.95),
+                     brim + up * (headRadius * 0.15) + side * (headRadius * 0.95), headRadius * 0.17},
+                    {brim - headFacing * (headRadius * 0.7) + up * (headRadius * 0.15),
+                     brim + headFacing * (headRadius * 0.6) + up * (headRadius * 0.15), headRadius * 0.16},
+                    {brim + headFacing * (headRadius * 0.6), brim + headFacing * (headRadius * 1.4),
+                     headRadius * 0.17}};
                 break;
             case Headwear::BucketHat:
+                // A dome in a brim all round.
                 hat.capsules = {
                     {crown + up * (headRadius * 0.1), crown + up * (headRadius * 0.15), headRadius * 0.75},
-                    {crown - headFacing * (headRadius * 1.15) - up * (headRadius * 0.3),
-                     crown + headFacing * (headRadius * 1.15) - up * (headRadius * 0.3), headRadius * 0.2}};
+                    {brim - headFacing * (headRadius * 1.1), brim + headFacing * (headRadius * 1.1),
+                     headRadius * 0.2},
+                    {brim - side * (headRadius * 0.95), brim + side * (headRadius * 0.95),
+                     headRadius * 0.16}};
                 break;
             case Headwear::None:
                 break;
@@ -446,8 +459,19 @@ Pose blend(const Pose &a, const Pose &b, double t) {
 }
 
 Picture drawGolfer(const Build &build, const Pose &pose, ClubKind club, double clubLength,
-                   const Framing &framing) {
+                   const Framing &framing, const std::vector<Point3> &streak) {
     std::vector<Part> parts = bodyParts(build, pose, club, clubLength);
+    if (streak.size() > 1) {
+        Part swoosh;
+        swoosh.colour = 0xE6EEEA;
+        swoosh.outline = false;
+        for (size_t i = 1; i < streak.size(); ++i)
+            swoosh.capsules.push_back(
+                {streak[i - 1], streak[i],
+                 0.012 * build.height * (1.0 + 2.0 * double(i) / double(streak.size()))});
+        swoosh.group = kBehindAll;
+        parts.insert(parts.begin(), swoosh);
+    }
     std::map<int, std::pair<double, int>> groups;
     for (Part &part : parts) {
         for (Capsule &c : part.capsules)
@@ -460,7 +484,8 @@ Picture drawGolfer(const Build &build, const Pose &pose, ClubKind club, double c
     }
     for (Part &part : parts)
         if (part.group >= 0)
-            part.depth = groups[part.group].first / groups[part.group].second;
+            part.depth =
+                part.group == kBehindAll ? 1e9 : groups[part.group].first / groups[part.group].second;
     // Far parts first: depth along the view's z after the turn.
     std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;

@@ -8,6 +8,7 @@
 #include "content/generator/Picture.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace quillet::content {
 
@@ -82,7 +83,8 @@ struct Framing {
     bool mirror = true; // the game shows the quad's picture mirrored to a camera behind the ball
 };
 
+// The streak is the club head's recent way, drawn behind the golfer as a pale swoosh (empty for none).
 Picture drawGolfer(const Build &build, const Pose &pose, ClubKind club, double clubLength,
-                   const Framing &framing);
+                   const Framing &framing, const std::vector<Point3> &streak = {});
 
 } // namespace quillet::content

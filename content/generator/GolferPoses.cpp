@@ -18,23 +18,41 @@ double ease(double t) {
     return t * t * (3 - 2 * t);
 }
 
-// Every frame from 0 to count - 1 as the eased blend of the keys round it.
+// The pose at a time (in frames) as the eased blend of the keys round it.
+Pose poseAt(const std::vector<Key> &keys, double time) {
+    size_t next = 0;
+    while (next < keys.size() && keys[next].frame <= time)
+        ++next;
+    if (next == 0)
+        return keys.front().pose;
+    if (next == keys.size())
+        return keys.back().pose;
+    const Key &a = keys[next - 1], &b = keys[next];
+    return blend(a.pose, b.pose, ease((time - a.frame) / (b.frame - a.frame)));
+}
+
 std::vector<Pose> play(const std::vector<Key> &keys, int count) {
     std::vector<Pose> frames;
-    for (int f = 0; f < count; ++f) {
-        size_t next = 0;
-        while (next < keys.size() && keys[next].frame <= f)
-            ++next;
-        if (next == 0)
-            frames.push_back(keys.front().pose);
-        else if (next == keys.size())
-            frames.push_back(keys.back().pose);
-        else {
-            const Key &a = keys[next - 1], &b = keys[next];
-            frames.push_back(blend(a.pose, b.pose, ease((f - a.frame) / (b.frame - a.frame))));
+    for (int f = 0; f < count; ++f)
+        frames.push_back(poseAt(keys, f));
+    return frames;
+}
+
+double lengthOf(Point3 a) {
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
+
+// The club head's way into the ball: where it was over most of the frame before the strike and the frame
+// after, drawn as a streak behind the figure.
+void addStreaks(GolferAnimation &animation, const std::vector<Key> &keys) {
+    animation.streaks.assign(animation.frames.size(), {});
+    for (int frame : {kStrikeFrame, kStrikeFrame + 1}) {
+        for (double t = frame - 0.875; t <= frame + 1e-9; t += 0.125) {
+            const Pose p = poseAt(keys, t);
+            animation.streaks[size_t(frame)].push_back(p.handLeft +
+                                                       p.club * (animation.clubLength / lengthOf(p.club)));
         }
     }
-    return frames;
 }
 
 // A point given for a golfer 3 units tall, scaled to this one.
@@ -60,10 +78,6 @@ Pose address(const Build &b, Point3 ball, double bend, double handsX, double han
     p.club = Point3{ball.x - 0.06, 0.07, ball.z - 0.05} - p.handLeft;
     p.handRight = p.handLeft + p.club * (0.09 / std::sqrt(p.club.x * p.club.x + p.club.y * p.club.y));
     return p;
-}
-
-double lengthOf(Point3 a) {
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
 // Both hands on the grip, the right below the left along the shaft.
@@ -110,7 +124,8 @@ GolferAnimation swing(const Build &b, bool full) {
     Pose impact = grip(start, start.handLeft + sized(b, 0.05, 0.02, 0.1), {0, 0, 0});
     impact.club = Point3{ball.x - 0.06, 0.07, ball.z - 0.02} - impact.handLeft;
     impact.handRight = impact.handLeft + impact.club * (0.1 / lengthOf(impact.club));
-    impact.hipYaw = -0.35, impact.chestYaw = 0.3, impact.lean = 0.08, impact.nod = 0.15;
+    impact.hipYaw = -0.45, impact.chestYaw = 0.35, impact.lean = 0.1, impact.nod = 0.15;
+    impact.stampRight = 0.03; // the right heel comes up as the weight moves on
 
     Pose through = grip(start, sized(b, 0.45, 1.5, 0.6), {0.2, 0.4, 1.0});
     through.hipYaw = -0.8, through.chestYaw = -0.3, through.bend = 0.4, through.lean = 0.1;
@@ -126,19 +141,11 @@ GolferAnimation swing(const Build &b, bool full) {
         finish.stampRight = 0.04;
     }
 
-    animation.frames = play({{0, start},
-                             {2, waggle},
-                             {4, start},
-                             {6, takeaway},
-                             {8, half},
-                             {10, top},
-                             {11, topHeld},
-                             {12, down},
-                             {13, impact},
-                             {15, through},
-                             {17, finish},
-                             {19, finish}},
-                            20);
+    const std::vector<Key> keys{{0, start},   {2, waggle},   {4, start},    {6, takeaway},
+                                {8, half},    {10, top},     {11, topHeld}, {12, down},
+                                {13, impact}, {15, through}, {17, finish},  {19, finish}};
+    animation.frames = play(keys, 20);
+    addStreaks(animation, keys);
     return animation;
 }
 

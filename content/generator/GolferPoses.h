@@ -19,6 +19,8 @@ struct GolferAnimation {
     ClubKind club = ClubKind::Wood;
     double clubLength = 1.0;
     int delayCs = 8; // hundredths of a second per frame
+    // Per frame, the club head's recent way (empty for none): the swoosh of the strike.
+    std::vector<std::vector<Point3>> streaks;
 };
 
 // The file's stem for a set: "drive", "chip", "putt", "aim", "exp_angry", "exp_cheerful", "exp_indifferent".

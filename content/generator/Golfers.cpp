@@ -6,6 +6,8 @@
 #include "content/generator/Painter.h"
 
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 namespace quillet::content {
 
@@ -38,7 +40,7 @@ std::vector<Build> people() {
     list[5].height = 2.7, list[5].girth = 1.0, list[5].skin = 0xE0A878, list[5].hair = 0xA0401C;
     list[5].shirt = 0x7A3C9A, list[5].trousers = 0xECECE4, list[5].shoes = 0x8A2C22;
     list[5].hairStyle = Hair::Long, list[5].longSleeves = true, list[5].headwear = Headwear::FlatCap;
-    list[5].hat = 0x6A6050;
+    list[5].hat = 0xD8C8A0;
     return list;
 }
 
@@ -68,11 +70,12 @@ Picture icon(const Build &person, uint32_t medallion) {
     framing.viewYaw = 0;
     framing.mirror = false;
     framing.rootX = size / 2.0;
-    framing.groundY = size + (0.62 * person.height) * size / framing.span;
+    framing.groundY = size * 0.56 + (0.84 * person.height) * size / framing.span;
     Pose pose;
     pose.hipYaw = 1.5708; // the chest to the viewer
     pose.handLeft = {0, 1.0, 0.5};
     pose.handRight = {0, 1.0, -0.5};
+    pose.headYaw = 0.63; // the face too
     pose.smile = 0.6;
     const Picture bust = drawGolfer(person, pose, ClubKind::None, 0, framing);
     const double r = size / 2.0 - 1.5;
@@ -85,17 +88,22 @@ Picture icon(const Build &person, uint32_t medallion) {
     return picture;
 }
 
-// The empty seat: a grey figure on a dim medallion.
+// The empty seat: the outline of a head and shoulders, pale on a dim medallion.
 Picture emptySeatIcon() {
-    Build nobody;
-    nobody.skin = nobody.hair = nobody.shirt = nobody.trousers = nobody.shoes = 0x8A9690;
-    nobody.hairStyle = Hair::Bald;
-    return icon(nobody, 0x3C5A48);
+    const int size = kCharacterIconSize;
+    const double middle = size / 2.0;
+    Picture picture(size, size, kTransparent);
+    paint(picture, disc(middle, middle, middle), palette::kInk, palette::kFeltLow);
+    paint(picture, disc(middle, middle, middle - 1.0), 0x3C5A48);
+    const Shape figure = unite(disc(middle, middle - 3.5, 5.0),
+                               roundedBox(middle - 8.5, middle + 3.0, middle + 8.5, size + 6.0, 6.0));
+    paint(picture, cut(figure, cut(box(0, 0, size, size), disc(middle, middle, middle - 1.5))), 0x6E8C7A);
+    return picture;
 }
 
 } // namespace
 
-std::vector<CharacterFile> characterFiles() {
+std::optional<std::vector<CharacterFile>> characterFiles() {
     std::vector<CharacterFile> files;
     files.push_back({"character0.gif", {emptySeatIcon()}, 0});
     const std::vector<Build> list = people();
@@ -109,10 +117,21 @@ std::vector<CharacterFile> characterFiles() {
             const Framing framing = framingFor(set);
             CharacterFile file{
                 "character" + number + "/" + golferSetName(set) + number + ".gif", {}, animation.delayCs};
-            for (const Pose &pose : animation.frames)
+            for (size_t f = 0; f < animation.frames.size(); ++f)
                 file.frames.push_back(
-                    drawGolfer(list[i], pose, animation.club, animation.clubLength, framing));
+                    drawGolfer(list[i], animation.frames[f], animation.club, animation.clubLength, framing,
+                               f < animation.streaks.size() ? animation.streaks[f] : std::vector<Point3>{}));
             files.push_back(std::move(file));
+        }
+    }
+    for (const CharacterFile &entry : files) {
+        std::set<uint32_t> colours;
+        for (const Picture &frame : entry.frames)
+            colours.insert(frame.pixels.begin(), frame.pixels.end());
+        if (colours.size() > 255) {
+            std::fprintf(stderr, "content: %s has %zu colours, more than a GIF palette holds\n",
+                         entry.file.c_str(), colours.size());
+            return std::nullopt;
         }
     }
     return files;

@@ -6,6 +6,7 @@
 
 #include "content/generator/Picture.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct CharacterFile {
     int delayCs = 0;
 };
 
-std::vector<CharacterFile> characterFiles();
+// Every file, or nothing (with a message on stderr) when one would not fit a GIF palette and lose its edges.
+std::optional<std::vector<CharacterFile>> characterFiles();
 
 } // namespace quillet::content

@@ -171,23 +171,6 @@ bool writeObjectsOfPlay(const fs::path &scenes) {
     return ok;
 }
 
-// The characters' icons and animations; each must fit one GIF palette, or its edges would be lost.
-bool writeCharacters(const fs::path &folder) {
-    for (const CharacterFile &entry : characterFiles()) {
-        std::set<uint32_t> colours;
-        for (const Picture &frame : entry.frames)
-            colours.insert(frame.pixels.begin(), frame.pixels.end());
-        if (colours.size() > 255) {
-            std::fprintf(stderr, "content: %s has %zu colours, more than a GIF palette holds\n",
-                         entry.file.c_str(), colours.size());
-            return false;
-        }
-        if (!writeFile(folder / entry.file, encodeGif(entry.frames, entry.delayCs)))
-            return false;
-    }
-    return true;
-}
-
 // The gallery page's bitmap font, beside the hand-written GUI templates.
 bool writeGalleryArt(const fs::path &gui) {
     return writeFile(gui / "galleryFont.gif", encodeGif({galleryFontPicture()}));
@@ -231,8 +214,14 @@ int main(int argc, char **argv) {
     for (const AmbientSound &sound : ambientSounds())
         if (!writeFile(resources / "sounds" / sound.file, pcmWave(sound.samples, kAmbientRate)))
             return 1;
-    if (!writeGalleryArt(resources / "GUI") || !writeCharacters(resources / "characters"))
+    if (!writeGalleryArt(resources / "GUI"))
         return 1;
+    const auto characters = characterFiles();
+    if (!characters)
+        return 1;
+    for (const CharacterFile &entry : *characters)
+        if (!writeFile(resources / "characters" / entry.file, encodeGif(entry.frames, entry.delayCs)))
+            return 1;
     for (const CourseDesign &course : allCourses())
         if (!writeCourse(course, scenes, previews))
             return 1;

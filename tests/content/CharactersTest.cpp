@@ -291,3 +291,27 @@ TEST_F(Characters, ContactSheetsOfTheSwings) {
     }
     writeSheet(all, "drives.png");
 }
+
+TEST_F(Characters, ContactSheetOfTheIcons) {
+    // The seven icons on the felt of the player's place, as the game page shows them and four times larger.
+    constexpr int kScale = 4;
+    constexpr uint32_t kFelt = 0x234C35;
+    const int cell = 26 * kScale + 8;
+    Image sheet;
+    ASSERT_TRUE(sheet.create(7 * cell, cell + 34, false));
+    Image::clear(sheet, kFelt);
+    for (int character = 0; character <= 6; ++character) {
+        const std::vector<Image> icon = frames("character" + std::to_string(character) + ".gif");
+        ASSERT_EQ(icon.size(), 1u);
+        const Image &picture = icon[0];
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (!opaque(picture, x, y))
+                    continue;
+                Image::fill(sheet, picture.pixelRgb(x, y), character * cell + 4 + x, 4 + y, 1, 1, true);
+                Image::fill(sheet, picture.pixelRgb(x, y), character * cell + 4 + x * kScale, 34 + y * kScale,
+                            kScale, kScale, true);
+            }
+    }
+    writeSheet(sheet, "icons.png");
+}
