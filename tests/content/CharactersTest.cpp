@@ -9,7 +9,12 @@
 #include "framework/PropertyTable.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "render/Matrix.h"
+#include "render/Mesh.h"
+#include "render/Model3ds.h"
+#include "render/RenderPipeline.h"
 #include "scene/GifDecoder.h"
+#include "scene/Scene3D.h"
 #include "scene/Texture.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +145,107 @@ TEST_F(Characters, EveryAnimationAPlayerNamesReachesItsStrikeFrame) {
             EXPECT_EQ(texture->width(), size);
             EXPECT_EQ(texture->sourceWidth(), size);
             EXPECT_EQ(texture->frameCount(), static_cast<int>(ours.size()));
+        }
+}
+
+namespace {
+
+void writeSheet(const Image &sheet, const std::string &name);
+
+// Where the game puts the golfer's quad in the ball's frame, and the frames that must meet the ball.
+struct Stance {
+    const char *set;
+    Vec3 offset;
+};
+constexpr Stance kStances[] = {{"drive", Vec3(-1.0f, 1.9f, -0.2f)},
+                               {"chip", Vec3(-1.0f, 1.9f, -0.2f)},
+                               {"putt", Vec3(0.3f, 1.9f, -0.5f)}};
+constexpr uint32_t kSceneBackground = 0x000000; // exact in every pixel depth
+
+// One frame of a swing on the golfer's quad, drawn by our renderer from where the aiming camera stands:
+// 15 units behind the ball and a little above, looking at a point 2.5 units over it. The golfer group
+// stands on the ball, so its origin is the ball's place on the screen.
+struct Seen {
+    Image picture;
+    ProjectedPoint ball;
+};
+
+std::optional<Seen> seenFromBehind(Texture &texture, int frame, Vec3 offset) {
+    const std::string golfball =
+        (fs::path(QUILLET_BINARY_DIR) / "resources" / "scenes" / "golfball").string();
+    std::unique_ptr<Group3D> golfer = loadModel3ds(platform::devicePath(golfball) + u"\\", u"golfer.3ds",
+                                                   1.9f, nullptr, NameFilters{}, std::nullopt);
+    if (!golfer || golfer->meshes.empty())
+        return std::nullopt;
+    texture.setFrame(frame);
+    Mesh &quad = *golfer->meshes.front();
+    quad.material->setTexture(&texture);
+    quad.material->setAlpha(&texture);
+    quad.material->setColourKeyFromTexture();
+    quad.material->twoSided = true;
+    setTranslation(quad.matrix, offset);
+    Group3D &placed = *golfer;
+    std::unique_ptr<Scene3D> scene = Scene3D::create(0, 0, 240, 238, int32_t(kSceneBackground), nullptr);
+    scene->buffered = true;
+    scene->ambient = 0xFFFFFF;
+    scene->addNode(u"grpGolfer", std::move(golfer));
+    if (!RenderPipeline::attachWithoutPage(*scene, true))
+        return std::nullopt;
+    scene->camera->setProjection(30.0f, 1.0f, 10000.0f);
+    const Vec3 eye = Vec3(0.0f, 0.1f, -1.0f) * (15.0f / std::sqrt(1.01f));
+    scene->camera->setEye(eye);
+    scene->camera->setTarget(Vec3(0.0f, 2.5f, 0.0f));
+    auto &pipeline = static_cast<RenderPipeline &>(*scene->renderer);
+    pipeline.render(0.04f);
+    const auto ball = scene->projectNode(placed);
+    if (!ball)
+        return std::nullopt;
+    Seen seen{Image(), *ball};
+    const Image &surface = pipeline.surface();
+    if (!seen.picture.create(surface.width(), surface.height(), false))
+        return std::nullopt;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            Image::fill(seen.picture, surface.pixelRgb(x, y), x, y, 1, 1, true);
+    return seen;
+}
+
+} // namespace
+
+TEST_F(Characters, FromBehindTheBallTheGolferStandsBesideItAndTheClubMeetsIt) {
+    // At address and at the strike the club head is at the ball, and the figure stands to its left: a
+    // picture drawn the wrong way round would show the golfer facing away from the ball.
+    for (int character = 1; character <= 6; ++character)
+        for (const Stance &stance : kStances) {
+            const std::string name = "character" + std::to_string(character) + "\\" + stance.set +
+                                     std::to_string(character) + ".gif";
+            SCOPED_TRACE(name);
+            const auto texture = Texture::load(devicePathOf(name), true, false);
+            ASSERT_TRUE(texture);
+            for (int frame : {0, kStrike}) {
+                SCOPED_TRACE(frame);
+                const auto seen = seenFromBehind(*texture, frame, stance.offset);
+                ASSERT_TRUE(seen);
+                const Image &picture = seen->picture;
+                double sumX = 0;
+                int drawn = 0, nearBall = 0;
+                const int reach = std::max(4, static_cast<int>(seen->ball.scale * 0.3f));
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) {
+                        if (picture.pixelRgb(x, y) == kSceneBackground)
+                            continue;
+                        sumX += x;
+                        ++drawn;
+                        if (std::abs(x - seen->ball.x) <= reach && std::abs(y - seen->ball.y) <= reach)
+                            ++nearBall;
+                    }
+                ASSERT_GT(drawn, 500);
+                if (std::string(stance.set) != "chip")
+                    writeSheet(picture, "rendered-" + std::string(stance.set) + std::to_string(character) +
+                                            "-frame" + std::to_string(frame) + ".png");
+                EXPECT_LT(sumX / drawn, seen->ball.x - seen->ball.scale * 0.3);
+                EXPECT_GT(nearBall, 3);
+            }
         }
 }
 
