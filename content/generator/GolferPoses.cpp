@@ -282,7 +282,7 @@ GolferAnimation expression(GolferSet set, const Build &b) {
         shrug.shoulderShrug = 0.12 * b.height / 3.0;
         shrug.handRight = turned(sized(b, 0.35, 1.35, -0.75), yaw);
         shrug.handLeft = turned(sized(b, 0.35, 1.35, 0.75), yaw);
-        shrug.club = turned({0.3, 0.2, -1.0}, yaw);
+        shrug.club = turned({0.15, -1.0, -0.25}, yaw); // dangling from the open hand
         shrug.headYaw = 0.3;
         shrug.lean = 0.08;
         Pose flat = rest;
