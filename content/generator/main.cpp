@@ -7,6 +7,7 @@
 #include "content/generator/GalleryArt.h"
 #include "content/generator/GameArt.h"
 #include "content/generator/GifWriter.h"
+#include "content/generator/Golfers.h"
 #include "content/generator/GuiArt.h"
 #include "content/generator/HoleBuilder.h"
 #include "content/generator/JpegWriter.h"
@@ -215,6 +216,12 @@ int main(int argc, char **argv) {
             return 1;
     if (!writeGalleryArt(resources / "GUI"))
         return 1;
+    const auto characters = characterFiles();
+    if (!characters)
+        return 1;
+    for (const CharacterFile &entry : *characters)
+        if (!writeFile(resources / "characters" / entry.file, encodeGif(entry.frames, entry.delayCs)))
+            return 1;
     for (const CourseDesign &course : allCourses())
         if (!writeCourse(course, scenes, previews))
             return 1;
