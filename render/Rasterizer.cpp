@@ -495,9 +495,9 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
             }
         }
         if (st.alphaOn) {
-            const uint32_t a = alphaTexels[index];
-            if (!F::opaqueAlpha(a))
-                g = F::blend(dst, g, F::alphaOf(a));
+            const uint32_t opacity = alphaTexels[index];
+            if (!F::opaqueAlpha(opacity))
+                g = F::blend(dst, g, F::alphaOf(opacity));
         }
         pixel[i] = P(g);
         if (writeDepth)
