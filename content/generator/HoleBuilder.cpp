@@ -693,7 +693,7 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
     };
     for (const Object3ds &object : built.model.objects)
         boxOf(object, lo, hi);
-    const double scale = 400.0 / (0.5 * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
+    const double scale = kHalfExtent / (0.5 * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
     built.offset = {centreX, centreY};
     built.boxLow = {lo[0], lo[1], lo[2]};
     built.boxHigh = {hi[0], hi[1], hi[2]};
