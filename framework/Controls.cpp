@@ -2,6 +2,7 @@
 
 #include "framework/Canvas.h"
 #include "framework/InputPad.h"
+#include "platform/KeyCode.h"
 #include "platform/windows.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
@@ -21,7 +22,7 @@ enum GuiType : int32_t { kNone = 0, kButton = 1, kCheckBox = 2, kHyperlink = 3, 
 constexpr int32_t kRowTolerance = 10;
 
 bool isNavigationKey(int code) {
-    return code == kKeyCodeEnter || (code >= kKeyCodeLeft && code <= kKeyCodeDown);
+    return code == keycode::kEnter || (code >= keycode::kLeft && code <= keycode::kDown);
 }
 
 bool isControl(const Sprite &s) {
@@ -142,7 +143,7 @@ bool switchesLabels(int code) {
 }
 
 void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
-    if (code == kKeyCodeEnter && scene.focused && scene.focused->visible) {
+    if (code == keycode::kEnter && scene.focused && scene.focused->visible) {
         simulateTap(page, scene, *scene.focused, down);
         return;
     }
@@ -151,10 +152,10 @@ void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
     const int tolerance = scaled(kRowTolerance);
     Sprite *next = focusTarget(scene, scene.focused, code, tolerance);
     // At the end of a row the focus goes on to the row before or after.
-    if (!next && code == kKeyCodeLeft)
-        next = focusTarget(scene, scene.focused, kKeyCodeUp, tolerance);
-    else if (!next && code == kKeyCodeRight)
-        next = focusTarget(scene, scene.focused, kKeyCodeDown, tolerance);
+    if (!next && code == keycode::kLeft)
+        next = focusTarget(scene, scene.focused, keycode::kUp, tolerance);
+    else if (!next && code == keycode::kRight)
+        next = focusTarget(scene, scene.focused, keycode::kDown, tolerance);
     if (!next)
         return;
     if (scene.focusListener)
@@ -263,19 +264,19 @@ Sprite *focusTarget(const SceneSprite &scene, const Sprite *from, int code, int 
         bool candidate = false;
         int64_t score = 0;
         switch (code) {
-        case kKeyCodeLeft:
+        case keycode::kLeft:
             candidate = sameRow && s.x < fx;
             score = dx;
             break;
-        case kKeyCodeRight:
+        case keycode::kRight:
             candidate = sameRow && s.x > fx;
             score = dx;
             break;
-        case kKeyCodeUp:
+        case keycode::kUp:
             candidate = !sameRow && s.y < fy;
             score = dy * 65536 + dx;
             break;
-        case kKeyCodeDown:
+        case keycode::kDown:
             candidate = !sameRow && s.y > fy;
             score = dy * 65536 + dx;
             break;

@@ -5,6 +5,7 @@
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
 #include "framework/ValueList.h"
+#include "platform/KeyCode.h"
 #include "platform/windows.h"
 #include "render/Vec3.h"
 #include "scene/BitmapFont.h"
@@ -68,15 +69,15 @@ private:
 char16_t keyOf(std::u16string_view text) {
     text = stripBlanks(text);
     if (text == u"LEFT")
-        return 37;
+        return keycode::kLeft;
     if (text == u"UP")
-        return 38;
+        return keycode::kUp;
     if (text == u"RIGHT")
-        return 39;
+        return keycode::kRight;
     if (text == u"DOWN")
-        return 40;
+        return keycode::kDown;
     if (text == u"ENTER")
-        return 13;
+        return keycode::kEnter;
     return text.empty() ? 0 : text.front();
 }
 
