@@ -40,7 +40,7 @@ MessageBoxAnswer checkMemory(Window *, float neededMegabytes) {
 }
 
 Application::Application(std::u16string title, int instance) : Window(std::move(title)), instance(instance) {
-    style = 0x10000000; // visible only
+    style = platform::kStyleVisible;
 }
 
 Application::~Application() = default;

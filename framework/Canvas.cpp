@@ -92,7 +92,7 @@ void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength)
 
 Canvas::Canvas(std::u16string title, bool buffered) : Window(std::move(title)) {
     className = u"CANVAS";
-    style = 0x50000000; // child, visible
+    style = platform::kStyleChild | platform::kStyleVisible;
     doubleBuffered = buffered;
     if (buffered)
         classBackground.reset(); // the back buffer covers everything

@@ -16,8 +16,6 @@ using platform::MessageType;
 
 namespace {
 
-enum GuiType : int32_t { kNone = 0, kButton = 1, kCheckBox = 2, kHyperlink = 3, kTiplink = 4, kEditBox = 5 };
-
 // Rows of controls that are this many design pixels apart vertically still count as one row.
 constexpr int32_t kRowTolerance = 10;
 
@@ -26,7 +24,7 @@ bool isNavigationKey(int code) {
 }
 
 bool isControl(const Sprite &s) {
-    return s.visible && s.guiType != kNone;
+    return s.visible && s.guiType != GuiType::Plain;
 }
 
 // The sprite scene that holds the control, or none when it is no longer on the page (a template
@@ -75,14 +73,14 @@ void holdTip(Canvas &page, Sprite &link, bool held) {
 
 void pressDown(Canvas &page, Sprite &control) {
     switch (control.guiType) {
-    case kButton:
-    case kHyperlink:
+    case GuiType::Button:
+    case GuiType::Hyperlink:
         control.status = 1;
         break;
-    case kCheckBox:
+    case GuiType::CheckBox:
         pressCheckBox(page, control);
         break;
-    case kTiplink:
+    case GuiType::TipLink:
         holdTip(page, control, true);
         break;
     default:
@@ -93,10 +91,10 @@ void pressDown(Canvas &page, Sprite &control) {
 
 void pressUp(Canvas &page, Sprite &control) {
     switch (control.guiType) {
-    case kButton:
+    case GuiType::Button:
         control.status = 0;
         break;
-    case kHyperlink:
+    case GuiType::Hyperlink:
         control.status = 0;
         if (control.guiString && !control.guiString->empty()) {
             // The new template replaces the page, control and all: only the copy of the name is used.
@@ -104,10 +102,10 @@ void pressUp(Canvas &page, Sprite &control) {
             page.openTemplate(href);
         }
         break;
-    case kTiplink:
+    case GuiType::TipLink:
         holdTip(page, control, false);
         break;
-    case kEditBox:
+    case GuiType::EditBox:
         openInputPadFor(page, control); // nothing on a page without a pad
         break;
     default:
@@ -169,7 +167,7 @@ void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
 platform::CursorShape cursorOver(const Sprite *control) {
     if (!control || control->disabled != 0)
         return platform::CursorShape::Arrow;
-    return control->guiType == kEditBox ? platform::CursorShape::IBeam : platform::CursorShape::Hand;
+    return control->guiType == GuiType::EditBox ? platform::CursorShape::IBeam : platform::CursorShape::Hand;
 }
 
 void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int x, int y, int phase) {
@@ -200,7 +198,7 @@ void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int 
         return;
     }
     auto *control = dynamic_cast<Sprite *>(page.focusedControl());
-    if (control && control->disabled == 0 && control->guiType != kNone) {
+    if (control && control->disabled == 0 && control->guiType != GuiType::Plain) {
         if (down)
             pressDown(page, *control);
         else
@@ -219,7 +217,7 @@ void pressCheckBox(Canvas &page, Sprite &box) {
         int32_t position = 0, counted = 0;
         for (const auto &node : scene->nodeList()) {
             auto &member = static_cast<Sprite &>(*node);
-            if (member.guiType != kCheckBox || !member.guiString || *member.guiString != group)
+            if (member.guiType != GuiType::CheckBox || !member.guiString || *member.guiString != group)
                 continue;
             if (&member == &box)
                 position = counted;

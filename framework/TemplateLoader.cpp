@@ -220,10 +220,10 @@ private:
                 node = std::make_unique<Group3D>();
         }
         node->visible = keys.boolean(u"visible", true);
-        node->setDetailLevel(keys.integer(u"detailLevel", 1));
+        node->setDetailLevel(detailLevelFromNumber(keys.integer(u"detailLevel", 1)));
         node->setEnvironmentEnabled(keys.boolean(u"environmentEnabled", true));
-        node->billboard = keys.integer(u"billboard", 0);
-        node->cullingPolicy = keys.integer(u"cullingPolicy", 1);
+        node->billboard = billboardModeFromNumber(keys.integer(u"billboard", 0));
+        node->cullingPolicy = cullingPolicyFromNumber(keys.integer(u"cullingPolicy", 1));
         Scene3D *container = scene3DNamed(keys);
         if (container == nullptr)
             return;
@@ -259,7 +259,7 @@ private:
                                             page.imageCache.get(), filters, std::nullopt);
             if (!model)
                 return; // the model loader has told of the file
-            model->setDetailLevel(keys.integer(u"detailLevel", 1));
+            model->setDetailLevel(detailLevelFromNumber(keys.integer(u"detailLevel", 1)));
             models.push_back(std::move(model));
         }
         node->attachLevels(std::move(models), segment);
@@ -318,17 +318,18 @@ private:
                                              keys.length(u"width", -1), keys.length(u"height", -1));
         Sprite &s = *made;
         const std::u16string gui = keys.text(u"GUIType") ? lowered(stripBlanks(*keys.text(u"GUIType"))) : u"";
-        s.guiType = gui == u"button"      ? 1
-                    : gui == u"checkbox"  ? 2
-                    : gui == u"hyperlink" ? 3
-                    : gui == u"tiplink"   ? 4
-                    : gui == u"editbox"   ? 5
-                                          : 0;
-        if (s.guiType == 2) {
+        s.guiType = gui == u"button"      ? GuiType::Button
+                    : gui == u"checkbox"  ? GuiType::CheckBox
+                    : gui == u"hyperlink" ? GuiType::Hyperlink
+                    : gui == u"tiplink"   ? GuiType::TipLink
+                    : gui == u"editbox"   ? GuiType::EditBox
+                                          : GuiType::Plain;
+        const bool link = s.guiType == GuiType::Hyperlink || s.guiType == GuiType::TipLink;
+        if (s.guiType == GuiType::CheckBox) {
             if (const std::u16string *group = keys.text(u"group"))
                 s.guiString = *group;
             s.persistent = keys.boolean(u"persistent", false);
-        } else if (s.guiType == 3 || s.guiType == 4) {
+        } else if (link) {
             if (const std::u16string *href = keys.text(u"href"))
                 s.guiString = *href;
         }
@@ -337,7 +338,7 @@ private:
             text = languageText(stripBlanks(*id));
         if (!text || text->empty())
             text = keys.text(u"text") ? std::optional(*keys.text(u"text")) : std::nullopt;
-        if (s.guiType == 5)
+        if (s.guiType == GuiType::EditBox)
             editBoxText(s, text.value_or(u""), keys);
         else if (text)
             s.setText(*text, false);
@@ -345,7 +346,7 @@ private:
             s.setFontName(*face);
         s.textSize = std::max(12, keys.length(u"textSize", scaled(page.defaultTextSize)));
         s.textItalic = keys.boolean(u"textItalic", false);
-        s.textUnderline = keys.boolean(u"textUnderline", s.guiType == 3 || s.guiType == 4);
+        s.textUnderline = keys.boolean(u"textUnderline", link);
         s.textWeight = keys.boolean(u"textBold", false) ? 700 : 400;
         s.textOffsetX = keys.length(u"textOffsetX", 0);
         s.textOffsetY = keys.length(u"textOffsetY", 0);

@@ -93,7 +93,7 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
     auto valid = [count](const Face &f) {
         return f.a >= 0 && f.b >= 0 && f.c >= 0 && f.a < count && f.b < count && f.c < count;
     };
-    const bool smooth = mesh.material->detailLevel > 2 && !mesh.material->flat;
+    const bool smooth = mesh.material->isLit() && !mesh.material->flat;
     // Vertex normal sums in 64 bits, so that no number of faces at a vertex can overflow them; the
     // buffer is kept between meshes so that large models do not fault in fresh pages for each.
     static thread_local std::vector<int64_t> sums;

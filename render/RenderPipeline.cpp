@@ -199,9 +199,9 @@ void RenderPipeline::chooseMeshes(float elapsed) {
         node->advanceTextures(elapsed, uint32_t(frameCounter));
         node->modelScratch = node->matrix;
         node->viewModelScratch = view * node->modelScratch;
-        if (node->billboard == 2) {
+        if (node->billboard == BillboardMode::Facing) {
             resetRotation(node->viewModelScratch);
-        } else if (node->billboard == 1) {
+        } else if (node->billboard == BillboardMode::Upright) {
             Vec3 a = transformVector(node->viewModelScratch, Vec3(0, 0, 1));
             const Vec3 b(0, 1, 0);
             const Vec3 c = normalized(cross(b, a));
@@ -214,7 +214,7 @@ void RenderPipeline::chooseMeshes(float elapsed) {
             node->viewModelScratch = view * node->modelScratch;
         }
         const Vec3 p = getTranslation(node->viewModelScratch);
-        if (node->cullingPolicy == 1 && sphereOutside(p, node->radius))
+        if (node->cullingPolicy == CullingPolicy::WholeNode && sphereOutside(p, node->radius))
             continue;
         auto consider = [&](Mesh *mesh) {
             if (mesh == nullptr || !mesh->visible || mesh->material == nullptr)
@@ -226,7 +226,7 @@ void RenderPipeline::chooseMeshes(float elapsed) {
             if (opaque)
                 key = 65536 - key;
             mesh->sortKey = key;
-            if (node->cullingPolicy == 2 && sphereOutside(c, mesh->radius))
+            if (node->cullingPolicy == CullingPolicy::EachMesh && sphereOutside(c, mesh->radius))
                 return;
             renderList.push_back({mesh, node});
         };
@@ -247,10 +247,10 @@ void RenderPipeline::drawMesh(const Entry &entry, bool &firstTransparentSeen) {
     const Material &material = *mesh.material;
     if (!material.isOpaque() && !firstTransparentSeen) {
         firstTransparentSeen = true;
-        if (material.detailLevel != 1 && material.detailLevel != 3)
+        if (material.detailLevel != DetailLevel::Plain && material.detailLevel != DetailLevel::Lit)
             rasterizer->depthWrite = false;
     }
-    const bool lit = material.detailLevel > 2;
+    const bool lit = material.isLit();
     perVertexLight = lit && !material.flat;
     perFaceLight = lit && material.flat;
     const Matrix world = entry.node->modelScratch * mesh.matrix;

@@ -400,34 +400,35 @@ void CollisionGrid::record(const Triangle &triangle, const Vec3 &hit, const Vec3
     last.normal = normal;
 }
 
-template <int Axis> void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, int32_t direction) {
-    if (direction < 0 || direction > 2)
+template <int Axis> void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, ProbeDirection direction) {
+    using enum ProbeDirection;
+    if (direction != Ceiling && direction != Floor && direction != Nearest)
         return; // any other direction counts no face
-    float best = direction == 1 ? -kHuge : kHuge;
+    float best = direction == Floor ? -kHuge : kHuge;
     const float along = component<Axis>(p);
     const uint32_t *list = entries.data() + slot.begin;
     for (uint32_t e = 0; e < slot.count; ++e) {
         const Triangle &triangle = triangles[list[e]];
         const Vec3 n = turnedNormal(triangle);
         const float na = component<Axis>(n);
-        const bool facing = direction == 1   ? na > kTolerance
-                            : direction == 0 ? na < -kTolerance
-                                             : std::fabs(na) >= kTolerance;
+        const bool facing = direction == Floor     ? na > kTolerance
+                            : direction == Ceiling ? na < -kTolerance
+                                                   : std::fabs(na) >= kTolerance;
         Vec3 H;
         if (!facing || !axisTest<Axis>(triangle.a, triangle.b, triangle.c, p, H))
             continue;
         const float h = component<Axis>(H);
-        // Direction 1: the highest at or below p; 0: the lowest at or beyond; 2: the nearest.
-        const float score = direction == 2 ? std::fabs(along - h) : h;
-        const bool better = direction == 1   ? h <= along && h > best
-                            : direction == 0 ? h >= along && h < best
-                                             : score < best;
+        // Floor: the highest at or below p; ceiling: the lowest at or beyond; else the nearest.
+        const float score = direction == Nearest ? std::fabs(along - h) : h;
+        const bool better = direction == Floor     ? h <= along && h > best
+                            : direction == Ceiling ? h >= along && h < best
+                                                   : score < best;
         // The face range last: it is read from the mesh, and most faces fail before.
         if (!better || !counts(triangle))
             continue;
         record(triangle, H, n);
         best = score;
-        if (firstHit && direction != 2)
+        if (firstHit && direction != Nearest)
             break;
     }
     if (last.mesh)
@@ -453,27 +454,30 @@ void CollisionGrid::segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1
         last.offset = p1 - last.hit;
 }
 
-const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, int32_t axis, int32_t direction) {
+const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, ProbeAxis axis,
+                                        ProbeDirection direction) {
     last.face = nullptr;
     last.mesh = nullptr;
     const std::array<int32_t, 3> p = toFixed(p1);
-    const bool column = gridMode == GridMode::Projection && axis >= 0 && axis <= 2;
-    if (column && axis == 1 && direction == 1 && !computeNormals && !groundStart.empty()) {
+    const bool column = gridMode == GridMode::Projection &&
+                        (axis == ProbeAxis::X || axis == ProbeAxis::Y || axis == ProbeAxis::Z);
+    if (column && axis == ProbeAxis::Y && direction == ProbeDirection::Floor && !computeNormals &&
+        !groundStart.empty()) {
         const int32_t x = cellIndex(p[0], 0), z = cellIndex(p[2], 2);
         groundScan(uint32_t(x) * uint32_t(cells[2]) + uint32_t(z), p1);
         return last;
     }
     int32_t index[3];
     for (int k = 0; k < 3; ++k)
-        index[k] = column && k == axis ? -1 : cellIndex(p[k], k);
+        index[k] = column && k == int(axis) ? -1 : cellIndex(p[k], k);
     const Slot *slot = findSlot(cellKey(index[0], index[1], index[2]));
     if (slot == nullptr)
         return last;
     if (gridMode == GridMode::Boxes)
         segmentScan(*slot, p0, p1);
-    else if (axis == 0)
+    else if (axis == ProbeAxis::X)
         axisScan<0>(*slot, p1, direction);
-    else if (axis == 1)
+    else if (axis == ProbeAxis::Y)
         axisScan<1>(*slot, p1, direction);
     else
         axisScan<2>(*slot, p1, direction);
@@ -487,7 +491,7 @@ Mesh *CollisionGrid::groundProbe(Vec3 &point, Vec3 &normal, bool keepHeight) {
         const float top = fromFixed(max[1]);
         point.y = std::fmax(1.1f * top + 100.0f, top + 100.0f);
     }
-    probe(Vec3(), point, 1, 1);
+    probe(Vec3(), point, ProbeAxis::Y, ProbeDirection::Floor);
     if (last.mesh == nullptr)
         return nullptr;
     normal = last.normal;

@@ -15,6 +15,7 @@
 #include "render/Mesh.h"
 #include "render/Vec3.h"
 #include "scene/Group3D.h"
+#include "scene/ProbeAxis.h"
 #include "scene/ProgressSink.h"
 
 #include <array>
@@ -56,11 +57,10 @@ public:
                                const NameFilters &filters, ProgressSink *progress = nullptr,
                                TriangleFilter *filter = nullptr);
 
-    // From p1 along |axis| (0 x, 1 y, 2 z). In projection mode direction 1 finds the nearest surface
-    // facing +axis at or below p1, direction 0 the nearest facing -axis at or beyond it, direction 2 the
-    // nearest on either side; p0 plays no part. In 3D mode the line through p0 and p1 is met with the
+    // From p1 along |axis|. In projection mode the direction picks the floor, the ceiling or the nearest
+    // surface (ProbeDirection); p0 plays no part. In 3D mode the line through p0 and p1 is met with the
     // triangles of p1's box and the hit nearest p1 wins; axis and direction play no part.
-    const ProbeResult &probe(const Vec3 &p0, const Vec3 &p1, int32_t axis, int32_t direction);
+    const ProbeResult &probe(const Vec3 &p0, const Vec3 &p1, ProbeAxis axis, ProbeDirection direction);
 
     // The ground under (point.x, point.z): from above every surface, or from point.y with keepHeight.
     // On a hit point.y becomes the ground's height, normal its normal, and the mesh is returned; on a
@@ -127,7 +127,7 @@ private:
     bool counts(const Triangle &triangle) const;
     Vec3 turnedNormal(const Triangle &triangle) const;
     void record(const Triangle &triangle, const Vec3 &hit, const Vec3 &normal);
-    template <int Axis> void axisScan(const Slot &slot, const Vec3 &p, int32_t direction);
+    template <int Axis> void axisScan(const Slot &slot, const Vec3 &p, ProbeDirection direction);
     void segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1);
     void buildGroundColumns();
     void groundScan(uint32_t column, const Vec3 &p);

@@ -198,7 +198,7 @@ void Group3D::prepareMeshes(bool withBounds) {
                 prepareMesh(**mesh, withBounds);
 }
 
-void Group3D::setDetailLevel(int32_t level) {
+void Group3D::setDetailLevel(DetailLevel level) {
     for (auto &material : materials)
         material->setDetailLevel(level);
     if (levels)

@@ -81,8 +81,8 @@ Sprite *SceneSprite::findSprite(std::u16string_view spriteName) const {
 Sprite *SceneSprite::spriteAt(int32_t px, int32_t py) const {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto *sprite = static_cast<Sprite *>(it->get());
-        if (sprite->visible && sprite->guiType != 0 && sprite->x <= px && px <= sprite->x + sprite->width &&
-            sprite->y <= py && py <= sprite->y + sprite->height)
+        if (sprite->visible && sprite->guiType != GuiType::Plain && sprite->x <= px &&
+            px <= sprite->x + sprite->width && sprite->y <= py && py <= sprite->y + sprite->height)
             return sprite;
     }
     return nullptr;

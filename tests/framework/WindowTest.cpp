@@ -70,7 +70,7 @@ class Page : public Window {
 public:
     Page() : Window(u"page") {
         className = u"CANVAS";
-        style = 0x50000000;
+        style = platform::kStyleChild | platform::kStyleVisible;
         doubleBuffered = true;
         classBackground.reset();
     }
