@@ -1,10 +1,10 @@
 #include "devices/ProgramDevices.h"
 
 #include "devices/Display.h"
+#include "framework/UserMessages.h"
 #include "platform/Backend.h"
+#include "platform/files.h"
 #include "platform/system.h"
-
-#include <cstdio>
 
 namespace quillet {
 
@@ -20,7 +20,8 @@ void startProgramSound() {
         return;
     const std::string &out = platform::platformOptions().audioOut;
     if (!out.empty() && !speaker.captureTo(out))
-        std::fprintf(stderr, "quillet: cannot write the sound to %s\n", out.c_str());
+        showUserMessage(u"Cannot write the sound to " + platform::fromUtf8(out) + u".", u"Error",
+                        MessageIcon::Warning);
     if (speaker.output() == platform::AudioOutput::Null) {
         const std::uint32_t start = platform::tickCount();
         platform::setVirtualClockListener(

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/TemplateLoader.h"
+#include "framework/UserMessages.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
 #include "platform/files.h"
@@ -12,7 +13,6 @@
 #include "scene/ScreenScale.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace quillet {
@@ -332,7 +332,7 @@ bool Canvas::saveTemplate() {
         u"Can not update the template file: " + templateFolder + templateName +
         u".\nThe file is read-only or the storage media is not available. All changes "
         u"will be ignored.";
-    platform::messageBox(text, u"Warning", platform::MessageBoxButtons::Ok);
+    showUserMessage(text, u"Warning", MessageIcon::Warning);
     return false;
 }
 
@@ -383,7 +383,7 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
     platform::setWindowTitle(applicationWindow, u"_ZR_FLAG_TOBEDESTROYED_");
     run.switching = true;
     if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0)
-        std::fprintf(stderr, "quillet: could not start the next page\n");
+        showUserMessage(u"Could not start the next page.", u"Error", MessageIcon::Error);
 }
 
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {

@@ -2,6 +2,7 @@
 
 #include "framework/Canvas.h"
 #include "framework/InputPad.h"
+#include "framework/UserMessages.h"
 #include "platform/KeyCode.h"
 #include "platform/windows.h"
 #include "scene/SceneSprite.h"
@@ -228,10 +229,10 @@ void pressCheckBox(Canvas &page, Sprite &box) {
         if (page.templateTable.contains(group))
             page.templateTable.setSubValue(group, u"selected", decimal(position));
         else
-            platform::messageBox(
+            showUserMessage(
                 u"The property \"grpName=GUIType:checkboxGroup, selected:0\" need to be added into "
                 u"template.",
-                u"Error", platform::MessageBoxButtons::Ok);
+                u"Error", MessageIcon::Error);
     }
     box.status = box.status != 1 ? 1 : 0;
     persistStatus(page, box);

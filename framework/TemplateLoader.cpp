@@ -4,6 +4,7 @@
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
+#include "framework/UserMessages.h"
 #include "framework/ValueList.h"
 #include "platform/KeyCode.h"
 #include "platform/windows.h"
@@ -501,8 +502,8 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
     };
     std::vector<std::u16string> fileKeys;
     if (!page.templateTable.load(page.templateFolder, page.templateName, useVariant, &fileKeys)) {
-        platform::messageBox(u"Can not find the template file: " + folder + fileName + u".", u"Error",
-                             platform::MessageBoxButtons::Ok);
+        showUserMessage(u"Can not find the template file: " + folder + fileName + u".", u"Error",
+                        MessageIcon::Error);
         restoreFirstTemplate();
         return false;
     }
