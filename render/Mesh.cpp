@@ -74,8 +74,8 @@ Direction crossProduct(const Vertex &p0, const Vertex &p1, const Vertex &p2) {
                   az = (int64_t(p1.z) - p0.z) >> 8;
     const int64_t bx = (int64_t(p2.x) - p1.x) >> 8, by = (int64_t(p2.y) - p1.y) >> 8,
                   bz = (int64_t(p2.z) - p1.z) >> 8;
-    return {double(ay * bz - az * by) * (1.0 / 65536.0), double(az * bx - ax * bz) * (1.0 / 65536.0),
-            double(ax * by - ay * bx) * (1.0 / 65536.0)};
+    return {fixedToDouble(ay * bz - az * by), fixedToDouble(az * bx - ax * bz),
+            fixedToDouble(ax * by - ay * bx)};
 }
 
 } // namespace
@@ -120,9 +120,9 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
         for (size_t k = 0; k < filled; ++k) {
             // A zero vector stays zero, divided by 1 rather than by its zero length.
             const double divisor = length[k] > 0.0 ? length[k] : 1.0;
-            block[k]->nx = truncToInt(x[k] / divisor * 65536.0);
-            block[k]->ny = truncToInt(y[k] / divisor * 65536.0);
-            block[k]->nz = truncToInt(z[k] / divisor * 65536.0);
+            block[k]->nx = toFixedFromDouble(x[k] / divisor);
+            block[k]->ny = toFixedFromDouble(y[k] / divisor);
+            block[k]->nz = toFixedFromDouble(z[k] / divisor);
         }
         if (smooth)
             for (size_t k = 0; k < filled; ++k)
@@ -160,9 +160,9 @@ void prepareMesh(Mesh &mesh, bool computeBounds) {
             constexpr int64_t kFits = 1 << 15;
             if (a > -kFits && a < kFits && b > -kFits && b < kFits && c > -kFits && c < kFits) {
                 const double divisor = double(d);
-                vertex.nx = int32_t(double(a * 65536) / divisor);
-                vertex.ny = int32_t(double(b * 65536) / divisor);
-                vertex.nz = int32_t(double(c * 65536) / divisor);
+                vertex.nx = int32_t(double(a * kFixedOne) / divisor);
+                vertex.ny = int32_t(double(b * kFixedOne) / divisor);
+                vertex.nz = int32_t(double(c * kFixedOne) / divisor);
             } else {
                 vertex.nx = static_cast<int32_t>((a << 16) / d);
                 vertex.ny = static_cast<int32_t>((b << 16) / d);

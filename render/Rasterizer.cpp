@@ -221,7 +221,7 @@ void Rasterizer::setMaterial(const Material &material) {
 }
 
 void Rasterizer::setMesh(const Mesh &mesh) {
-    state.depthBias = truncToInt(double(mesh.depthBias) * 65536.0);
+    state.depthBias = toFixed(mesh.depthBias);
     state.fogOn = state.fogOnForScene && mesh.environmentEnabled;
     state.fastPath = state.mode == DetailLevel::Plain && state.textured && state.hasTexture &&
                      !state.alphaOn && !state.fogOn;

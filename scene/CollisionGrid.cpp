@@ -505,9 +505,10 @@ std::u16string CollisionGrid::summary() const {
     std::snprintf(text, sizeof text,
                   "minP:(%.1f,%.1f,%.1f), maxP:(%.1f,%.1f,%.1f), _dimX:%.1f, _dimY:%.1f, _dimZ:%.1f, "
                   "granuX:%d, granuY:%d, granuZ:%d, CellNum:%d, TrianglePerCell:%.1f, ",
-                  min[0] / 65536.0, min[1] / 65536.0, min[2] / 65536.0, max[0] / 65536.0, max[1] / 65536.0,
-                  max[2] / 65536.0, double(dims[0]) / 65536.0, double(dims[1]) / 65536.0,
-                  double(dims[2]) / 65536.0, cells[0], cells[1], cells[2], cellsUsed, mean);
+                  fixedToDouble(min[0]), fixedToDouble(min[1]), fixedToDouble(min[2]), fixedToDouble(max[0]),
+                  fixedToDouble(max[1]), fixedToDouble(max[2]), fixedToDouble(dims[0]),
+                  fixedToDouble(dims[1]), fixedToDouble(dims[2]), cells[0], cells[1], cells[2], cellsUsed,
+                  mean);
     return platform::fromUtf8(text);
 }
 
