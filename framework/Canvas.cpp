@@ -115,6 +115,10 @@ Canvas::~Canvas() {
     removeAllScenes();
 }
 
+platform::Speaker *Canvas::installedSpeaker() {
+    return pageSpeaker();
+}
+
 void Canvas::setSpeaker(platform::Speaker *speaker) {
     pageSpeaker() = speaker;
 }

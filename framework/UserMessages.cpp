@@ -38,6 +38,10 @@ void setUserQuestionHook(UserQuestionHook hook) {
     currentQuestionHook() = std::move(hook);
 }
 
+bool userMessageHooksSet() {
+    return bool(currentHook()) || bool(currentQuestionHook());
+}
+
 bool askUser(std::u16string_view text, std::u16string_view caption) {
     if (currentQuestionHook())
         return currentQuestionHook()(text, caption);

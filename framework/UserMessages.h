@@ -25,4 +25,7 @@ void setUserQuestionHook(UserQuestionHook hook);
 // True when the user answers Yes.
 bool askUser(std::u16string_view text, std::u16string_view caption);
 
+// Whether either hook is set (the process-state check of the tests reads it).
+bool userMessageHooksSet();
+
 } // namespace quillet

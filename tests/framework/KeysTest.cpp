@@ -115,6 +115,11 @@ TEST(Keys, StylusPadDragSnapsDrawsAndClearsArrows) {
 }
 
 TEST(Keys, DeviceDetectionFollowsTheProfile) {
+    // Detection sets the process's key hints; the next test finds them as they were.
+    struct RestoreHints {
+        IndexHintState saved = indexHintState();
+        ~RestoreHints() { indexHintState() = saved; }
+    } restoreHints;
     struct Case {
         const char *device;
         ScreenOrientation orientation;

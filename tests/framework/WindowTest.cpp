@@ -100,7 +100,10 @@ protected:
         ASSERT_TRUE(quillet::testing::startHeadless({"--script", path}));
         gLog.clear();
     }
-    void TearDown() override { platform::stopPlatform(); }
+    void TearDown() override {
+        runState() = RunState(); // the window noted the screen's size at start
+        platform::stopPlatform();
+    }
     std::string folder;
 };
 

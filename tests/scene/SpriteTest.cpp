@@ -72,6 +72,10 @@ TEST(ScreenScale, FactorAndLetterboxPerScreen) {
 }
 
 TEST(RandomHelpers, RangesRoundingAndReplay) {
+    struct RestoreRandom {
+        RandomState saved = randomState();
+        ~RestoreRandom() { restoreRandomState(saved); }
+    } restoreRandom;
     seedRandom(1234);
     std::array<int, 5> counts{};
     std::vector<int32_t> first;
