@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -119,6 +120,16 @@ private:
         Lanes nx, ny, nz, k;
         uint32_t triangle[4];
     };
+
+    // The cells a face spans, lowest and highest per axis.
+    struct CellRange {
+        std::array<int16_t, 3> lo, hi;
+    };
+    void measure(const Group3D &model, const NameFilters &filters, const int32_t (&wanted)[3]);
+    template <typename Visit> void forEachCell(const CellRange &range, Visit &&visit) const;
+    std::vector<CellRange> enterFaces(const Group3D &model, const NameFilters &filters,
+                                      TriangleFilter *filter, const std::function<void(int32_t)> &report);
+    void placeEntries(const std::vector<CellRange> &ranges);
 
     Slot *findSlot(uint32_t key);
     const Slot *findSlot(uint32_t key) const;
