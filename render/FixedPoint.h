@@ -54,6 +54,11 @@ constexpr int32_t toFixed3_13(float value) {
     return truncToInt(static_cast<double>(value) * double(1 << kMatrixFractionBits));
 }
 
+// 11 fractional bits: the rotation of a model transform, applied to positions shifted to 11 bits.
+constexpr int32_t toFixed11(float value) {
+    return truncToInt(static_cast<double>(value) * 2048.0);
+}
+
 // Steps of picture stretching: source pixels per destination pixel with 12 fractional bits, so that
 // 4096 is one source pixel per destination pixel.
 inline constexpr int kStretchStepBits = 12;
