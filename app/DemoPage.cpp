@@ -4,6 +4,7 @@
 #include "devices/ProgramDevices.h"
 #include "devices/SoundCache.h"
 #include "framework/ResourceFiles.h"
+#include "platform/KeyCode.h"
 #include "platform/draw.h"
 
 #include <string>
@@ -86,7 +87,7 @@ void DemoPage::onMouse(platform::MessageType message, std::uint32_t buttons, int
 
 void DemoPage::onKey(platform::MessageType message, int keyCode) {
     Canvas::onKey(message, keyCode);
-    if (message == platform::MessageType::KeyUp && keyCode == kReturnKey)
+    if (message == platform::MessageType::KeyUp && keyCode == keycode::kEnter)
         switchToNext();
 }
 

@@ -13,7 +13,6 @@ namespace quillet {
 class DemoPage : public Canvas {
 public:
     static constexpr std::uint32_t kColour = 0x102030;
-    static constexpr int kReturnKey = 0x0D;
 
     explicit DemoPage(int generation);
 

@@ -36,7 +36,7 @@ void Ours(benchmark::State &state) {
     size_t faces = 0;
     for (auto _ : state) {
         auto node = parseModel3ds(bytes, textures);
-        node->setDetailLevel(3);
+        node->setDetailLevel(DetailLevel::Lit);
         node->prepareMeshes(true);
         faces = 0;
         for (const auto &mesh : node->meshes)

@@ -45,11 +45,11 @@ struct BenchScene {
             Light::make(Vec3(benchterrain::kSun[0], benchterrain::kSun[1], benchterrain::kSun[2]), 0xFFFFFF));
         scene->setFog(Fog{benchterrain::kFogFront, benchterrain::kFogBack, benchterrain::kSky});
         auto node = std::make_unique<Group3D>();
-        node->cullingPolicy = 0;
+        node->cullingPolicy = CullingPolicy::Never;
         Mesh &mesh = node->addMesh(u"ground", std::make_unique<Mesh>());
         Material &material = node->addMaterial(u"grass", std::make_unique<Material>());
         material.setTexture(texture.get());
-        material.detailLevel = 3;
+        material.detailLevel = DetailLevel::Lit;
         mesh.material = &material;
         for (size_t i = 0; i < terrain.positions.size() / 3; ++i)
             mesh.addVertex(terrain.positions[3 * i], terrain.positions[3 * i + 1],

@@ -1,10 +1,10 @@
 #include "devices/ProgramDevices.h"
 
 #include "devices/Display.h"
+#include "framework/UserMessages.h"
 #include "platform/Backend.h"
+#include "platform/files.h"
 #include "platform/system.h"
-
-#include <cstdio>
 
 namespace quillet {
 
@@ -19,10 +19,8 @@ void startProgramSound() {
     if (!platform::platformStarted())
         return;
     const std::string &out = platform::platformOptions().audioOut;
-    if (!out.empty() && !speaker.captureTo(out)) {
-        std::fprintf(stderr, "quillet: cannot write the sound to %s\n", out.c_str());
-        platform::reportOutputFailure();
-    }
+    if (!out.empty())
+        speaker.captureTo(out); // a file that cannot be written is reported by the speaker
     if (speaker.output() == platform::AudioOutput::Null) {
         const std::uint32_t start = platform::tickCount();
         platform::setVirtualClockListener(

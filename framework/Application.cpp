@@ -1,6 +1,7 @@
 #include "framework/Application.h"
 
 #include "framework/DeviceInfo.h"
+#include "framework/UserMessages.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -35,12 +36,12 @@ MessageBoxAnswer checkMemory(Window *, float neededMegabytes) {
         "'%s' needs %.1fMB memory. Free memory is now %.1fMB.\nSystem will adjust memory distribution to "
         "meet this requirement.\nIngore this warning and continue?",
         programFileName().c_str(), static_cast<double>(neededMegabytes), static_cast<double>(freeMegabytes));
-    return platform::messageBox(platform::fromUtf8(text), u"Memory Warning",
-                                platform::MessageBoxButtons::YesNo);
+    return askUser(platform::fromUtf8(text), u"Memory Warning") ? MessageBoxAnswer::Yes
+                                                                : MessageBoxAnswer::No;
 }
 
 Application::Application(std::u16string title, int instance) : Window(std::move(title)), instance(instance) {
-    style = 0x10000000; // visible only
+    style = platform::kStyleVisible;
 }
 
 Application::~Application() = default;

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/TemplateLoader.h"
+#include "framework/UserMessages.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
 #include "platform/files.h"
@@ -12,7 +13,6 @@
 #include "scene/ScreenScale.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace quillet {
@@ -92,7 +92,7 @@ void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength)
 
 Canvas::Canvas(std::u16string title, bool buffered) : Window(std::move(title)) {
     className = u"CANVAS";
-    style = 0x50000000; // child, visible
+    style = platform::kStyleChild | platform::kStyleVisible;
     doubleBuffered = buffered;
     if (buffered)
         classBackground.reset(); // the back buffer covers everything
@@ -113,6 +113,10 @@ Canvas::~Canvas() {
     if (runState().frameHandler == &frameEntry)
         runState().frameHandler = previousFrameHandler;
     removeAllScenes();
+}
+
+platform::Speaker *Canvas::installedSpeaker() {
+    return pageSpeaker();
 }
 
 void Canvas::setSpeaker(platform::Speaker *speaker) {
@@ -332,7 +336,7 @@ bool Canvas::saveTemplate() {
         u"Can not update the template file: " + templateFolder + templateName +
         u".\nThe file is read-only or the storage media is not available. All changes "
         u"will be ignored.";
-    platform::messageBox(text, u"Warning", platform::MessageBoxButtons::Ok);
+    showUserMessage(text, u"Warning", MessageIcon::Warning);
     return false;
 }
 
@@ -383,7 +387,7 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
     platform::setWindowTitle(applicationWindow, u"_ZR_FLAG_TOBEDESTROYED_");
     run.switching = true;
     if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0)
-        std::fprintf(stderr, "quillet: could not start the next page\n");
+        showUserMessage(u"Could not start the next page.", u"Error", MessageIcon::Error);
 }
 
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {

@@ -146,6 +146,7 @@ public:
     // The program's sound output, paused while the program is in the background; none until sound
     // has started.
     static void setSpeaker(platform::Speaker *speaker);
+    static platform::Speaker *installedSpeaker();
 
     // The picture the scenes draw into (display depth); copied to the back buffer after drawing.
     Image *sceneTarget() { return target.get(); }

@@ -2,6 +2,8 @@
 
 #include "framework/Canvas.h"
 #include "framework/InputPad.h"
+#include "framework/UserMessages.h"
+#include "platform/KeyCode.h"
 #include "platform/windows.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
@@ -15,17 +17,15 @@ using platform::MessageType;
 
 namespace {
 
-enum GuiType : int32_t { kNone = 0, kButton = 1, kCheckBox = 2, kHyperlink = 3, kTiplink = 4, kEditBox = 5 };
-
 // Rows of controls that are this many design pixels apart vertically still count as one row.
 constexpr int32_t kRowTolerance = 10;
 
 bool isNavigationKey(int code) {
-    return code == kKeyCodeEnter || (code >= kKeyCodeLeft && code <= kKeyCodeDown);
+    return code == keycode::kEnter || (code >= keycode::kLeft && code <= keycode::kDown);
 }
 
 bool isControl(const Sprite &s) {
-    return s.visible && s.guiType != kNone;
+    return s.visible && s.guiType != GuiType::Plain;
 }
 
 // The sprite scene that holds the control, or none when it is no longer on the page (a template
@@ -74,14 +74,14 @@ void holdTip(Canvas &page, Sprite &link, bool held) {
 
 void pressDown(Canvas &page, Sprite &control) {
     switch (control.guiType) {
-    case kButton:
-    case kHyperlink:
+    case GuiType::Button:
+    case GuiType::Hyperlink:
         control.status = 1;
         break;
-    case kCheckBox:
+    case GuiType::CheckBox:
         pressCheckBox(page, control);
         break;
-    case kTiplink:
+    case GuiType::TipLink:
         holdTip(page, control, true);
         break;
     default:
@@ -92,10 +92,10 @@ void pressDown(Canvas &page, Sprite &control) {
 
 void pressUp(Canvas &page, Sprite &control) {
     switch (control.guiType) {
-    case kButton:
+    case GuiType::Button:
         control.status = 0;
         break;
-    case kHyperlink:
+    case GuiType::Hyperlink:
         control.status = 0;
         if (control.guiString && !control.guiString->empty()) {
             // The new template replaces the page, control and all: only the copy of the name is used.
@@ -103,10 +103,10 @@ void pressUp(Canvas &page, Sprite &control) {
             page.openTemplate(href);
         }
         break;
-    case kTiplink:
+    case GuiType::TipLink:
         holdTip(page, control, false);
         break;
-    case kEditBox:
+    case GuiType::EditBox:
         openInputPadFor(page, control); // nothing on a page without a pad
         break;
     default:
@@ -142,7 +142,7 @@ bool switchesLabels(int code) {
 }
 
 void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
-    if (code == kKeyCodeEnter && scene.focused && scene.focused->visible) {
+    if (code == keycode::kEnter && scene.focused && scene.focused->visible) {
         simulateTap(page, scene, *scene.focused, down);
         return;
     }
@@ -151,10 +151,10 @@ void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
     const int tolerance = scaled(kRowTolerance);
     Sprite *next = focusTarget(scene, scene.focused, code, tolerance);
     // At the end of a row the focus goes on to the row before or after.
-    if (!next && code == kKeyCodeLeft)
-        next = focusTarget(scene, scene.focused, kKeyCodeUp, tolerance);
-    else if (!next && code == kKeyCodeRight)
-        next = focusTarget(scene, scene.focused, kKeyCodeDown, tolerance);
+    if (!next && code == keycode::kLeft)
+        next = focusTarget(scene, scene.focused, keycode::kUp, tolerance);
+    else if (!next && code == keycode::kRight)
+        next = focusTarget(scene, scene.focused, keycode::kDown, tolerance);
     if (!next)
         return;
     if (scene.focusListener)
@@ -168,7 +168,7 @@ void moveFocus(Canvas &page, SceneSprite &scene, int code, bool down) {
 platform::CursorShape cursorOver(const Sprite *control) {
     if (!control || control->disabled != 0)
         return platform::CursorShape::Arrow;
-    return control->guiType == kEditBox ? platform::CursorShape::IBeam : platform::CursorShape::Hand;
+    return control->guiType == GuiType::EditBox ? platform::CursorShape::IBeam : platform::CursorShape::Hand;
 }
 
 void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int x, int y, int phase) {
@@ -199,7 +199,7 @@ void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int 
         return;
     }
     auto *control = dynamic_cast<Sprite *>(page.focusedControl());
-    if (control && control->disabled == 0 && control->guiType != kNone) {
+    if (control && control->disabled == 0 && control->guiType != GuiType::Plain) {
         if (down)
             pressDown(page, *control);
         else
@@ -218,7 +218,7 @@ void pressCheckBox(Canvas &page, Sprite &box) {
         int32_t position = 0, counted = 0;
         for (const auto &node : scene->nodeList()) {
             auto &member = static_cast<Sprite &>(*node);
-            if (member.guiType != kCheckBox || !member.guiString || *member.guiString != group)
+            if (member.guiType != GuiType::CheckBox || !member.guiString || *member.guiString != group)
                 continue;
             if (&member == &box)
                 position = counted;
@@ -229,10 +229,10 @@ void pressCheckBox(Canvas &page, Sprite &box) {
         if (page.templateTable.contains(group))
             page.templateTable.setSubValue(group, u"selected", decimal(position));
         else
-            platform::messageBox(
+            showUserMessage(
                 u"The property \"grpName=GUIType:checkboxGroup, selected:0\" need to be added into "
                 u"template.",
-                u"Error", platform::MessageBoxButtons::Ok);
+                u"Error", MessageIcon::Error);
     }
     box.status = box.status != 1 ? 1 : 0;
     persistStatus(page, box);
@@ -263,19 +263,19 @@ Sprite *focusTarget(const SceneSprite &scene, const Sprite *from, int code, int 
         bool candidate = false;
         int64_t score = 0;
         switch (code) {
-        case kKeyCodeLeft:
+        case keycode::kLeft:
             candidate = sameRow && s.x < fx;
             score = dx;
             break;
-        case kKeyCodeRight:
+        case keycode::kRight:
             candidate = sameRow && s.x > fx;
             score = dx;
             break;
-        case kKeyCodeUp:
+        case keycode::kUp:
             candidate = !sameRow && s.y < fy;
             score = dy * 65536 + dx;
             break;
-        case kKeyCodeDown:
+        case keycode::kDown:
             candidate = !sameRow && s.y > fy;
             score = dy * 65536 + dx;
             break;

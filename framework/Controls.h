@@ -12,9 +12,6 @@ class Canvas;
 class SceneSprite;
 class Sprite;
 
-// Key codes the focus frame answers to.
-constexpr int kKeyCodeEnter = 13, kKeyCodeLeft = 37, kKeyCodeUp = 38, kKeyCodeRight = 39, kKeyCodeDown = 40;
-
 // A stylus message for the page's controls: phase 0 runs before the page's mouse listener, phase 1
 // after it. The control pressed on pen down keeps the following moves and the pen up.
 void controlMouse(Canvas &page, platform::MessageType message, std::uint32_t buttons, int x, int y,

@@ -90,7 +90,7 @@ SceneSprite *InputPad::build() {
 
     const int32_t textSize = scaled(16) + (screenScale().scale < 65536 ? 1 : 0);
     const auto add = [&](std::u16string_view name, int32_t x, int32_t y, int32_t w, int32_t h,
-                         int32_t guiType) -> Sprite & {
+                         GuiType guiType) -> Sprite & {
         auto sprite = std::make_unique<Sprite>(scaled(x), scaled(y), scaled(w), scaled(h));
         sprite->guiType = guiType;
         sprite->textSize = textSize;
@@ -98,13 +98,13 @@ SceneSprite *InputPad::build() {
     };
 
     if (padTexture == nullptr) {
-        Sprite &frame = add(u"sptFrame_MSGBOX", 0, 0, 230, 160, 0);
+        Sprite &frame = add(u"sptFrame_MSGBOX", 0, 0, 230, 160, GuiType::Plain);
         frame.frame = frame.frameBright = shade(0xFFFFFF);
     }
-    Sprite &prompt = add(u"sptMessage_MSGBOX", 6, 5, 220, 16, 0);
+    Sprite &prompt = add(u"sptMessage_MSGBOX", 6, 5, 220, 16, GuiType::Plain);
     prompt.textAlignment = 1;
     prompt.textColor = prompt.textColorBright = colour;
-    Sprite &field = add(u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0);
+    Sprite &field = add(u"btnEditbox_MSGBOX", 21, 23, 190, 18, GuiType::Plain);
     field.color = field.colorBright = int32_t(colour);
     field.frame = field.frameBright = int32_t(inverse(colour));
     field.textColor = field.textColorBright = inverse(colour);
@@ -114,13 +114,13 @@ SceneSprite *InputPad::build() {
         std::u16string_view name;
         int32_t x;
         std::u16string_view label;
-        int32_t guiType;
+        GuiType guiType;
     };
-    static constexpr FunctionKey kFunctionKeys[] = {{u"btnCaps_MSGBOX", 10, u"Caps", 2},
-                                                    {u"btnClear_MSGBOX", 51, u"Clear", 1},
-                                                    {u"btnDel_MSGBOX", 92, u"Del", 1},
-                                                    {u"btnOk_MSGBOX", 140, u"Ok", 1},
-                                                    {u"btnCancel_MSGBOX", 181, u"Canc.", 1}};
+    static constexpr FunctionKey kFunctionKeys[] = {{u"btnCaps_MSGBOX", 10, u"Caps", GuiType::CheckBox},
+                                                    {u"btnClear_MSGBOX", 51, u"Clear", GuiType::Button},
+                                                    {u"btnDel_MSGBOX", 92, u"Del", GuiType::Button},
+                                                    {u"btnOk_MSGBOX", 140, u"Ok", GuiType::Button},
+                                                    {u"btnCancel_MSGBOX", 181, u"Canc.", GuiType::Button}};
     for (const FunctionKey &f : kFunctionKeys) {
         Sprite &key = add(f.name, f.x, 130, 40, 20, f.guiType);
         if (bigKeyTexture != nullptr) {
@@ -140,7 +140,7 @@ SceneSprite *InputPad::build() {
     for (int32_t r = 0; r < 4; ++r) {
         for (int32_t c = 0; c < 10; ++c) {
             Sprite &key = add(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX", 11 + 21 * c, 45 + 21 * r,
-                              side, side, 1);
+                              side, side, GuiType::Button);
             if (keyTexture != nullptr) {
                 key.setTextures(keyTexture, keyTexture, -1, -1, -1, -1);
             } else {
@@ -180,7 +180,7 @@ void InputPad::rememberHomes(SceneSprite &pad) {
     homes.clear();
     for (const auto &node : pad.nodeList()) {
         auto *sprite = static_cast<Sprite *>(node.get());
-        if (sprite->guiType != 0)
+        if (sprite->guiType != GuiType::Plain)
             homes.push_back({sprite, sprite->x, sprite->y});
     }
 }

@@ -1,34 +1,36 @@
 #include "framework/KeyState.h"
 
+#include "platform/KeyCode.h"
+
 namespace quillet {
 
 std::uint32_t keyBit(int code, bool displayInputOpen) {
     switch (code) {
-    case 38:
+    case keycode::kUp:
         return kKeyUp;
-    case 40:
+    case keycode::kDown:
         return kKeyDown;
-    case 37:
+    case keycode::kLeft:
         return kKeyLeft;
-    case 39:
+    case keycode::kRight:
         return kKeyRight;
-    case 46:
+    case keycode::kDelete:
         return 16; // Delete
-    case 35:
+    case keycode::kEnd:
         return 32; // End
-    case 32:
+    case keycode::kSpace:
         return 64; // Space
-    case 13:
+    case keycode::kEnter:
         return 128; // Enter
-    case 134:
+    case keycode::kAction:
         return 128; // the Action key counts as Enter
-    case 33:
+    case keycode::kPageUp:
         return 256; // Page Up
-    case 34:
+    case keycode::kPageDown:
         return 512; // Page Down
-    case 36:
+    case keycode::kHome:
         return 1024; // Home
-    case 45:
+    case keycode::kInsert:
         return 2048; // Insert
     default:
         break;
@@ -36,13 +38,13 @@ std::uint32_t keyBit(int code, bool displayInputOpen) {
     if (!displayInputOpen)
         return 0;
     switch (code) {
-    case kCodeA:
+    case keycode::kButtonA:
         return kKeyA;
-    case kCodeB:
+    case keycode::kButtonB:
         return kKeyB;
-    case kCodeC:
+    case keycode::kButtonC:
         return kKeyC;
-    case kCodeStart:
+    case keycode::kButtonStart:
         return kKeyStart;
     default:
         return 0;

@@ -10,8 +10,6 @@ namespace quillet {
 constexpr std::uint32_t kKeyUp = 1, kKeyDown = 2, kKeyLeft = 4, kKeyRight = 8;
 constexpr std::uint32_t kArrowBits = kKeyUp | kKeyDown | kKeyLeft | kKeyRight;
 constexpr std::uint32_t kKeyA = 0x2000, kKeyB = 0x4000, kKeyC = 0x8000, kKeyStart = 0x10000;
-// The codes of the application buttons while the display input is open.
-constexpr int kCodeA = 0xC1, kCodeB = 0xC2, kCodeC = 0xC3, kCodeStart = 0xC4;
 
 // The bit of a key code (0 for keys without one); the application buttons count only while the
 // display input is open.

@@ -199,11 +199,10 @@ std::optional<std::u16string> fill(const Placeholder &p, const MessageArgument *
 void warnOnce(std::u16string_view key, std::u16string_view text, std::u16string_view defaultText) {
     if (!state().warnedKeys.emplace(key).second)
         return;
-    std::fprintf(stderr,
-                 "language table: the text of %s (\"%s\") does not keep the placeholders of its default "
-                 "(\"%s\"); the default is shown\n",
-                 platform::toUtf8(key).c_str(), platform::toUtf8(text).c_str(),
-                 platform::toUtf8(defaultText).c_str());
+    showUserMessage(u"The text of " + std::u16string(key) + u" (\"" + std::u16string(text) +
+                        u"\") does not keep the placeholders of its default (\"" +
+                        std::u16string(defaultText) + u"\"); the default is shown.",
+                    u"Language table", MessageIcon::Warning);
 }
 
 } // namespace

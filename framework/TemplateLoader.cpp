@@ -6,7 +6,9 @@
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
+#include "framework/UserMessages.h"
 #include "framework/ValueList.h"
+#include "platform/KeyCode.h"
 #include "platform/windows.h"
 #include "render/Vec3.h"
 #include "scene/BitmapFont.h"
@@ -70,15 +72,15 @@ private:
 char16_t keyOf(std::u16string_view text) {
     text = stripBlanks(text);
     if (text == u"LEFT")
-        return 37;
+        return keycode::kLeft;
     if (text == u"UP")
-        return 38;
+        return keycode::kUp;
     if (text == u"RIGHT")
-        return 39;
+        return keycode::kRight;
     if (text == u"DOWN")
-        return 40;
+        return keycode::kDown;
     if (text == u"ENTER")
-        return 13;
+        return keycode::kEnter;
     return text.empty() ? 0 : text.front();
 }
 
@@ -221,10 +223,10 @@ private:
                 node = std::make_unique<Group3D>();
         }
         node->visible = keys.boolean(u"visible", true);
-        node->setDetailLevel(keys.integer(u"detailLevel", 1));
+        node->setDetailLevel(detailLevelFromNumber(keys.integer(u"detailLevel", 1)));
         node->setEnvironmentEnabled(keys.boolean(u"environmentEnabled", true));
-        node->billboard = keys.integer(u"billboard", 0);
-        node->cullingPolicy = keys.integer(u"cullingPolicy", 1);
+        node->billboard = billboardModeFromNumber(keys.integer(u"billboard", 0));
+        node->cullingPolicy = cullingPolicyFromNumber(keys.integer(u"cullingPolicy", 1));
         Scene3D *container = scene3DNamed(keys);
         if (container == nullptr)
             return;
@@ -260,7 +262,7 @@ private:
                                             page.imageCache.get(), filters, std::nullopt);
             if (!model)
                 return; // the model loader has told of the file
-            model->setDetailLevel(keys.integer(u"detailLevel", 1));
+            model->setDetailLevel(detailLevelFromNumber(keys.integer(u"detailLevel", 1)));
             models.push_back(std::move(model));
         }
         node->attachLevels(std::move(models), segment);
@@ -319,17 +321,18 @@ private:
                                              keys.length(u"width", -1), keys.length(u"height", -1));
         Sprite &s = *made;
         const std::u16string gui = keys.text(u"GUIType") ? lowered(stripBlanks(*keys.text(u"GUIType"))) : u"";
-        s.guiType = gui == u"button"      ? 1
-                    : gui == u"checkbox"  ? 2
-                    : gui == u"hyperlink" ? 3
-                    : gui == u"tiplink"   ? 4
-                    : gui == u"editbox"   ? 5
-                                          : 0;
-        if (s.guiType == 2) {
+        s.guiType = gui == u"button"      ? GuiType::Button
+                    : gui == u"checkbox"  ? GuiType::CheckBox
+                    : gui == u"hyperlink" ? GuiType::Hyperlink
+                    : gui == u"tiplink"   ? GuiType::TipLink
+                    : gui == u"editbox"   ? GuiType::EditBox
+                                          : GuiType::Plain;
+        const bool link = s.guiType == GuiType::Hyperlink || s.guiType == GuiType::TipLink;
+        if (s.guiType == GuiType::CheckBox) {
             if (const std::u16string *group = keys.text(u"group"))
                 s.guiString = *group;
             s.persistent = keys.boolean(u"persistent", false);
-        } else if (s.guiType == 3 || s.guiType == 4) {
+        } else if (link) {
             if (const std::u16string *href = keys.text(u"href"))
                 s.guiString = *href;
         }
@@ -338,7 +341,7 @@ private:
             text = languageText(stripBlanks(*id));
         if (!text || text->empty())
             text = keys.text(u"text") ? std::optional(*keys.text(u"text")) : std::nullopt;
-        if (s.guiType == 5)
+        if (s.guiType == GuiType::EditBox)
             editBoxText(s, text.value_or(u""), keys);
         else if (text)
             s.setText(*text, false);
@@ -346,7 +349,7 @@ private:
             s.setFontName(*face);
         s.textSize = std::max(12, keys.length(u"textSize", scaled(page.defaultTextSize)));
         s.textItalic = keys.boolean(u"textItalic", false);
-        s.textUnderline = keys.boolean(u"textUnderline", s.guiType == 3 || s.guiType == 4);
+        s.textUnderline = keys.boolean(u"textUnderline", link);
         s.textWeight = keys.boolean(u"textBold", false) ? 700 : 400;
         s.textOffsetX = keys.length(u"textOffsetX", 0);
         s.textOffsetY = keys.length(u"textOffsetY", 0);
@@ -502,10 +505,9 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
     std::vector<std::u16string> fileKeys;
     if (!page.templateTable.load(page.templateFolder, page.templateName, useVariant, &fileKeys)) {
         const std::u16string path = joinPath(folder, fileName);
-        platform::messageBox(
-            fileMessage(u"Can not find the template file: " + platform::shownPath(path) + u".",
-                        u"template file", path, page.templateTable.loadFailure()),
-            u"Error", platform::MessageBoxButtons::Ok);
+        showUserMessage(fileMessage(u"Can not find the template file: " + platform::shownPath(path) + u".",
+                                    u"template file", path, page.templateTable.loadFailure()),
+                        u"Error", MessageIcon::Error);
         restoreFirstTemplate();
         return false;
     }

@@ -1,8 +1,7 @@
 #include "framework/UserMessages.h"
 
-#include "platform/files.h"
+#include "platform/windows.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -12,6 +11,11 @@ namespace {
 
 UserMessageHook &currentHook() {
     static UserMessageHook hook;
+    return hook;
+}
+
+UserQuestionHook &currentQuestionHook() {
+    static UserQuestionHook hook;
     return hook;
 }
 
@@ -26,8 +30,23 @@ void showUserMessage(std::u16string_view text, std::u16string_view caption, Mess
         currentHook()(text, caption, icon);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", platform::toUtf8(std::u16string(caption)).c_str(),
-                 platform::toUtf8(std::u16string(text)).c_str());
+    // Before the platform starts, the message box prints the message on standard error.
+    platform::messageBox(std::u16string(text), std::u16string(caption), platform::MessageBoxButtons::Ok);
+}
+
+void setUserQuestionHook(UserQuestionHook hook) {
+    currentQuestionHook() = std::move(hook);
+}
+
+bool userMessageHooksSet() {
+    return bool(currentHook()) || bool(currentQuestionHook());
+}
+
+bool askUser(std::u16string_view text, std::u16string_view caption) {
+    if (currentQuestionHook())
+        return currentQuestionHook()(text, caption);
+    return platform::messageBox(std::u16string(text), std::u16string(caption),
+                                platform::MessageBoxButtons::YesNo) == platform::MessageBoxAnswer::Yes;
 }
 
 } // namespace quillet

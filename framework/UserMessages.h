@@ -1,8 +1,8 @@
 #pragma once
-// What the readers of the program's files tell the user: a missing or broken picture, model or sound.
-// The program shows these in the system's message box; until it says so they are printed on stderr.
-// One hook for all of them, so that tests can watch what the user would be told and fuzzers can
-// silence it.
+// What the program tells the user and what it asks: a missing or broken picture, model, sound or
+// template, a failed page switch, the memory question. One hook for each, so that tests can watch
+// everything the user would be told or asked, and fuzzers can silence it. Without a hook, messages and
+// questions go to the system's message box.
 
 #include <functional>
 #include <string_view>
@@ -13,9 +13,19 @@ enum class MessageIcon { Information, Warning, Error };
 
 using UserMessageHook =
     std::function<void(std::u16string_view text, std::u16string_view caption, MessageIcon icon)>;
+// Answers a question: true for Yes, false for No.
+using UserQuestionHook = std::function<bool(std::u16string_view text, std::u16string_view caption)>;
 
-// Replaces where messages go; an empty hook restores the default, which prints them on stderr.
+// Replaces where messages go; an empty hook restores the system's message box.
 void setUserMessageHook(UserMessageHook hook);
 void showUserMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon);
+
+// Replaces who answers questions; an empty hook restores the system's message box with Yes and No.
+void setUserQuestionHook(UserQuestionHook hook);
+// True when the user answers Yes.
+bool askUser(std::u16string_view text, std::u16string_view caption);
+
+// Whether either hook is set (the process-state check of the tests reads it).
+bool userMessageHooksSet();
 
 } // namespace quillet

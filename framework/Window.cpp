@@ -1,12 +1,12 @@
 #include "framework/Window.h"
 
 #include "framework/DeviceInfo.h"
+#include "framework/UserMessages.h"
 #include "platform/device.h"
 #include "platform/draw.h"
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quillet {
 
@@ -63,8 +63,8 @@ bool Window::create(int x, int y, int w, int h) {
         // A process in the middle of a page switch waits for us to end it.
         if (const auto old = platform::findWindow(className, kToBeDestroyed)) {
             if (!platform::destroyWindowAndWait(old))
-                std::fprintf(stderr, "quillet: could not end the previous page: %s\n",
-                             platform::toUtf8(platform::lastErrorText()).c_str());
+                showUserMessage(u"Could not end the previous page: " + platform::lastErrorText(), u"Error",
+                                MessageIcon::Warning);
         }
     }
     return createSystemWindow(x, y, w, h);
@@ -85,7 +85,7 @@ bool Window::createSystemWindow(int x, int y, int w, int h) {
     spec.parent = parent;
     spec.childId = parent ? childId : 0;
     if (!platform::createWindow(spec, *this)) {
-        platform::messageBox(platform::lastErrorText(), u"Error", platform::MessageBoxButtons::Ok);
+        showUserMessage(platform::lastErrorText(), u"Error", MessageIcon::Error);
         return false;
     }
     return true;

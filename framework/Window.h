@@ -172,7 +172,7 @@ public:
     std::uint32_t classStyle = 0x4003;
     std::u16string className = u"Pellux_WINDOW";
     std::optional<std::uint32_t> classBackground = kSystemWindowFrame;
-    std::uint32_t style = 0x90000000;
+    std::uint32_t style = platform::kStylePopup | platform::kStyleVisible;
     std::uint32_t exStyle = 0;
     int childId = 0;
     bool doubleBuffered = false;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     textures.resolve = [](std::u16string_view) { return nullptr; };
     auto node = parseModel3ds({data, size}, textures);
     if (node) {
-        node->setDetailLevel(3);
+        node->setDetailLevel(DetailLevel::Lit);
         node->prepareMeshes(true);
         node->normalise(400.0f, NameFilters{std::nullopt, u"outer woods"});
     }

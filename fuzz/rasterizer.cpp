@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto alpha = Texture::createBlank(8, 4, 0x808080, true);
     auto environment = Texture::createBlank(256, 4, 0x00FF00, true);
     Material material;
-    material.detailLevel = 1 + ((flags >> 1) & 7) % 5;
+    material.detailLevel = DetailLevel(1 + ((flags >> 1) & 7) % 5);
     material.flat = flags & 16;
     material.wire = (flags & 0x60) == 0x60;
     material.transparency = (flags >> 8) & 255;

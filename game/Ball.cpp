@@ -64,7 +64,7 @@ Ball::Ball(Group3D &group, Scene3D &scene, ImageCache &images, BallOwner &owner,
     }
     if (arrowMesh && arrowMesh->material) {
         Material &m = *arrowMesh->material;
-        m.setDetailLevel(2);
+        m.setDetailLevel(DetailLevel::Blended);
         m.setTransparency(150);
         // The arrow's third setting; at detail level 2 no highlight is drawn, so it only matters
         // should the arrow ever be lit.

@@ -21,7 +21,7 @@ BallShadow::BallShadow(Scene3D &scene, float ballRadius, Texture *alpha) {
     disc = sprite->materials.front().get();
     disc->colour = 0x000000;
     disc->twoSided = true;
-    disc->setDetailLevel(2);
+    disc->setDetailLevel(DetailLevel::Blended);
     sprite->setDepthBias(kDepthBias);
     chip = sprite.get();
     scene.addNode(u"shadow", std::move(sprite));

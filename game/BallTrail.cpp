@@ -11,11 +11,11 @@ namespace quillet {
 BallTrail::BallTrail(Scene3D &scene, float ballRadius, Texture *alpha) {
     for (Element &e : list) {
         auto chip = Chip3D::create(1.3f * ballRadius, 1.0f, 1.0f, Chip3D::kFacingZ, nullptr, alpha, false);
-        chip->billboard = 2;
+        chip->billboard = BillboardMode::Facing;
         chip->visible = false;
         e.material = chip->materials.front().get();
         e.material->colour = 0xFFFFFF;
-        e.material->setDetailLevel(2);
+        e.material->setDetailLevel(DetailLevel::Blended);
         e.sprite = chip.get();
         scene.addNode(u"trail", std::move(chip));
     }

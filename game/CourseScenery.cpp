@@ -168,8 +168,8 @@ std::vector<PlantedTree> plantTrees(Scene3D &scene, std::span<const Vec3> innerR
             continue;
         auto tree = Chip3D::create(d / float(larger), float(picture->width()), float(picture->height()),
                                    Chip3D::kFacingZ, picture, nullptr, r % 2 == 1);
-        tree->setDetailLevel(1);
-        tree->billboard = 2;
+        tree->setDetailLevel(DetailLevel::Plain);
+        tree->billboard = BillboardMode::Facing;
         standTree(*tree, innerRing[i], kTreeJitter, ground);
         Chip3D *placed = tree.get();
         scene.addNode(u"plant", std::move(tree));

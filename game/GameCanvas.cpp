@@ -96,7 +96,8 @@ void GameCanvas::update(float dt) {
     if (hole.objects.woods && hole.objects.woods->material && hole.boundary && parts.mainScene &&
         parts.mainScene->camera)
         hole.objects.woods->material->setDetailLevel(
-            hole.boundary->beyondWoods(parts.mainScene->camera->eye()) ? 2 : 1);
+            hole.boundary->beyondWoods(parts.mainScene->camera->eye()) ? DetailLevel::Blended
+                                                                       : DetailLevel::Plain);
 }
 
 void GameCanvas::waveFlag() {

@@ -141,7 +141,7 @@ bool Loader::loadModel() {
     }
     for (auto &material : hole.course->materials) {
         material->twoSided = true;
-        material->setDetailLevel(1);
+        material->setDetailLevel(DetailLevel::Plain);
     }
     step(11);
     hole.objects = HoleObjects::find(*hole.course);

@@ -1,5 +1,6 @@
 // Choosing and starting a backend, and the system services that go through it.
 #include "platform/Backend.h"
+#include "platform/WindowSystem.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -15,9 +16,6 @@
 extern char **environ;
 
 namespace quillet::platform {
-
-void resetWindowSystem(int width, int height, int frameBufferWidth, int frameBufferHeight,
-                       int panelMounting); // windows.cpp
 
 namespace {
 

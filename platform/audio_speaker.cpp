@@ -473,7 +473,12 @@ int64_t Speaker::pullUntil(int64_t milliseconds) {
 
 bool Speaker::captureTo(const std::string &path) {
     std::lock_guard lock(state->mutex);
-    return state->capture.open(path);
+    if (state->capture.open(path))
+        return true;
+    // Like a failed write at the end, a file that cannot be made at all ends the run with an error.
+    std::fprintf(stderr, "quillet: cannot write the sound to %s\n", path.c_str());
+    reportOutputFailure();
+    return false;
 }
 
 void Speaker::stopCapture() {

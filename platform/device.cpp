@@ -1,6 +1,7 @@
 #include "platform/device.h"
 
 #include "platform/Backend.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 
@@ -109,10 +110,6 @@ std::u16string oemInfo(int maxCharacters) {
         text.resize(static_cast<std::size_t>(maxCharacters));
     return text;
 }
-
-int currentScreenOrientation();               // windows.cpp
-std::uint16_t *rawFrameMemory();              // windows.cpp
-void applyScreenOrientation(int orientation); // windows.cpp
 
 int displayOrientation() {
     return currentScreenOrientation();

@@ -695,7 +695,9 @@ void DrawContext::blit(const DrawContext &source, const Rect &to, const Rect &fr
 #if defined(__SANITIZE_ADDRESS__) || defined(QUILLET_LEAK_CHECKED)
 // fontconfig keeps its caches until the process ends and never frees them; they are not ours to free
 // (its own clean-up call breaks the font map that still refers to them), so the leak checker is told
-// to look past them.
+// to look past them. The sanitizer runtime looks these two hooks up by name.
+extern "C" const char *__lsan_default_suppressions();
+extern "C" const char *__lsan_default_options();
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

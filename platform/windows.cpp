@@ -5,6 +5,7 @@
 #include "platform/Backend.h"
 #include "platform/PanelGlass.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WindowSystem.h"
 #include "platform/files.h"
 #include "platform/system.h"
 

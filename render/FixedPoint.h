@@ -30,6 +30,48 @@ constexpr float fromFixed(int32_t value) {
     return static_cast<float>(value) * (1.0f / 65536.0f);
 }
 
+// Float to 16.16 with half a step added before truncating toward zero: rounds to nearest for values
+// from -0.5/65536 up.
+constexpr int32_t toFixedHalfUp(float value) {
+    return truncToInt(static_cast<double>(value) * 65536.0 + 0.5);
+}
+
+// A double to 16.16, truncated toward zero, without rounding it to float first (for values worked out
+// in double, such as unit normals).
+constexpr int32_t toFixedFromDouble(double value) {
+    return truncToInt(value * 65536.0);
+}
+
+// A 16.16 value held in 64 bits (a product of two 8-bit-shifted 16.16 values, say) as a double.
+constexpr double fixedToDouble(int64_t value) {
+    return static_cast<double>(value) * (1.0 / 65536.0);
+}
+
+// 3.13 fixed point: the value times 8192. The rotation part of the render pipeline's matrix is kept in
+// it, so that a product with a position shifted to 7 fractional bits fits 32 bits.
+inline constexpr int kMatrixFractionBits = 13;
+constexpr int32_t toFixed3_13(float value) {
+    return truncToInt(static_cast<double>(value) * double(1 << kMatrixFractionBits));
+}
+
+// 11 fractional bits: the rotation of a model transform, applied to positions shifted to 11 bits.
+constexpr int32_t toFixed11(float value) {
+    return truncToInt(static_cast<double>(value) * 2048.0);
+}
+
+// Steps of picture stretching: source pixels per destination pixel with 12 fractional bits, so that
+// 4096 is one source pixel per destination pixel.
+inline constexpr int kStretchStepBits = 12;
+inline constexpr int64_t kStretchStepOne = int64_t(1) << kStretchStepBits;
+// The step that covers |sourceLength| pixels in |destinationLength| (truncated, as the original did).
+constexpr int64_t stretchStep(int32_t sourceLength, int32_t destinationLength) {
+    return (int64_t(sourceLength) * kStretchStepOne) / destinationLength;
+}
+// The whole source pixels of |steps| (a multiple of a step).
+constexpr int32_t stretchPixelOf(int64_t steps) {
+    return int32_t(steps >> kStretchStepBits);
+}
+
 // Floor of the square root of a 32-bit unsigned value (0-65535).
 constexpr uint32_t isqrt(uint32_t value) {
     uint32_t root = 0;

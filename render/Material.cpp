@@ -27,10 +27,6 @@ bool Material::alphaMatchesTexture() const {
            (alphaMap->width() == textureMap->width() && alphaMap->height() == textureMap->height());
 }
 
-void Material::setDetailLevel(int32_t level) {
-    detailLevel = std::clamp(level, kMinDetailLevel, kMaxDetailLevel);
-}
-
 void Material::setTransparency(int32_t value) {
     transparency = std::clamp(value, 0, 255);
 }

@@ -3,6 +3,7 @@
 // key for cut-out shapes, transparency, lighting strength and the detail level that picks one of the
 // rasterizer's pixel pipelines. A material refers to its textures; it never owns them.
 
+#include "scene/DetailLevel.h"
 #include "scene/Texture.h"
 
 #include <cstdint>
@@ -16,8 +17,6 @@ class Material {
 public:
     static constexpr uint32_t kDefaultColour = 0x969696;
     static constexpr size_t kMaxNameLength = 63;
-    static constexpr int32_t kMinDetailLevel = 1;
-    static constexpr int32_t kMaxDetailLevel = 5;
 
     // Same field values and name; the textures are shared.
     std::unique_ptr<Material> clone() const { return std::make_unique<Material>(*this); }
@@ -41,23 +40,23 @@ public:
 
     void setName(std::u16string_view text) { label = text.substr(0, kMaxNameLength); }
     const std::u16string &name() const { return label; }
-    // Clamped to 1..5 and 0..255.
-    void setDetailLevel(int32_t level);
+    void setDetailLevel(DetailLevel level) { detailLevel = level; }
+    // Clamped to 0..255.
     void setTransparency(int32_t value);
 
     // Drawn with the opaque meshes: no transparency, and no alpha texture unless the key replaces it.
     bool isOpaque() const { return transparency == 0 && (alphaMap == nullptr || keyOn); }
-    // Levels above 2 go through the light tables.
-    bool isLit() const { return detailLevel > 2; }
+    // The lit levels go through the light tables.
+    bool isLit() const { return quillet::isLit(detailLevel); }
 
     uint32_t colour = kDefaultColour; // 0x00RRGGBB, untextured colour and base of lit colours
     uint32_t emissive = 0;            // 0x00RRGGBB, added at level 5
     int32_t transparency = 0;         // 0 opaque .. 255 only what is behind shows
     bool keyOn = false;
-    uint32_t key = 0;        // 0x00RRGGBB, the texture's transparent colour when keyOn
-    int32_t uOffset = 0;     // 16.16, added to every texture coordinate
-    int32_t vOffset = 0;     // 16.16
-    int32_t detailLevel = 1; // 1..5
+    uint32_t key = 0;    // 0x00RRGGBB, the texture's transparent colour when keyOn
+    int32_t uOffset = 0; // 16.16, added to every texture coordinate
+    int32_t vOffset = 0; // 16.16
+    DetailLevel detailLevel = DetailLevel::Plain;
     bool twoSided = false;
     int32_t specularLevel = 255; // 0..255
     bool flat = false;           // one light value per face

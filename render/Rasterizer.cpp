@@ -173,7 +173,7 @@ void Rasterizer::setMaterial(const Material &material) {
     const bool is16 = target.bitsPerPixel == 16;
     auto native = [is16](uint32_t c) { return is16 ? Format16::native(c) : Format32::native(c); };
     Shading &s = state;
-    s.mode = std::clamp(material.detailLevel, 1, 5);
+    s.mode = detailLevelFromNumber(int32_t(material.detailLevel));
     s.wire = material.wire;
     s.edgeMask = material.edgeMask;
     s.colour = native(material.colour);
@@ -188,16 +188,16 @@ void Rasterizer::setMaterial(const Material &material) {
     s.alphaTexels = alphaFits ? alpha.data : nullptr;
     s.key = material.keyOn ? int32_t(native(material.key)) : -1;
     s.textured = s.hasTexture || alphaFits;
-    s.lit = s.mode > 2;
+    s.lit = isLit(s.mode);
     s.uOffset = material.uOffset;
     s.vOffset = material.vOffset;
-    s.flat = s.mode > 1 && material.flat;
-    s.transparency = s.mode > 1 ? std::clamp(material.transparency, 0, 255) : 0;
-    s.specularLevel = s.mode > 1 ? std::clamp(material.specularLevel, 0, 255) : 0;
-    s.emissive = s.mode == 5 ? native(material.emissive) : 0;
+    s.flat = s.mode > DetailLevel::Plain && material.flat;
+    s.transparency = s.mode > DetailLevel::Plain ? std::clamp(material.transparency, 0, 255) : 0;
+    s.specularLevel = s.mode > DetailLevel::Plain ? std::clamp(material.specularLevel, 0, 255) : 0;
+    s.emissive = s.mode == DetailLevel::Environment ? native(material.emissive) : 0;
     s.env = nullptr;
     s.envMask = 0;
-    if (s.mode == 5) {
+    if (s.mode == DetailLevel::Environment) {
         loadTexels(environment, material.environment(), target.bitsPerPixel);
         // Environment pictures are addressed with rows of 256 entries; any other width would read
         // outside the picture, so such a picture is not used.
@@ -221,9 +221,10 @@ void Rasterizer::setMaterial(const Material &material) {
 }
 
 void Rasterizer::setMesh(const Mesh &mesh) {
-    state.depthBias = truncToInt(double(mesh.depthBias) * 65536.0);
+    state.depthBias = toFixed(mesh.depthBias);
     state.fogOn = state.fogOnForScene && mesh.environmentEnabled;
-    state.fastPath = state.mode == 1 && state.textured && state.hasTexture && !state.alphaOn && !state.fogOn;
+    state.fastPath = state.mode == DetailLevel::Plain && state.textured && state.hasTexture &&
+                     !state.alphaOn && !state.fogOn;
 }
 
 void Rasterizer::setFaceNormal(int32_t nx, int32_t ny, int32_t nz, const LightAxes &axes) {
@@ -337,7 +338,7 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     if (s.lit && s.flat) {
         state.faceIndex = faceLightIndex(faceNormal[0], faceNormal[1], faceNormal[2], faceAxes);
         state.faceColour = F::times(tables.diffuse()[state.faceIndex], s.colour);
-        if (s.mode == 5 && s.env != nullptr) {
+        if (s.mode == DetailLevel::Environment && s.env != nullptr) {
             state.faceEnvU = lightDot(faceNormal[0], faceNormal[1], faceNormal[2], faceAxes.x) & s.envMask;
             state.faceEnvV = lightDot(faceNormal[0], faceNormal[1], faceNormal[2], faceAxes.y) & s.envMask;
         }
@@ -435,7 +436,7 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
     const uint32_t *specular = tables.specular();
     const P *alphaTexels = static_cast<const P *>(st.alphaTexels);
     const P *env = static_cast<const P *>(st.env);
-    const int32_t mode = st.mode;
+    const DetailLevel mode = st.mode;
     for (int32_t i = 0; i < count; ++i, z += dz, u += du, v += dv, s += ds, t += dt) {
         if (!(z < depth[i]))
             continue;
@@ -450,10 +451,10 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
             continue;
         const uint32_t dst = pixel[i];
         uint32_t g = colour;
-        if (mode == 2) {
+        if (mode == DetailLevel::Blended) {
             if (st.transparency != 0)
                 g = F::blend(colour, dst, st.transparency);
-        } else if (mode > 2) {
+        } else if (isLit(mode)) {
             const int32_t j = st.flat ? st.faceIndex : ((((t >> 18) << 6) & 0xFFF) | ((s >> 18) & 63));
             uint32_t lit;
             if (st.hasTexture)
@@ -462,9 +463,9 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
                 lit = st.faceColour;
             else
                 lit = F::times(st.colour, diffuse[j]);
-            if (mode == 3) {
+            if (mode == DetailLevel::Lit) {
                 g = lit;
-            } else if (mode == 4) {
+            } else if (mode == DetailLevel::Specular) {
                 if (st.transparency != 0)
                     lit = F::blend(lit, dst, st.transparency);
                 g = F::add(F::scale(specular[j], st.specularLevel), lit);
@@ -495,9 +496,9 @@ void Rasterizer::row(int32_t y, int32_t xl, int32_t xr, const int32_t *start, co
             }
         }
         if (st.alphaOn) {
-            const uint32_t a = alphaTexels[index];
-            if (!F::opaqueAlpha(a))
-                g = F::blend(dst, g, F::alphaOf(a));
+            const uint32_t opacity = alphaTexels[index];
+            if (!F::opaqueAlpha(opacity))
+                g = F::blend(dst, g, F::alphaOf(opacity));
         }
         pixel[i] = P(g);
         if (writeDepth)

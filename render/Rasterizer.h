@@ -8,6 +8,7 @@
 
 #include "render/LightTables.h"
 #include "render/Mesh.h"
+#include "scene/DetailLevel.h"
 
 #include <cstdint>
 #include <vector>
@@ -53,7 +54,7 @@ public:
 
     // Everything the pixel loops read; loaded by setFog, setMaterial, setMesh and the triangle.
     struct Shading {
-        int32_t mode = 1;
+        DetailLevel mode = DetailLevel::Plain;
         bool wire = false;
         uint32_t colour = 0;
         int32_t edgeMask = 7;

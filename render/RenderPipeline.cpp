@@ -15,8 +15,24 @@ namespace quillet {
 
 namespace {
 
+// Clip flags of a vertex: outside which edge of the view it lies.
+constexpr int32_t kLeftOfView = 1, kRightOfView = 2, kAboveView = 4, kBelowView = 8;
 constexpr int32_t kBehind = 16;
+constexpr int32_t kBeyondFar = 32;
 constexpr int32_t kMadeByClipping = 64;
+
+// Screen positions are kept within this many pixels either side of the origin, far beyond any screen,
+// so that the rasterizer's 16.16 edge positions never overflow.
+constexpr int64_t kScreenLimit = 4096;
+// The world's light axes carry 11 fractional bits: 16.16 shifted right by this.
+constexpr int kLightAxisShift = 5;
+// Opaque meshes sort by this minus ten times their depth, so they come nearest first and ahead of the
+// transparent ones (farthest first) that lie further than about kOpaqueSortBase / 20 units.
+constexpr int32_t kOpaqueSortBase = 65536;
+// The sphere test widens every radius by 10 %, in 16.16 (the float 0x478CCCCD, 1.1 * 65536).
+constexpr float kCullRadiusScale = 72089.6f;
+// Clipping drops an edge whose two ends lie within 1/16 unit of each other in depth (16.16).
+constexpr int32_t kShortestClippedDepth = kFixedOne / 16;
 
 // Every program that links the renderer gets it as the scene's kind-0 renderer.
 [[maybe_unused]] const bool kInstalled = (RenderPipeline::install(), true);
@@ -39,7 +55,7 @@ template <typename Mix> Vertex combine(const Vertex &a, const Vertex &b, bool wi
 }
 
 int32_t clampScreen(int64_t value) {
-    return int32_t(std::clamp<int64_t>(value, -4096, 4095));
+    return int32_t(std::clamp<int64_t>(value, -kScreenLimit, kScreenLimit - 1));
 }
 
 } // namespace
@@ -154,8 +170,8 @@ void RenderPipeline::render(float elapsed) {
     focal = camera.focalLength();
     view = camera.viewMatrix();
     const Projection projection = camera.getProjection();
-    nearFixed = truncToInt(double(projection.near) * 65536.0);
-    farFixed = truncToInt(double(projection.far) * 65536.0);
+    nearFixed = toFixed(projection.near);
+    farFixed = toFixed(projection.far);
     tanHalfFov = camera.tanHalfFov();
     aspect1024 = camera.aspect1024();
 
@@ -174,11 +190,11 @@ void RenderPipeline::render(float elapsed) {
 }
 
 bool RenderPipeline::sphereOutside(const Vec3 &c, float radius) const {
-    const int64_t R = truncToInt(double(radius * 72089.6f));
-    const int64_t Z = truncToInt(double(c.z) * 65536.0);
+    const int64_t R = truncToInt(double(radius * kCullRadiusScale));
+    const int64_t Z = toFixed(c.z);
     if (Z > farFixed + R || Z < nearFixed - R)
         return true;
-    const int64_t X = truncToInt(double(c.x) * 65536.0), Y = truncToInt(double(c.y) * 65536.0);
+    const int64_t X = toFixed(c.x), Y = toFixed(c.y);
     const int64_t e = (std::llabs(Z + R) >> 10) * tanHalfFov;
     int64_t halfWidth, halfHeight;
     if (aspect1024 > 1023) {
@@ -199,9 +215,9 @@ void RenderPipeline::chooseMeshes(float elapsed) {
         node->advanceTextures(elapsed, uint32_t(frameCounter));
         node->modelScratch = node->matrix;
         node->viewModelScratch = view * node->modelScratch;
-        if (node->billboard == 2) {
+        if (node->billboard == BillboardMode::Facing) {
             resetRotation(node->viewModelScratch);
-        } else if (node->billboard == 1) {
+        } else if (node->billboard == BillboardMode::Upright) {
             Vec3 a = transformVector(node->viewModelScratch, Vec3(0, 0, 1));
             const Vec3 b(0, 1, 0);
             const Vec3 c = normalized(cross(b, a));
@@ -214,7 +230,7 @@ void RenderPipeline::chooseMeshes(float elapsed) {
             node->viewModelScratch = view * node->modelScratch;
         }
         const Vec3 p = getTranslation(node->viewModelScratch);
-        if (node->cullingPolicy == 1 && sphereOutside(p, node->radius))
+        if (node->cullingPolicy == CullingPolicy::WholeNode && sphereOutside(p, node->radius))
             continue;
         auto consider = [&](Mesh *mesh) {
             if (mesh == nullptr || !mesh->visible || mesh->material == nullptr)
@@ -224,9 +240,9 @@ void RenderPipeline::chooseMeshes(float elapsed) {
             const Vec3 c = transformPoint(M, mesh->centre);
             int32_t key = truncToInt(double(c.z * 10.0f));
             if (opaque)
-                key = 65536 - key;
+                key = kOpaqueSortBase - key;
             mesh->sortKey = key;
-            if (node->cullingPolicy == 2 && sphereOutside(c, mesh->radius))
+            if (node->cullingPolicy == CullingPolicy::EachMesh && sphereOutside(c, mesh->radius))
                 return;
             renderList.push_back({mesh, node});
         };
@@ -247,23 +263,23 @@ void RenderPipeline::drawMesh(const Entry &entry, bool &firstTransparentSeen) {
     const Material &material = *mesh.material;
     if (!material.isOpaque() && !firstTransparentSeen) {
         firstTransparentSeen = true;
-        if (material.detailLevel != 1 && material.detailLevel != 3)
+        if (material.detailLevel != DetailLevel::Plain && material.detailLevel != DetailLevel::Lit)
             rasterizer->depthWrite = false;
     }
-    const bool lit = material.detailLevel > 2;
+    const bool lit = material.isLit();
     perVertexLight = lit && !material.flat;
     perFaceLight = lit && material.flat;
     const Matrix world = entry.node->modelScratch * mesh.matrix;
     const Matrix M = entry.node->viewModelScratch * mesh.matrix;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
-            mv.r[row][col] = truncToInt(double(M.m[row][col]) * 8192.0);
-        mv.t[row] = truncToInt(double(M.m[row][3]) * 65536.0);
+            mv.r[row][col] = toFixed3_13(M.m[row][col]);
+        mv.t[row] = toFixed(M.m[row][3]);
     }
     if (lit)
         for (int col = 0; col < 3; ++col) {
-            lightAxes.x[size_t(col)] = truncToInt(double(world.m[0][col]) * 65536.0) >> 5;
-            lightAxes.y[size_t(col)] = truncToInt(double(world.m[1][col]) * 65536.0) >> 5;
+            lightAxes.x[size_t(col)] = toFixed(world.m[0][col]) >> kLightAxisShift;
+            lightAxes.y[size_t(col)] = toFixed(world.m[1][col]) >> kLightAxisShift;
         }
     if (&material != currentMaterial) {
         currentMaterial = &material;
@@ -299,17 +315,17 @@ void RenderPipeline::transformVertex(Vertex &v) const {
     project(v);
     int32_t flags = 0;
     if (v.sx < 0)
-        flags |= 1;
+        flags |= kLeftOfView;
     else if (v.sx > viewportW)
-        flags |= 2;
+        flags |= kRightOfView;
     if (v.sy < 0)
-        flags |= 4;
+        flags |= kAboveView;
     else if (v.sy > viewportH)
-        flags |= 8;
+        flags |= kBelowView;
     if (v.cz < nearFixed)
         flags |= kBehind;
     else if (v.cz > farFixed)
-        flags |= 32;
+        flags |= kBeyondFar;
     v.clipFlags = flags;
     if (perVertexLight)
         setVertexLightCoordinates(v, lightAxes);
@@ -387,7 +403,7 @@ void RenderPipeline::drawClippedCorner(int32_t mask, Vertex *c[3]) {
     const Case &k = kCases[mask];
     auto make = [&](int32_t front, int32_t behind, Vertex &out) {
         const int32_t dz = c[behind]->cz - c[front]->cz;
-        if (std::abs(dz) < 4096)
+        if (std::abs(dz) < kShortestClippedDepth)
             return false;
         const int32_t t = int32_t((int64_t(nearFixed - c[front]->cz) << 5) / dz);
         out = between(*c[front], *c[behind], t);

@@ -158,63 +158,52 @@ int32_t CollisionGrid::cellIndex(int32_t coordinate, int axis) const {
     return int32_t(std::min<int64_t>(index, cells[axis] - 1));
 }
 
-CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t gx, int32_t gy, int32_t gz,
-                                   const NameFilters &filters, ProgressSink *progress,
-                                   TriangleFilter *filter) {
-    CollisionGrid grid;
-    grid.gridMode = mode;
-    auto report = [&](int32_t percent) {
-        if (progress)
-            progress->progress(u"Analyzing 3D Models", model.name, percent);
-    };
-    report(0);
-
+// The model's box with a margin of a thousandth of its size, in 16.16, and the cells over it.
+void CollisionGrid::measure(const Group3D &model, const NameFilters &filters, const int32_t (&wanted)[3]) {
     Vec3 low, high; // stay at the origin when no mesh is selected
     model.boundingBox(filters, low, high);
     const Vec3 margin = (high - low) * 0.001f;
     low -= margin;
     high += margin;
-    grid.min = toFixed(low);
-    grid.max = toFixed(high);
-    report(25);
-
-    const int32_t wanted[3] = {gx, gy, gz};
+    min = toFixed(low);
+    max = toFixed(high);
     for (int k = 0; k < 3; ++k) {
-        grid.cells[k] = std::clamp(wanted[k], 1, kMaxGranularity);
-        grid.dims[k] = int64_t(grid.max[k]) - grid.min[k];
-        grid.size[k] = grid.dims[k] / grid.cells[k];
-        grid.inverseSize[k] = grid.size[k] > 0 ? 1.0 / double(grid.size[k]) : 0.0;
+        cells[k] = std::clamp(wanted[k], 1, kMaxGranularity);
+        dims[k] = int64_t(max[k]) - min[k];
+        size[k] = dims[k] / cells[k];
+        inverseSize[k] = size[k] > 0 ? 1.0 / double(size[k]) : 0.0;
     }
-    report(50);
+}
 
-    // The cell range of each face entered, kept for the second pass that places the entries.
-    struct Range {
-        std::array<int16_t, 3> lo, hi;
-    };
-    std::vector<Range> ranges;
-    auto forEachCell = [&grid](const Range &r, auto &&visit) {
-        if (grid.gridMode == GridMode::Boxes) {
-            for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-                for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-                    for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-                        visit(cellKey(x, y, z));
-            return;
-        }
-        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-            for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-                visit(cellKey(-1, y, z));
-        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-            for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-                visit(cellKey(x, -1, z));
+template <typename Visit> void CollisionGrid::forEachCell(const CellRange &r, Visit &&visit) const {
+    if (gridMode == GridMode::Boxes) {
         for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
             for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-                visit(cellKey(x, y, -1));
-    };
+                for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                    visit(cellKey(x, y, z));
+        return;
+    }
+    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+            visit(cellKey(-1, y, z));
+    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+            visit(cellKey(x, -1, z));
+    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+            visit(cellKey(x, y, -1));
+}
 
+// Every face the filters keep becomes a triangle; its cells count it, and its cell range is kept for the
+// second pass that places the entries. Reports progress after each mesh.
+std::vector<CollisionGrid::CellRange> CollisionGrid::enterFaces(const Group3D &model,
+                                                                const NameFilters &filters,
+                                                                TriangleFilter *filter,
+                                                                const std::function<void(int32_t)> &report) {
     const size_t meshCount = model.meshes.size();
-    grid.meshes.reserve(meshCount);
+    meshes.reserve(meshCount);
     for (const auto &mesh : model.meshes)
-        grid.meshes.push_back(mesh.get());
+        meshes.push_back(mesh.get());
     // An entry holds the mesh index in its upper 16 bits, read back with its sign, and the face index
     // in the lower 16: a mesh or face beyond that cannot be told apart from another and stays out.
     constexpr size_t kMaxMeshes = 32767, kMaxFaces = 65536;
@@ -222,7 +211,8 @@ CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t 
     for (size_t i = 0; i < meshCount && i <= kMaxMeshes; ++i)
         if (filters.selects(model.meshes[i]->name))
             selected += std::min(model.meshes[i]->faces.size(), kMaxFaces);
-    grid.triangles.reserve(selected);
+    std::vector<CellRange> ranges;
+    triangles.reserve(selected);
     ranges.reserve(selected);
     for (size_t i = 0; i < meshCount && i <= kMaxMeshes; ++i) {
         Mesh &mesh = *model.meshes[i];
@@ -238,39 +228,59 @@ CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t 
                 continue;
             if (filter && !filter->keep(face))
                 continue;
-            Range range{};
+            CellRange range{};
             Vec3 points[3];
             for (int v = 0; v < 3; ++v) {
                 const Vertex &vertex = mesh.vertices[size_t(corners[v])];
                 const int32_t p[3] = {vertex.x, vertex.y, vertex.z};
                 points[v] = fromFixed(vertex.x, vertex.y, vertex.z);
                 for (int k = 0; k < 3; ++k) {
-                    const auto cell = int16_t(grid.cellIndex(p[k], k));
+                    const auto cell = int16_t(cellIndex(p[k], k));
                     range.lo[k] = v == 0 ? cell : std::min(range.lo[k], cell);
                     range.hi[k] = v == 0 ? cell : std::max(range.hi[k], cell);
                 }
             }
-            grid.triangles.push_back({points[0], points[1], points[2], -fromFixed(face.nx, face.ny, face.nz),
-                                      (uint32_t(i) << 16) | uint32_t(f)});
+            triangles.push_back({points[0], points[1], points[2], -fromFixed(face.nx, face.ny, face.nz),
+                                 (uint32_t(i) << 16) | uint32_t(f)});
             ranges.push_back(range);
-            forEachCell(range, [&grid](uint32_t key) { grid.insertSlot(key).count++; });
+            forEachCell(range, [this](uint32_t key) { insertSlot(key).count++; });
         }
         report(int32_t(50 + (50 * int64_t(i)) / int64_t(meshCount)));
     }
+    return ranges;
+}
 
-    // Each cell's entries lie together, in the order the faces were entered.
+// Each cell's entries lie together, in the order the faces were entered.
+void CollisionGrid::placeEntries(const std::vector<CellRange> &ranges) {
     uint32_t total = 0;
-    for (Slot &slot : grid.slots) {
+    for (Slot &slot : slots) {
         slot.begin = total;
         total += slot.count;
         slot.count = 0;
     }
-    grid.entries.resize(total);
-    for (uint32_t number = 0; number < grid.triangles.size(); ++number)
-        forEachCell(ranges[number], [&grid, number](uint32_t key) {
-            Slot *slot = grid.findSlot(key);
-            grid.entries[slot->begin + slot->count++] = number;
+    entries.resize(total);
+    for (uint32_t number = 0; number < triangles.size(); ++number)
+        forEachCell(ranges[number], [this, number](uint32_t key) {
+            Slot *slot = findSlot(key);
+            entries[slot->begin + slot->count++] = number;
         });
+}
+
+CollisionGrid CollisionGrid::build(const Group3D &model, GridMode mode, int32_t gx, int32_t gy, int32_t gz,
+                                   const NameFilters &filters, ProgressSink *progress,
+                                   TriangleFilter *filter) {
+    CollisionGrid grid;
+    grid.gridMode = mode;
+    const std::function<void(int32_t)> report = [&](int32_t percent) {
+        if (progress)
+            progress->progress(u"Analyzing 3D Models", model.name, percent);
+    };
+    report(0);
+    grid.measure(model, filters, {gx, gy, gz});
+    // 25 once the box is measured, 50 once the cells are laid out over it; measure does both.
+    report(25);
+    report(50);
+    grid.placeEntries(grid.enterFaces(model, filters, filter, report));
     if (mode == GridMode::Projection)
         grid.buildGroundColumns();
     report(100);
@@ -400,34 +410,35 @@ void CollisionGrid::record(const Triangle &triangle, const Vec3 &hit, const Vec3
     last.normal = normal;
 }
 
-template <int Axis> void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, int32_t direction) {
-    if (direction < 0 || direction > 2)
+template <int Axis> void CollisionGrid::axisScan(const Slot &slot, const Vec3 &p, ProbeDirection direction) {
+    using enum ProbeDirection;
+    if (direction != Ceiling && direction != Floor && direction != Nearest)
         return; // any other direction counts no face
-    float best = direction == 1 ? -kHuge : kHuge;
+    float best = direction == Floor ? -kHuge : kHuge;
     const float along = component<Axis>(p);
     const uint32_t *list = entries.data() + slot.begin;
     for (uint32_t e = 0; e < slot.count; ++e) {
         const Triangle &triangle = triangles[list[e]];
         const Vec3 n = turnedNormal(triangle);
         const float na = component<Axis>(n);
-        const bool facing = direction == 1   ? na > kTolerance
-                            : direction == 0 ? na < -kTolerance
-                                             : std::fabs(na) >= kTolerance;
+        const bool facing = direction == Floor     ? na > kTolerance
+                            : direction == Ceiling ? na < -kTolerance
+                                                   : std::fabs(na) >= kTolerance;
         Vec3 H;
         if (!facing || !axisTest<Axis>(triangle.a, triangle.b, triangle.c, p, H))
             continue;
         const float h = component<Axis>(H);
-        // Direction 1: the highest at or below p; 0: the lowest at or beyond; 2: the nearest.
-        const float score = direction == 2 ? std::fabs(along - h) : h;
-        const bool better = direction == 1   ? h <= along && h > best
-                            : direction == 0 ? h >= along && h < best
-                                             : score < best;
+        // Floor: the highest at or below p; ceiling: the lowest at or beyond; else the nearest.
+        const float score = direction == Nearest ? std::fabs(along - h) : h;
+        const bool better = direction == Floor     ? h <= along && h > best
+                            : direction == Ceiling ? h >= along && h < best
+                                                   : score < best;
         // The face range last: it is read from the mesh, and most faces fail before.
         if (!better || !counts(triangle))
             continue;
         record(triangle, H, n);
         best = score;
-        if (firstHit && direction != 2)
+        if (firstHit && direction != Nearest)
             break;
     }
     if (last.mesh)
@@ -453,27 +464,30 @@ void CollisionGrid::segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1
         last.offset = p1 - last.hit;
 }
 
-const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, int32_t axis, int32_t direction) {
+const ProbeResult &CollisionGrid::probe(const Vec3 &p0, const Vec3 &p1, ProbeAxis axis,
+                                        ProbeDirection direction) {
     last.face = nullptr;
     last.mesh = nullptr;
     const std::array<int32_t, 3> p = toFixed(p1);
-    const bool column = gridMode == GridMode::Projection && axis >= 0 && axis <= 2;
-    if (column && axis == 1 && direction == 1 && !computeNormals && !groundStart.empty()) {
+    const bool column = gridMode == GridMode::Projection &&
+                        (axis == ProbeAxis::X || axis == ProbeAxis::Y || axis == ProbeAxis::Z);
+    if (column && axis == ProbeAxis::Y && direction == ProbeDirection::Floor && !computeNormals &&
+        !groundStart.empty()) {
         const int32_t x = cellIndex(p[0], 0), z = cellIndex(p[2], 2);
         groundScan(uint32_t(x) * uint32_t(cells[2]) + uint32_t(z), p1);
         return last;
     }
     int32_t index[3];
     for (int k = 0; k < 3; ++k)
-        index[k] = column && k == axis ? -1 : cellIndex(p[k], k);
+        index[k] = column && k == int(axis) ? -1 : cellIndex(p[k], k);
     const Slot *slot = findSlot(cellKey(index[0], index[1], index[2]));
     if (slot == nullptr)
         return last;
     if (gridMode == GridMode::Boxes)
         segmentScan(*slot, p0, p1);
-    else if (axis == 0)
+    else if (axis == ProbeAxis::X)
         axisScan<0>(*slot, p1, direction);
-    else if (axis == 1)
+    else if (axis == ProbeAxis::Y)
         axisScan<1>(*slot, p1, direction);
     else
         axisScan<2>(*slot, p1, direction);
@@ -487,7 +501,7 @@ Mesh *CollisionGrid::groundProbe(Vec3 &point, Vec3 &normal, bool keepHeight) {
         const float top = fromFixed(max[1]);
         point.y = std::fmax(1.1f * top + 100.0f, top + 100.0f);
     }
-    probe(Vec3(), point, 1, 1);
+    probe(Vec3(), point, ProbeAxis::Y, ProbeDirection::Floor);
     if (last.mesh == nullptr)
         return nullptr;
     normal = last.normal;
@@ -501,9 +515,10 @@ std::u16string CollisionGrid::summary() const {
     std::snprintf(text, sizeof text,
                   "minP:(%.1f,%.1f,%.1f), maxP:(%.1f,%.1f,%.1f), _dimX:%.1f, _dimY:%.1f, _dimZ:%.1f, "
                   "granuX:%d, granuY:%d, granuZ:%d, CellNum:%d, TrianglePerCell:%.1f, ",
-                  min[0] / 65536.0, min[1] / 65536.0, min[2] / 65536.0, max[0] / 65536.0, max[1] / 65536.0,
-                  max[2] / 65536.0, double(dims[0]) / 65536.0, double(dims[1]) / 65536.0,
-                  double(dims[2]) / 65536.0, cells[0], cells[1], cells[2], cellsUsed, mean);
+                  fixedToDouble(min[0]), fixedToDouble(min[1]), fixedToDouble(min[2]), fixedToDouble(max[0]),
+                  fixedToDouble(max[1]), fixedToDouble(max[2]), fixedToDouble(dims[0]),
+                  fixedToDouble(dims[1]), fixedToDouble(dims[2]), cells[0], cells[1], cells[2], cellsUsed,
+                  mean);
     return platform::fromUtf8(text);
 }
 

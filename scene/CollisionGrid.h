@@ -15,10 +15,12 @@
 #include "render/Mesh.h"
 #include "render/Vec3.h"
 #include "scene/Group3D.h"
+#include "scene/ProbeAxis.h"
 #include "scene/ProgressSink.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,11 +58,10 @@ public:
                                const NameFilters &filters, ProgressSink *progress = nullptr,
                                TriangleFilter *filter = nullptr);
 
-    // From p1 along |axis| (0 x, 1 y, 2 z). In projection mode direction 1 finds the nearest surface
-    // facing +axis at or below p1, direction 0 the nearest facing -axis at or beyond it, direction 2 the
-    // nearest on either side; p0 plays no part. In 3D mode the line through p0 and p1 is met with the
+    // From p1 along |axis|. In projection mode the direction picks the floor, the ceiling or the nearest
+    // surface (ProbeDirection); p0 plays no part. In 3D mode the line through p0 and p1 is met with the
     // triangles of p1's box and the hit nearest p1 wins; axis and direction play no part.
-    const ProbeResult &probe(const Vec3 &p0, const Vec3 &p1, int32_t axis, int32_t direction);
+    const ProbeResult &probe(const Vec3 &p0, const Vec3 &p1, ProbeAxis axis, ProbeDirection direction);
 
     // The ground under (point.x, point.z): from above every surface, or from point.y with keepHeight.
     // On a hit point.y becomes the ground's height, normal its normal, and the mesh is returned; on a
@@ -120,6 +121,16 @@ private:
         uint32_t triangle[4];
     };
 
+    // The cells a face spans, lowest and highest per axis.
+    struct CellRange {
+        std::array<int16_t, 3> lo, hi;
+    };
+    void measure(const Group3D &model, const NameFilters &filters, const int32_t (&wanted)[3]);
+    template <typename Visit> void forEachCell(const CellRange &range, Visit &&visit) const;
+    std::vector<CellRange> enterFaces(const Group3D &model, const NameFilters &filters,
+                                      TriangleFilter *filter, const std::function<void(int32_t)> &report);
+    void placeEntries(const std::vector<CellRange> &ranges);
+
     Slot *findSlot(uint32_t key);
     const Slot *findSlot(uint32_t key) const;
     Slot &insertSlot(uint32_t key);
@@ -127,7 +138,7 @@ private:
     bool counts(const Triangle &triangle) const;
     Vec3 turnedNormal(const Triangle &triangle) const;
     void record(const Triangle &triangle, const Vec3 &hit, const Vec3 &normal);
-    template <int Axis> void axisScan(const Slot &slot, const Vec3 &p, int32_t direction);
+    template <int Axis> void axisScan(const Slot &slot, const Vec3 &p, ProbeDirection direction);
     void segmentScan(const Slot &slot, const Vec3 &p0, const Vec3 &p1);
     void buildGroundColumns();
     void groundScan(uint32_t column, const Vec3 &p);

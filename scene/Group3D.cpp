@@ -128,9 +128,9 @@ void Group3D::normalise(float newRadius, const NameFilters &filters) {
     const float scale = half > 0.0f && std::isfinite(newRadius / half) ? newRadius / half : 1.0f;
     size = extent * scale;
     const Vec3 centre = (min + max) * 0.5f;
-    const int64_t cx = truncToInt(double(centre.x) * 65536.0 + 0.5);
-    const int64_t cy = truncToInt(double(centre.y) * 65536.0 + 0.5);
-    const int64_t cz = truncToInt(double(centre.z) * 65536.0 + 0.5);
+    const int64_t cx = toFixedHalfUp(centre.x);
+    const int64_t cy = toFixedHalfUp(centre.y);
+    const int64_t cz = toFixedHalfUp(centre.z);
     for (auto &mesh : meshes) {
         for (Vertex &vertex : mesh->vertices) {
             vertex.x = truncToInt(double(float(vertex.x - cx) * scale));
@@ -198,7 +198,7 @@ void Group3D::prepareMeshes(bool withBounds) {
                 prepareMesh(**mesh, withBounds);
 }
 
-void Group3D::setDetailLevel(int32_t level) {
+void Group3D::setDetailLevel(DetailLevel level) {
     for (auto &material : materials)
         material->setDetailLevel(level);
     if (levels)

@@ -6,6 +6,8 @@
 #include "render/Matrix.h"
 #include "render/Mesh.h"
 #include "render/Vec3.h"
+#include "scene/BillboardMode.h"
+#include "scene/CullingPolicy.h"
 #include "scene/Node.h"
 #include "scene/Texture.h"
 
@@ -82,7 +84,7 @@ public:
     void transformMeshes(const Matrix &M, const NameFilters &filters, bool resetPrepared);
     // prepareMesh on every own mesh last to first, then every level list last to first.
     void prepareMeshes(bool withBounds);
-    void setDetailLevel(int32_t level);
+    void setDetailLevel(DetailLevel level);
     void setTwoSided(bool twoSided);
     void setEnvironmentEnabled(bool enabled);
     void setDepthBias(float bias);
@@ -104,10 +106,8 @@ public:
     std::vector<std::unique_ptr<Mesh>> meshes;
     std::vector<std::unique_ptr<Material>> materials;
     Matrix matrix; // placement in the scene
-    // 0 none; 1 turns about its vertical axis to face the camera; 2 faces the camera fully.
-    int32_t billboard = 0;
-    // 0 never culled; 1 by a sphere of radius round the origin; 2 each mesh by its own sphere.
-    int32_t cullingPolicy = 1;
+    BillboardMode billboard = BillboardMode::None;
+    CullingPolicy cullingPolicy = CullingPolicy::WholeNode;
     float radius = 0.0f;     // world units, the radius the model was normalised to
     Vec3 size;               // world units, extent of the selected meshes after normalising
     float segment = 0.0f;    // camera-depth step between levels, world units

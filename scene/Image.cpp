@@ -1,5 +1,7 @@
 #include "scene/Image.h"
 
+#include "render/FixedPoint.h"
+
 #include "scene/GifDecoder.h"
 #include "scene/ImageServices.h"
 #include "scene/JpegDecoder.h"
@@ -44,11 +46,11 @@ void copyKeyedRows(const Image &source, Image &destination, int32_t dstX, int32_
 template <typename Pixel, bool Smooth, bool Keyed>
 void stretchPixels(const Image &source, Image &destination, int32_t dstX, int32_t dstY, int32_t visW,
                    int32_t visH, int32_t srcX, int32_t srcY, int64_t stepX, int64_t stepY, Pixel key) {
-    const int32_t rowsBelow = int32_t(stepY >> 12);
+    const int32_t rowsBelow = stretchPixelOf(stepY);
     const size_t rowBytes = size_t(visW) * sizeof(Pixel);
     int32_t rowBelow = -1; // source row of the destination row below, once one was made
     for (int32_t r = visH - 1; r >= 0; --r) {
-        const int32_t sy = srcY + int32_t((r * stepY) >> 12);
+        const int32_t sy = srcY + stretchPixelOf(r * stepY);
         auto *to = reinterpret_cast<Pixel *>(destination.row(dstY + r)) + dstX;
         if constexpr (!Smooth && !Keyed) {
             // Enlarging repeats source rows: the row below is then this row already.
@@ -68,7 +70,7 @@ void stretchPixels(const Image &source, Image &destination, int32_t dstX, int32_
         int64_t accX = 0;
         [[maybe_unused]] int32_t leftColumn = -2; // no pixel to the left yet
         for (int32_t c = 0; c < visW; ++c, accX += stepX) {
-            const int32_t sx = int32_t(accX >> 12);
+            const int32_t sx = stretchPixelOf(accX);
             Pixel p = from[sx];
             if constexpr (Keyed) {
                 if (p == key) {
@@ -108,11 +110,11 @@ void stretchPixels(const Image &source, Image &destination, int32_t dstX, int32_
                                            stepY, key);
 }
 
-// How many destination steps of |step| (1/4096 units) from |start| stay below |limit|.
+// How many destination steps of |step| from |start| stay below |limit|.
 int32_t stepsBelow(int32_t start, int32_t limit, int64_t step) {
     if (start >= limit)
         return 0;
-    return int32_t((((int64_t(limit - start)) << 12) + step - 1) / step);
+    return int32_t((((int64_t(limit - start)) << kStretchStepBits) + step - 1) / step);
 }
 
 template <typename Pixel> void fillRun(uint8_t *at, int32_t count, Pixel value) {
@@ -327,8 +329,8 @@ void Image::stretch(const Image &source, Image &destination, int32_t dstX, int32
     }
     if (srcW <= 0 || srcH <= 0)
         return;
-    const int64_t stepX = (int64_t(srcW) * 4096) / dstW;
-    const int64_t stepY = (int64_t(srcH) * 4096) / dstH;
+    const int64_t stepX = stretchStep(srcW, dstW);
+    const int64_t stepY = stretchStep(srcH, dstH);
     if (stepX <= 0 || stepY <= 0)
         return; // a source too thin to step through at this scale
     // Never read outside the source: keep only the destination pixels whose source pixel exists.

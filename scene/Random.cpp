@@ -9,6 +9,15 @@ uint32_t state = 1;
 bool seeded = false;
 } // namespace
 
+RandomState randomState() {
+    return {state, seeded};
+}
+
+void restoreRandomState(RandomState saved) {
+    state = saved.state;
+    seeded = saved.seeded;
+}
+
 void seedRandom(uint32_t seed) {
     state = seed;
     seeded = true;

@@ -20,6 +20,15 @@ template <typename T> constexpr bool inRange(T v, T lo, T hi) {
     return lo <= v && v < hi;
 }
 
+// The generator's whole state, to look at and to put back.
+struct RandomState {
+    uint32_t state = 1;
+    bool seeded = false;
+    bool operator==(const RandomState &) const = default;
+};
+RandomState randomState();
+void restoreRandomState(RandomState saved);
+
 void seedRandom(uint32_t seed);
 // Seeds from the value given, or from the millisecond tick count when there is none.
 void seedRandomOnce(std::optional<uint32_t> seed);

@@ -22,6 +22,10 @@ Light Light::make(const Vec3 &direction, uint32_t colour) {
     return light;
 }
 
+Scene3D::PipelineFactory Scene3D::installedPipelineFactory() {
+    return pipelineFactory();
+}
+
 void Scene3D::setPipelineFactory(PipelineFactory factory) {
     pipelineFactory() = factory;
 }

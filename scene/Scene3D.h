@@ -49,6 +49,7 @@ public:
     // The renderer of kind 0 is made through this hook, which the render pipeline installs.
     using PipelineFactory = std::unique_ptr<Renderer> (*)(Scene3D &scene);
     static void setPipelineFactory(PipelineFactory factory);
+    static PipelineFactory installedPipelineFactory();
 
     // Width and height below 8 become 8. No lights, camera or renderer yet.
     static std::unique_ptr<Scene3D> create(int32_t x, int32_t y, int32_t width, int32_t height,

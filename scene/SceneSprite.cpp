@@ -1,6 +1,7 @@
 #include "scene/SceneSprite.h"
 
 #include "framework/Canvas.h"
+#include "platform/KeyCode.h"
 #include "render/SinCosTable.h"
 #include "scene/ScreenScale.h"
 
@@ -16,15 +17,15 @@ std::array<std::unique_ptr<Texture>, 5> &icons() {
 
 int32_t iconSlot(char16_t code) {
     switch (code) {
-    case 37:
+    case keycode::kLeft:
         return 0;
-    case 38:
+    case keycode::kUp:
         return 1;
-    case 39:
+    case keycode::kRight:
         return 2;
-    case 40:
+    case keycode::kDown:
         return 3;
-    case 13:
+    case keycode::kEnter:
         return 4;
     default:
         return -1;
@@ -81,8 +82,8 @@ Sprite *SceneSprite::findSprite(std::u16string_view spriteName) const {
 Sprite *SceneSprite::spriteAt(int32_t px, int32_t py) const {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto *sprite = static_cast<Sprite *>(it->get());
-        if (sprite->visible && sprite->guiType != 0 && sprite->x <= px && px <= sprite->x + sprite->width &&
-            sprite->y <= py && py <= sprite->y + sprite->height)
+        if (sprite->visible && sprite->guiType != GuiType::Plain && sprite->x <= px &&
+            px <= sprite->x + sprite->width && sprite->y <= py && py <= sprite->y + sprite->height)
             return sprite;
     }
     return nullptr;

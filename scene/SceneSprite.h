@@ -33,7 +33,7 @@ public:
                 int32_t indexTextOffsetY, int32_t navigationMode);
 
     Sprite *findSprite(std::u16string_view spriteName) const;
-    // The last visible control (guiType not 0) whose rectangle holds the point, edges included.
+    // The last visible control (guiType not Plain) whose rectangle holds the point, edges included.
     Sprite *spriteAt(int32_t px, int32_t py) const;
 
     int32_t navigationMode = 0;

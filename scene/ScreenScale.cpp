@@ -26,18 +26,18 @@ ScreenScale ScreenScale::forScreen(int32_t screenWidth, int32_t screenHeight) {
         (s.designWidth == screenWidth && s.designHeight == screenHeight))
         return s;
     // The factor fits the design into the screen's tighter side; the other side is letterboxed.
-    const int64_t designAspect = (int64_t(s.designWidth) * 65536) / s.designHeight;
-    const int64_t screenAspect = (int64_t(screenWidth) * 65536) / screenHeight;
+    const int64_t designAspect = (int64_t(s.designWidth) * kFixedOne) / s.designHeight;
+    const int64_t screenAspect = (int64_t(screenWidth) * kFixedOne) / screenHeight;
     if (designAspect < screenAspect) {
-        s.scale = int32_t((int64_t(screenHeight) * 65536) / s.designHeight);
+        s.scale = int32_t((int64_t(screenHeight) * kFixedOne) / s.designHeight);
         s.usedWidth = s.scaled(s.designWidth);
         s.offsetX = (screenWidth - s.usedWidth) / 2;
     } else if (screenAspect < designAspect) {
-        s.scale = int32_t((int64_t(screenWidth) * 65536) / s.designWidth);
+        s.scale = int32_t((int64_t(screenWidth) * kFixedOne) / s.designWidth);
         s.usedHeight = s.scaled(s.designHeight);
         s.offsetY = (screenHeight - s.usedHeight) / 2;
     } else {
-        s.scale = int32_t((int64_t(screenWidth) * 65536) / s.designWidth);
+        s.scale = int32_t((int64_t(screenWidth) * kFixedOne) / s.designWidth);
     }
     return s;
 }

@@ -137,7 +137,7 @@ void Sprite::draw(Image &target, int32_t atX, int32_t atY, float elapsed, uint32
     }
     if (border != -1) {
         Image::fill(target, uint32_t(border), atX - 1, atY - 1, width + 2, height + 2, false);
-        if (screenScale().scale >= 2 * 65536)
+        if (screenScale().scale >= 2 * kFixedOne)
             Image::fill(target, uint32_t(border), atX, atY, width, height, false);
     }
     if (!textBuffer.empty())

@@ -2,6 +2,7 @@
 // A rectangle of a 2D scene: a picture or a plain colour, an optional border, a text in a system font
 // or a bitmap font, a normal and a bright look chosen by its status, and optional key hints.
 
+#include "scene/GuiType.h"
 #include "scene/Node.h"
 
 #include <cstdint>
@@ -51,7 +52,7 @@ public:
     uint8_t textItalic = 0, textUnderline = 0;
     int32_t textOffsetX = 0, textOffsetY = 0;
     uint8_t textFormatted = 1;
-    int32_t guiType = 0; // 0 plain, 1 button, 2 check box, 3 hyperlink, 4 tip link, 5 edit box
+    GuiType guiType = GuiType::Plain;
     BitmapFont *bitmapFont = nullptr, *bitmapFontBright = nullptr; // owned by the page
     char16_t index = 0, index2 = 0;
     int32_t indexOffsets = -1; // x + 10000 in the high 16 bits, y + 10000 in the low 16 bits

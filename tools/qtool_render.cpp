@@ -126,8 +126,8 @@ int runRender(const std::vector<std::string> &args) {
         return 1;
     }
     if (a.detail > 0)
-        model->setDetailLevel(a.detail);
-    model->cullingPolicy = 0;
+        model->setDetailLevel(detailLevelFromNumber(a.detail));
+    model->cullingPolicy = CullingPolicy::Never;
 
     std::unique_ptr<Scene3D> scene = Scene3D::create(0, 0, a.width, a.height, 0x203040, nullptr);
     scene->buffered = true;

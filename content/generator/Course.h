@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CourseScale.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -7,10 +9,20 @@
 
 namespace quillet::content {
 
-// How the game measures: the loader scales every hole so that half its largest extent is 400 units,
-// and shows one unit as 0.645 yards. The generator builds holes at that scale directly.
-constexpr double kYardsPerUnit = 0.645;
-constexpr double kModelExtent = 800.0;
+// The generator computes in double and takes the game's float measures at the decimals they were written
+// as (to the thousandth), not at their float roundings, so that no vertex of a hole moves by a float's
+// last bit.
+constexpr double asWritten(float value) {
+    return double(int64_t(double(value) * 1000.0 + (value < 0 ? -0.5 : 0.5))) / 1000.0;
+}
+
+// How the game measures: the loader scales every hole so that half its largest extent is
+// kCourseHalfExtent units, and shows one unit as kYardsPerUnit yards. The generator builds holes at that
+// scale directly.
+constexpr double kYardsPerUnit = asWritten(quillet::kYardsPerUnit);
+constexpr double kHalfExtent = asWritten(quillet::kCourseHalfExtent);
+constexpr double kModelExtent = 2.0 * kHalfExtent;
+static_assert(kYardsPerUnit == 0.645 && kModelExtent == 800.0);
 
 // A patch placed relative to the line of play: `along` yards from the tee measured along the centre
 // line (past the green it goes on in the last direction), `side` yards to the right of it (negative:

@@ -1,6 +1,7 @@
 #include "content/generator/HoleBuilder.h"
 
 #include "content/generator/Rng.h"
+#include "content/generator/TeeAndCup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -472,70 +473,78 @@ std::array<double, 3> BuiltHole::loadedAt(Point2 p, double radius) const {
     return {-c[0], c[2], -c[1]};
 }
 
-std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &style, int holeNumber,
-                                   std::string &error) {
-    char text[256];
-    const uint64_t seed = style.seed * 1000003ull + static_cast<uint64_t>(holeNumber) * 7919ull;
-    // Turn the hole until it fits the model's square: the game scales the largest extent to 800 units.
-    std::optional<Layout> layout;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0, heading = design.heading;
-    for (int step = 0; step <= 44 && !layout; ++step) {
-        heading = design.heading + ((step % 2) ? 1 : -1) * ((step + 1) / 2) * 4.0;
+namespace {
+
+// A layout turned until its woods ring fits the model's square, with the ring's box.
+struct FittedLayout {
+    Layout hole;
+    double heading;
+    double minX, minY, maxX, maxY;
+};
+
+// Turn the hole until it fits the model's square: the game scales the largest extent to 800 units.
+std::optional<FittedLayout> fitLayout(const HoleDesign &design, const CourseStyle &style, uint64_t seed) {
+    for (int step = 0; step <= 44; ++step) {
+        const double heading = design.heading + ((step % 2) ? 1 : -1) * ((step + 1) / 2) * 4.0;
         Layout candidate(design, style, heading, seed);
-        minX = minY = 1e30;
-        maxX = maxY = -1e30;
+        double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
         for (const Point2 &p : candidate.ring) {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
         if (maxX - minX + 2 * kOuterMargin <= kModelExtent && maxY - minY + 2 * kOuterMargin <= kModelExtent)
-            layout.emplace(candidate);
+            return FittedLayout{candidate, heading, minX, minY, maxX, maxY};
     }
-    if (!layout) {
-        std::snprintf(text, sizeof text, "hole %d does not fit the model's square at any heading",
-                      holeNumber);
-        error = text;
-        return std::nullopt;
-    }
-    const Layout &hole = *layout;
+    return std::nullopt;
+}
 
-    BuiltHole built;
-    built.par = design.par;
-    built.heading = heading;
-    // The terrain: the woods' box plus a band of outer land, its longer side stretched to the full extent.
-    double width = maxX - minX + 2 * kOuterMargin, depth = maxY - minY + 2 * kOuterMargin;
-    const double centreX = (minX + maxX) * 0.5, centreY = (minY + maxY) * 0.5;
+// The terrain: the woods' box plus a band of outer land, its longer side stretched to the full extent.
+// Returns the centre of the woods' box, which becomes the model's origin.
+Point2 placeTerrain(const FittedLayout &fit, BuiltHole &built) {
+    double width = fit.maxX - fit.minX + 2 * kOuterMargin, depth = fit.maxY - fit.minY + 2 * kOuterMargin;
+    const Point2 centre{(fit.minX + fit.maxX) * 0.5, (fit.minY + fit.maxY) * 0.5};
     if (width >= depth)
         width = kModelExtent;
     else
         depth = kModelExtent;
-    built.minX = centreX - width * 0.5;
-    built.minY = centreY - depth * 0.5;
+    built.minX = centre.x - width * 0.5;
+    built.minY = centre.y - depth * 0.5;
     built.width = width;
     built.depth = depth;
-    // Fine cells where the game draws and rolls the ball; far out in the hidden "outer" land one pair of
-    // triangles per block of cells is enough (the seams there are never drawn nor walked on).
+    return centre;
+}
+
+// The terrain cut into blocks of kBlock x kBlock cells. Fine cells where the game draws and rolls the
+// ball; far out in the hidden "outer" land one pair of triangles per block of cells is enough (the seams
+// there are never drawn nor walked on).
+struct Blocks {
+    int x = 1, y = 1;
+};
+
+Blocks blocksFor(const BuiltHole &built, double cell) {
+    return {std::max(1, static_cast<int>(std::lround(built.width / (cell * kBlock)))),
+            std::max(1, static_cast<int>(std::lround(built.depth / (cell * kBlock))))};
+}
+
+bool farOut(const Layout &hole, const BuiltHole &built, Blocks blocks, int bi, int bj) {
+    const double bw = built.width / blocks.x, bh = built.depth / blocks.y;
+    const Point2 centre{built.minX + (bi + 0.5) * bw, built.minY + (bj + 0.5) * bh};
+    return !insidePolygon(hole.ring, centre) &&
+           distanceToPolyline(hole.ring, centre) > 0.5 * std::hypot(bw, bh) + bw / kBlock;
+}
+
+// The cell size that keeps the terrain within the triangle budget.
+Blocks chooseBlocks(const Layout &hole, const BuiltHole &built) {
     double ringArea = 0;
     for (size_t i = 0; i + 1 < hole.ring.size(); ++i)
         ringArea += hole.ring[i].x * hole.ring[i + 1].y - hole.ring[i + 1].x * hole.ring[i].y;
     ringArea = std::fabs(ringArea) * 0.5;
-    auto blocksFor = [&](double cell, int &blocksX, int &blocksY) {
-        blocksX = std::max(1, static_cast<int>(std::lround(width / (cell * kBlock))));
-        blocksY = std::max(1, static_cast<int>(std::lround(depth / (cell * kBlock))));
-    };
-    auto farOut = [&](int blocksX, int blocksY, int bi, int bj) {
-        const double bw = width / blocksX, bh = depth / blocksY;
-        const Point2 centre{built.minX + (bi + 0.5) * bw, built.minY + (bj + 0.5) * bh};
-        return !insidePolygon(hole.ring, centre) &&
-               distanceToPolyline(hole.ring, centre) > 0.5 * std::hypot(bw, bh) + bw / kBlock;
-    };
     auto trianglesFor = [&](double cell) {
-        int blocksX, blocksY;
-        blocksFor(cell, blocksX, blocksY);
+        const Blocks blocks = blocksFor(built, cell);
         double count = 0;
-        for (int bj = 0; bj < blocksY; ++bj)
-            for (int bi = 0; bi < blocksX; ++bi)
-                count += farOut(blocksX, blocksY, bi, bj) ? 2 : 2 * kBlock * kBlock;
+        for (int bj = 0; bj < blocks.y; ++bj)
+            for (int bi = 0; bi < blocks.x; ++bi)
+                count += farOut(hole, built, blocks, bi, bj) ? 2 : 2 * kBlock * kBlock;
         return count;
     };
     double cell = std::sqrt(2.0 * ringArea / ((kMostTriangles + kFewestTriangles) * 0.5));
@@ -548,24 +557,30 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
         else
             break;
     }
-    int blocksX, blocksY;
-    blocksFor(cell, blocksX, blocksY);
-    built.cellsX = blocksX * kBlock;
-    built.cellsY = blocksY * kBlock;
+    return blocksFor(built, cell);
+}
+
+Point2 gridPoint(const BuiltHole &built, int i, int j) {
+    return Point2{built.minX + built.width * i / built.cellsX, built.minY + built.depth * j / built.cellsY};
+}
+
+// The heights of the grid's vertices and their range.
+void sampleHeights(const Layout &hole, BuiltHole &built) {
     const int nx = built.cellsX, ny = built.cellsY;
-    auto gridPoint = [&](int i, int j) {
-        return Point2{built.minX + width * i / nx, built.minY + depth * j / ny};
-    };
     built.heights.resize(static_cast<size_t>(nx + 1) * (ny + 1));
     for (int j = 0; j <= ny; ++j)
         for (int i = 0; i <= nx; ++i)
             built.heights[static_cast<size_t>(j) * (nx + 1) + i] =
-                static_cast<float>(hole.height(gridPoint(i, j)));
+                static_cast<float>(hole.height(gridPoint(built, i, j)));
     built.lowest = *std::min_element(built.heights.begin(), built.heights.end());
     built.highest = *std::max_element(built.heights.begin(), built.heights.end());
+}
 
-    // Split every cell into two counter-clockwise triangles and sort them into the kinds of ground.
+// Split every cell into two counter-clockwise triangles and sort them into the kinds of ground: one
+// object per kind, indexed by Ground.
+std::vector<Object3ds> groundObjects(const Layout &hole, BuiltHole &built, Blocks blocks, Point2 centre) {
     constexpr int kinds = static_cast<int>(Ground::Count);
+    const int nx = built.cellsX, ny = built.cellsY;
     std::vector<Object3ds> objects(kinds);
     std::vector<std::vector<int>> localIndex(kinds, std::vector<int>(built.heights.size(), -1));
     const Point2 play1 = hole.d1;
@@ -581,10 +596,10 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
             const int corner = corners[c];
             int &local = localIndex[static_cast<size_t>(kind)][static_cast<size_t>(corner)];
             if (local < 0) {
-                const Point2 p = gridPoint(corner % (nx + 1), corner / (nx + 1));
+                const Point2 p = gridPoint(built, corner % (nx + 1), corner / (nx + 1));
                 local = static_cast<int>(object.vertices.size());
-                object.vertices.push_back({static_cast<float>(p.x - centreX),
-                                           static_cast<float>(p.y - centreY),
+                object.vertices.push_back({static_cast<float>(p.x - centre.x),
+                                           static_cast<float>(p.y - centre.y),
                                            built.heights[static_cast<size_t>(corner)],
                                            static_cast<float>(dot(p, axisU) / mapping.tile),
                                            static_cast<float>(dot(p, axisV) / mapping.tile)});
@@ -593,9 +608,9 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
         }
         object.faces.push_back(face);
     };
-    for (int bj = 0; bj < blocksY; ++bj) {
-        for (int bi = 0; bi < blocksX; ++bi) {
-            if (farOut(blocksX, blocksY, bi, bj)) {
+    for (int bj = 0; bj < blocks.y; ++bj) {
+        for (int bi = 0; bi < blocks.x; ++bi) {
+            if (farOut(hole, built, blocks, bi, bj)) {
                 const int i0 = bi * kBlock, j0 = bj * kBlock;
                 const int v00 = j0 * (nx + 1) + i0, v10 = v00 + kBlock, v01 = v00 + kBlock * (nx + 1),
                           v11 = v01 + kBlock;
@@ -619,8 +634,8 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
                     for (size_t t = 0; t < 2; ++t) {
                         Point2 centroid{0, 0};
                         for (int corner : triangles[t])
-                            centroid =
-                                centroid + gridPoint(corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
+                            centroid = centroid +
+                                       gridPoint(built, corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
                         const Ground ground = hole.classify(centroid);
                         built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = ground;
                         emit(triangles[t], ground);
@@ -629,8 +644,11 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
             }
         }
     }
+    return objects;
+}
 
-    // The woods: lower ring 0..n-1 on the ground, upper ring n..2n-1 above it, the seam point repeated.
+// The woods: lower ring 0..n-1 on the ground, upper ring n..2n-1 above it, the seam point repeated.
+Object3ds woodsObject(const Layout &hole, const BuiltHole &built, Point2 centre) {
     Object3ds woods;
     woods.name = "woods";
     woods.material = "mtlWoods";
@@ -639,7 +657,7 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
         for (int i = 0; i < n; ++i) {
             const Point2 p = hole.ring[static_cast<size_t>(i)];
             const double ground = built.heightAt(p);
-            woods.vertices.push_back({static_cast<float>(p.x - centreX), static_cast<float>(p.y - centreY),
+            woods.vertices.push_back({static_cast<float>(p.x - centre.x), static_cast<float>(p.y - centre.y),
                                       static_cast<float>(level == 0 ? ground - 0.1 : ground + kWoodsHeight),
                                       static_cast<float>(i) / 4.0f, static_cast<float>(level)});
         }
@@ -650,9 +668,14 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
         woods.faces.push_back({lower, static_cast<uint16_t>(lower + 1), static_cast<uint16_t>(upper + 1)});
         woods.faces.push_back({lower, static_cast<uint16_t>(upper + 1), upper});
     }
+    return woods;
+}
 
+// The model from the ground objects that have faces and the woods; says what is missing in `problem`.
+void assembleModel(std::vector<Object3ds> objects, Object3ds woods, const HoleDesign &design,
+                   const CourseStyle &style, BuiltHole &built, std::string &problem) {
     built.model.materials = holeMaterials(style);
-    for (int kind = 0; kind < kinds; ++kind) {
+    for (int kind = 0; kind < static_cast<int>(Ground::Count); ++kind) {
         Object3ds &object = objects[static_cast<size_t>(kind)];
         object.name = groundObjectName(static_cast<Ground>(kind));
         object.material = kMaterialNames[kind];
@@ -660,9 +683,8 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
                               kind == static_cast<int>(Ground::Water) ||
                               kind == static_cast<int>(Ground::Bank);
         if (object.faces.empty() && !optional) {
-            std::snprintf(text, sizeof text, "hole %d has no \"%s\"", holeNumber, object.name.c_str());
-            error = text;
-            return std::nullopt;
+            problem = "has no \"" + object.name + "\"";
+            return;
         }
         built.triangles += static_cast<int>(object.faces.size());
         if (!object.faces.empty())
@@ -675,28 +697,17 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
                            [&](const Object3ds &o) { return o.name == name; });
     };
     const bool hasWater = present("water"), hasBank = present("waterbank");
-    if (hasWater != hasBank || (!design.ponds.empty() && !hasWater)) {
-        std::snprintf(text, sizeof text, "hole %d: water and its bank must come together", holeNumber);
-        error = text;
-        return std::nullopt;
-    }
+    if (hasWater != hasBank || (!design.ponds.empty() && !hasWater))
+        problem = ": water and its bank must come together";
+}
 
-    // Measure the hole as the game does: scale from the largest extent, the tee at the centre of the teeing
-    // ground's box, the cup at the green vertex nearest the centre of the green's box.
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    auto boxOf = [](const Object3ds &object, float *low, float *high) {
-        for (const Vertex3ds &v : object.vertices) {
-            const float c[3] = {v.x, v.y, v.z};
-            for (int k = 0; k < 3; ++k)
-                low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
-        }
-    };
-    for (const Object3ds &object : built.model.objects)
-        boxOf(object, lo, hi);
-    const double scale = 400.0 / (0.5 * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}));
-    built.offset = {centreX, centreY};
-    built.boxLow = {lo[0], lo[1], lo[2]};
-    built.boxHigh = {hi[0], hi[1], hi[2]};
+// Measure the hole as the game does (TeeAndCup.h) and check it against its par; nullptr when it passes.
+const char *measureAndCheck(const Layout &hole, const HoleDesign &design, Point2 centre, BuiltHole &built) {
+    const ModelBox box = modelBox(built.model);
+    const double scale = kHalfExtent / (0.5 * box.largestExtent());
+    built.offset = centre;
+    built.boxLow = {box.low[0], box.low[1], box.low[2]};
+    built.boxHigh = {box.high[0], box.high[1], box.high[2]};
     const Object3ds *teeObject = nullptr;
     const Object3ds *greenObject = nullptr;
     for (const Object3ds &object : built.model.objects) {
@@ -705,47 +716,72 @@ std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &
         if (object.name == "green")
             greenObject = &object;
     }
-    float tlo[3] = {1e30f, 1e30f, 1e30f}, thi[3] = {-1e30f, -1e30f, -1e30f};
-    boxOf(*teeObject, tlo, thi);
-    float glo[3] = {1e30f, 1e30f, 1e30f}, ghi[3] = {-1e30f, -1e30f, -1e30f};
-    boxOf(*greenObject, glo, ghi);
-    const double gc[3] = {(glo[0] + ghi[0]) * 0.5, (glo[1] + ghi[1]) * 0.5, (glo[2] + ghi[2]) * 0.5};
-    double bestDistance = 1e300;
-    for (const Vertex3ds &v : greenObject->vertices) {
-        const double distance =
-            (v.x - gc[0]) * (v.x - gc[0]) + (v.y - gc[1]) * (v.y - gc[1]) + (v.z - gc[2]) * (v.z - gc[2]);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            built.cup = {v.x + centreX, v.y + centreY};
-        }
-    }
-    built.tee = {(tlo[0] + thi[0]) * 0.5 + centreX, (tlo[1] + thi[1]) * 0.5 + centreY};
+    const Point2 cup = cupSpot(*greenObject);
+    built.cup = {cup.x + centre.x, cup.y + centre.y};
+    const Point2 tee = teeSpot(*teeObject);
+    built.tee = {tee.x + centre.x, tee.y + centre.y};
     built.yards = length(built.cup - built.tee) * scale * kYardsPerUnit;
     built.ring = hole.ring;
 
-    const double greenAcross = std::min(ghi[0] - glo[0], ghi[1] - glo[1]) * scale * kYardsPerUnit;
+    const ModelBox green = objectBox(*greenObject);
+    const double greenAcross =
+        std::min(green.high[0] - green.low[0], green.high[1] - green.low[1]) * scale * kYardsPerUnit;
     const double lowYards = design.par == 3 ? 120 : design.par == 4 ? 280 : 450;
     const double highYards = design.par == 3 ? 230 : design.par == 4 ? 450 : 560;
     const double teeInside = distanceToPolyline(hole.ring, built.tee) * scale;
     const double cupInside = distanceToPolyline(hole.ring, built.cup) * scale;
-    const char *problem = nullptr;
     if (design.par < 3 || design.par > 5)
-        problem = "par must be 3, 4 or 5";
-    else if (built.yards < lowYards || built.yards > highYards)
-        problem = "its length does not fit its par";
-    else if (built.triangles < 5000 || built.triangles > 25000)
-        problem = "its triangle count is outside 5000 to 25000";
-    else if (greenAcross < 25.0)
-        problem = "its green is less than 25 yards across";
-    else if (!insidePolygon(hole.ring, built.tee) || !insidePolygon(hole.ring, built.cup) ||
-             teeInside < kInnerRing + 8 || cupInside < kInnerRing + 8)
-        problem = "its tee or cup is not well inside the woods";
-    else if (built.groundAt(built.tee) != Ground::Tee)
-        problem = "the ground under its tee is not the teeing ground";
-    else if (built.groundAt(built.cup + Point2{0.3, 0.2}) != Ground::Green ||
-             built.groundAt(built.cup - Point2{0.3, 0.2}) != Ground::Green)
-        problem = "the ground around its cup is not the green";
-    if (problem) {
+        return "par must be 3, 4 or 5";
+    if (built.yards < lowYards || built.yards > highYards)
+        return "its length does not fit its par";
+    if (built.triangles < 5000 || built.triangles > 25000)
+        return "its triangle count is outside 5000 to 25000";
+    if (greenAcross < 25.0)
+        return "its green is less than 25 yards across";
+    if (!insidePolygon(hole.ring, built.tee) || !insidePolygon(hole.ring, built.cup) ||
+        teeInside < kInnerRing + 8 || cupInside < kInnerRing + 8)
+        return "its tee or cup is not well inside the woods";
+    if (built.groundAt(built.tee) != Ground::Tee)
+        return "the ground under its tee is not the teeing ground";
+    if (built.groundAt(built.cup + Point2{0.3, 0.2}) != Ground::Green ||
+        built.groundAt(built.cup - Point2{0.3, 0.2}) != Ground::Green)
+        return "the ground around its cup is not the green";
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &style, int holeNumber,
+                                   std::string &error) {
+    char text[256];
+    const uint64_t seed = style.seed * 1000003ull + static_cast<uint64_t>(holeNumber) * 7919ull;
+    const std::optional<FittedLayout> fit = fitLayout(design, style, seed);
+    if (!fit) {
+        std::snprintf(text, sizeof text, "hole %d does not fit the model's square at any heading",
+                      holeNumber);
+        error = text;
+        return std::nullopt;
+    }
+    const Layout &hole = fit->hole;
+
+    BuiltHole built;
+    built.par = design.par;
+    built.heading = fit->heading;
+    const Point2 centre = placeTerrain(*fit, built);
+    const Blocks blocks = chooseBlocks(hole, built);
+    built.cellsX = blocks.x * kBlock;
+    built.cellsY = blocks.y * kBlock;
+    sampleHeights(hole, built);
+
+    std::string missing;
+    assembleModel(groundObjects(hole, built, blocks, centre), woodsObject(hole, built, centre), design, style,
+                  built, missing);
+    if (!missing.empty()) {
+        error = "hole " + std::to_string(holeNumber) + (missing[0] == ':' ? "" : " ") + missing;
+        return std::nullopt;
+    }
+
+    if (const char *problem = measureAndCheck(hole, design, centre, built)) {
         std::snprintf(text, sizeof text, "hole %d (par %d, %.0f yards, %d triangles): %s", holeNumber,
                       design.par, built.yards, built.triangles, problem);
         error = text;

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlKeys.h"
 
+#include "platform/KeyCode.h"
+
 #include <SDL.h>
 
 namespace quillet::platform {
@@ -7,46 +9,46 @@ namespace quillet::platform {
 int handheldKeyCode(int sym) {
     switch (sym) {
     case SDLK_LEFT:
-        return 37;
+        return keycode::kLeft;
     case SDLK_UP:
-        return 38;
+        return keycode::kUp;
     case SDLK_RIGHT:
-        return 39;
+        return keycode::kRight;
     case SDLK_DOWN:
-        return 40;
+        return keycode::kDown;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return 13;
+        return keycode::kEnter;
     case SDLK_SPACE:
-        return 32;
+        return keycode::kSpace;
     case SDLK_DELETE:
-        return 46;
+        return keycode::kDelete;
     case SDLK_END:
-        return 35;
+        return keycode::kEnd;
     case SDLK_HOME:
-        return 36;
+        return keycode::kHome;
     case SDLK_PAGEUP:
-        return 33;
+        return keycode::kPageUp;
     case SDLK_PAGEDOWN:
-        return 34;
+        return keycode::kPageDown;
     case SDLK_INSERT:
-        return 45;
+        return keycode::kInsert;
     case SDLK_TAB:
-        return 9;
+        return keycode::kTab;
     case SDLK_BACKSPACE:
-        return 8;
+        return keycode::kBackspace;
     case SDLK_ESCAPE:
-        return 27;
+        return keycode::kEscape;
     case SDLK_RCTRL:
-        return 134;
+        return keycode::kAction;
     case SDLK_F1:
-        return 0xC1;
+        return keycode::kButtonA;
     case SDLK_F2:
-        return 0xC2;
+        return keycode::kButtonB;
     case SDLK_F3:
-        return 0xC3;
+        return keycode::kButtonC;
     case SDLK_F4:
-        return 0xC4;
+        return keycode::kButtonStart;
     default:
         break;
     }

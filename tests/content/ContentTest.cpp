@@ -306,7 +306,7 @@ TEST_F(Content, ObjectsOfPlay) {
     EXPECT_TRUE(splash->transparent && splash->transparentUsed);
 }
 
-void checkFragmentNamesWhatTheGameLooksFor(const std::string &course) {
+static void checkFragmentNamesWhatTheGameLooksFor(const std::string &course) {
     const fs::path folder = kScenes / course;
     PropertyTable table;
     ASSERT_TRUE(table.load(devicePath(folder), u"courseGrps.properties"));
@@ -382,7 +382,7 @@ void checkFragmentNamesWhatTheGameLooksFor(const std::string &course) {
     EXPECT_GT(splashGif->frames, 1);
 }
 
-void checkSceneryPictures(const std::string &course) {
+static void checkSceneryPictures(const std::string &course) {
     const fs::path folder = kScenes / course;
     const auto sky = loadJpeg(folder / "Skydome.jpg");
     ASSERT_TRUE(sky);
@@ -396,7 +396,7 @@ void checkSceneryPictures(const std::string &course) {
     EXPECT_TRUE(powerOfTwo(woods->width) && powerOfTwo(woods->height));
 }
 
-void checkHolesArePlayable(const std::string &course) {
+static void checkHolesArePlayable(const std::string &course) {
     const fs::path folder = kScenes / course;
     PropertyTable table;
     ASSERT_TRUE(table.load(devicePath(folder), u"courseGrps.properties"));
@@ -545,7 +545,7 @@ TEST_F(Content, GeneratorIsDeterministic) {
 }
 
 // One test per concern, each run over every course the scenes folder lists.
-void forEveryCourse(void (*check)(const std::string &)) {
+static void forEveryCourse(void (*check)(const std::string &)) {
     for (const std::string &course : courseNames()) {
         SCOPED_TRACE(course);
         check(course);

@@ -175,7 +175,7 @@ TEST_F(GameCanvasContent, EveryLayoutHoldsTheGamesObjectsInsideTheScreen) {
                 for (const std::u16string &name : sprites) {
                     const bool control =
                         name.starts_with(u"btn") || name == u"gaugeRuler" || name == u"fpsButton";
-                    EXPECT_EQ(scene->findSprite(name)->guiType != 0, control) << toUtf8(name);
+                    EXPECT_EQ(scene->findSprite(name)->guiType != GuiType::Plain, control) << toUtf8(name);
                 }
             }
             // The game moves each hole's par to x = 43 + 18 i on the card; the other rows stand in the same

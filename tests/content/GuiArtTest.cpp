@@ -230,7 +230,7 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
                                      u"sptMessage_shadow", u"sptMessage"}) {
             const Sprite *sprite = box->findSprite(name);
             ASSERT_NE(sprite, nullptr) << toUtf8(name);
-            EXPECT_EQ(sprite->guiType, 0) << toUtf8(name); // only the buttons catch the stylus
+            EXPECT_EQ(sprite->guiType, GuiType::Plain) << toUtf8(name); // only the buttons catch the stylus
         }
         EXPECT_FALSE(box->findSprite(u"sptMessageContext")->visible);
         const Sprite &message = *box->findSprite(u"sptMessage"),
@@ -243,7 +243,7 @@ TEST_F(GuiArt, MessageBoxTemplateDefinesTheBox) {
         for (const Button &b : buttons) {
             const Sprite *button = box->findSprite(b.name);
             ASSERT_NE(button, nullptr) << toUtf8(b.name);
-            EXPECT_EQ(button->guiType, 1) << toUtf8(b.name);
+            EXPECT_EQ(button->guiType, GuiType::Button) << toUtf8(b.name);
             EXPECT_TRUE(button->texture && button->brightTexture && button->texture != button->brightTexture);
             EXPECT_EQ(button->text(), b.english);
             // Inside the box, below the message.

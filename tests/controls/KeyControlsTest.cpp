@@ -1,6 +1,7 @@
 #include "ControlsFixture.h"
 
 #include "framework/Controls.h"
+#include "platform/KeyCode.h"
 #include "scene/ScreenScale.h"
 
 using namespace quillet;
@@ -101,14 +102,14 @@ TEST_F(KeyControls, ArrowsMoveTheFocusFrameByRowsAndColumns) {
         const char *to;
     };
     const Case cases[] = {
-        {u"btnA", kKeyCodeRight, "btnB"}, // same row within the tolerance
-        {u"btnA", kKeyCodeDown, "btnC"},
-        {u"btnB", kKeyCodeRight, "btnC"}, // nothing further right: the next row down
-        {u"btnB", kKeyCodeLeft, "btnE"},  // as near as btnA: the later control wins
-        {u"btnC", kKeyCodeUp, "btnB"},    // the nearest row first, the plain sprite never
-        {u"btnC", kKeyCodeDown, "btnD"},
-        {u"btnA", kKeyCodeLeft, "btnA"}, // nothing left nor above: the focus stays
-        {u"btnD", kKeyCodeDown, "btnD"},
+        {u"btnA", keycode::kRight, "btnB"}, // same row within the tolerance
+        {u"btnA", keycode::kDown, "btnC"},
+        {u"btnB", keycode::kRight, "btnC"}, // nothing further right: the next row down
+        {u"btnB", keycode::kLeft, "btnE"},  // as near as btnA: the later control wins
+        {u"btnC", keycode::kUp, "btnB"},    // the nearest row first, the plain sprite never
+        {u"btnC", keycode::kDown, "btnD"},
+        {u"btnA", keycode::kLeft, "btnA"}, // nothing left nor above: the focus stays
+        {u"btnD", keycode::kDown, "btnD"},
     };
     for (const Case &c : cases) {
         navigation()->focused = sprite(c.from);
@@ -124,16 +125,16 @@ TEST_F(KeyControls, HeldKeysRepeatNothingAndTheListenerHearsEachMove) {
     ASSERT_TRUE(load("nav.properties"));
     FocusLog log;
     navigation()->focusListener = &log;
-    key(true, kKeyCodeDown);
-    key(true, kKeyCodeDown); // the key is held: its repeats do not move the focus
+    key(true, keycode::kDown);
+    key(true, keycode::kDown); // the key is held: its repeats do not move the focus
     EXPECT_EQ(navigationFocus(), "btnC");
-    key(false, kKeyCodeDown);
-    press(kKeyCodeDown);
+    key(false, keycode::kDown);
+    press(keycode::kDown);
     EXPECT_EQ(navigationFocus(), "btnD");
     EXPECT_EQ(log.moves, (std::vector<std::string>{"btnA>btnC", "btnC>btnD"}));
     // While a tip is held the focus keys do nothing.
     indexHintState().tipShown = true;
-    press(kKeyCodeUp);
+    press(keycode::kUp);
     EXPECT_EQ(navigationFocus(), "btnD");
     navigation()->focusListener = nullptr;
 }
@@ -142,17 +143,17 @@ TEST_F(KeyControls, EnterPressesTheFocusedControlOfTheTopSceneOnly) {
     writeTemplate("nav.properties", kNavigation);
     ASSERT_TRUE(load("nav.properties"));
     navigation()->focused = sprite(u"btnB");
-    key(true, kKeyCodeEnter);
+    key(true, keycode::kEnter);
     EXPECT_EQ(statusOf(u"btnB"), 1);
-    key(true, kKeyCodeEnter);
-    key(false, kKeyCodeEnter);
+    key(true, keycode::kEnter);
+    key(false, keycode::kEnter);
     EXPECT_EQ(statusOf(u"btnB"), 0);
     const std::vector<Seen> tapped{{MessageType::LeftDown, "btnB", 0}, {MessageType::LeftUp, "btnB", 1}};
     EXPECT_EQ(listener->seen, tapped);
     // The frame moving while Enter is held does not leave the pressed control pressed.
-    key(true, kKeyCodeEnter);
-    press(kKeyCodeDown);
-    key(false, kKeyCodeEnter);
+    key(true, keycode::kEnter);
+    press(keycode::kDown);
+    key(false, keycode::kEnter);
     EXPECT_EQ(navigationFocus(), "btnC");
     EXPECT_EQ(statusOf(u"btnB"), 0);
     EXPECT_EQ(statusOf(u"btnC"), 0);
@@ -160,7 +161,7 @@ TEST_F(KeyControls, EnterPressesTheFocusedControlOfTheTopSceneOnly) {
     page->exclusiveTopScene = false;
     navigation()->focused = nullptr;
     listener->seen.clear();
-    press(kKeyCodeEnter);
+    press(keycode::kEnter);
     EXPECT_TRUE(listener->seen.empty());
     EXPECT_EQ(statusOf(u"btnBelow"), 0);
 }
@@ -198,6 +199,6 @@ TEST_F(KeyControls, RowToleranceIsInDesignPixels) {
                   "btnC=type:Sprite, container:sceneNav, GUIType:button, x:20, y:40, width:20, "
                   "height:20\n");
     ASSERT_TRUE(load("rows.properties"));
-    press(kKeyCodeDown);
+    press(keycode::kDown);
     EXPECT_EQ(navigationFocus(), "btnC");
 }

@@ -1,4 +1,5 @@
 #include "framework/Application.h"
+#include "framework/UserMessages.h"
 #include "platform/system.h"
 #include "support/TestPlatform.h"
 
@@ -126,6 +127,24 @@ TEST_F(ApplicationTest, MemoryCheckAsksOnlyWhenShort) {
         "System will adjust memory distribution to meet this requirement.\n"
         "Ingore this warning and continue?\n";
     EXPECT_EQ(said, text + "[Memory Warning] answered No\n" + text + "[Memory Warning] answered Yes\n");
+}
+
+// A question goes to whoever the program names to answer it; the box is never shown then.
+TEST_F(ApplicationTest, MemoryQuestionGoesToTheQuestionHook) {
+    start({"--free-memory-kb", "2560"}, "");
+    std::vector<std::u16string> asked;
+    bool answer = false;
+    setUserQuestionHook([&](std::u16string_view text, std::u16string_view caption) {
+        asked.push_back(std::u16string(caption) + u": " + std::u16string(text.substr(0, 5)));
+        return answer;
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(checkMemory(nullptr, 3.0f), platform::MessageBoxAnswer::No);
+    answer = true;
+    EXPECT_EQ(checkMemory(nullptr, 3.0f), platform::MessageBoxAnswer::Yes);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    setUserQuestionHook({});
+    EXPECT_EQ(asked, (std::vector<std::u16string>(2, u"Memory Warning: 'test")));
 }
 
 TEST_F(ApplicationTest, RotationPausesFramesUntilTheOrientationIsRestored) {

@@ -1,6 +1,7 @@
 #include "framework/DeviceInfo.h"
 #include "framework/KeyState.h"
 #include "framework/StylusPad.h"
+#include "platform/KeyCode.h"
 #include "platform/device.h"
 #include "platform/draw.h"
 #include "scene/SceneSprite.h"
@@ -24,10 +25,10 @@ TEST(Keys, BitsOfEachKeyAndTwoAtOnce) {
                           {45, 2048}, {65, 0},   {9, 0},     {0xC1, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(keyBit(c.code, false), c.bit) << c.code;
-    EXPECT_EQ(keyBit(kCodeA, true), kKeyA);
-    EXPECT_EQ(keyBit(kCodeB, true), kKeyB);
-    EXPECT_EQ(keyBit(kCodeC, true), kKeyC);
-    EXPECT_EQ(keyBit(kCodeStart, true), kKeyStart);
+    EXPECT_EQ(keyBit(keycode::kButtonA, true), kKeyA);
+    EXPECT_EQ(keyBit(keycode::kButtonB, true), kKeyB);
+    EXPECT_EQ(keyBit(keycode::kButtonC, true), kKeyC);
+    EXPECT_EQ(keyBit(keycode::kButtonStart, true), kKeyStart);
 
     KeyState keys;
     keys.onKey(MessageType::KeyDown, 37, false);
@@ -44,7 +45,7 @@ TEST(Keys, BitsOfEachKeyAndTwoAtOnce) {
     // A key without a bit is still remembered as released.
     keys.onKey(MessageType::KeyUp, 65, false);
     EXPECT_EQ(keys.takeLastReleasedKey(), 65);
-    keys.onKey(MessageType::KeyDown, kCodeA, true);
+    keys.onKey(MessageType::KeyDown, keycode::kButtonA, true);
     EXPECT_EQ(keys.bits(), 1u | kKeyA);
 }
 
@@ -114,6 +115,11 @@ TEST(Keys, StylusPadDragSnapsDrawsAndClearsArrows) {
 }
 
 TEST(Keys, DeviceDetectionFollowsTheProfile) {
+    // Detection sets the process's key hints; the next test finds them as they were.
+    struct RestoreHints {
+        IndexHintState saved = indexHintState();
+        ~RestoreHints() { indexHintState() = saved; }
+    } restoreHints;
     struct Case {
         const char *device;
         ScreenOrientation orientation;

@@ -120,7 +120,7 @@ TEST(TemplateLoader, BuildsScenesAndSpritesInFileOrder) {
     for (const char16_t *name : {u"btnSlot0", u"btnSlot1", u"btnSlot2"}) {
         Sprite *slot = gui->findSprite(name);
         ASSERT_NE(slot, nullptr) << platform::toUtf8(name);
-        EXPECT_EQ(slot->guiType, 1);
+        EXPECT_EQ(slot->guiType, GuiType::Button);
         EXPECT_EQ(slot->color, 0xFF0000);
     }
     EXPECT_EQ(gui->findSprite(u"btnSlot"), nullptr);
@@ -266,7 +266,7 @@ TEST(TemplateLoader, EditBoxTextPromptAndLimit) {
     for (const Case &c : cases) {
         const Sprite *box = scene->findSprite(c.name);
         ASSERT_NE(box, nullptr) << platform::toUtf8(c.name);
-        EXPECT_EQ(box->guiType, 5);
+        EXPECT_EQ(box->guiType, GuiType::EditBox);
         EXPECT_EQ(box->text(), c.text);
         EXPECT_EQ(box->guiString, std::u16string(c.remembered));
     }

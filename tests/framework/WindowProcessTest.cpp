@@ -142,7 +142,7 @@ TEST_F(WindowProcessTest, SharedTemporaryFolderMustBeClosedToOthers) {
 
 // A second installation of the program: its own bin folder with the program in it (linked, else
 // copied: the installation is where the kernel says the program runs from), the rest shared.
-std::string installCopy(const std::string &root) {
+static std::string installCopy(const std::string &root) {
     namespace fs = std::filesystem;
     const fs::path build = fs::path(quillet::testing::quilletPath()).parent_path().parent_path();
     fs::create_directories(root + "/bin");

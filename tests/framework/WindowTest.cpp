@@ -70,7 +70,7 @@ class Page : public Window {
 public:
     Page() : Window(u"page") {
         className = u"CANVAS";
-        style = 0x50000000;
+        style = platform::kStyleChild | platform::kStyleVisible;
         doubleBuffered = true;
         classBackground.reset();
     }
@@ -100,7 +100,10 @@ protected:
         ASSERT_TRUE(quillet::testing::startHeadless({"--script", path}));
         gLog.clear();
     }
-    void TearDown() override { platform::stopPlatform(); }
+    void TearDown() override {
+        runState() = RunState(); // the window noted the screen's size at start
+        platform::stopPlatform();
+    }
     std::string folder;
 };
 

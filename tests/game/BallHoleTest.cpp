@@ -1,5 +1,6 @@
 #include "BallFixture.h"
 #include "GeneratedHole.h"
+#include "support/KeepRandomState.h"
 
 #include "game/BallConstants.h"
 #include "scene/Random.h"
@@ -39,7 +40,9 @@ float flatDistance(const Vec3 &a, const Vec3 &b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-class GeneratedCourse : public ::testing::TestWithParam<const char *> {};
+class GeneratedCourse : public ::testing::TestWithParam<const char *> {
+    quillet::testing::KeepRandomState keepRandom;
+};
 
 // Every hole of the course: a full drive from the tee comes to an end on whatever ground it meets,
 // and a putt from 6 units holes out.

@@ -1,4 +1,5 @@
 #include "BallFixture.h"
+#include "support/KeepRandomState.h"
 
 #include "game/BallConstants.h"
 #include "scene/Chip3D.h"
@@ -25,6 +26,7 @@ std::u16string shadowFolder() {
 
 // A ball over the given pieces of ground.
 struct Rig : Ground, BallRig {
+    quillet::testing::KeepRandomState keepRandom;
     explicit Rig(std::vector<Piece> pieces, Vec3 light = Vec3(0.0f, -1.0f, 0.0f))
         : Ground(std::move(pieces)), BallRig(Ground::grid, shadowFolder(), light) {}
 };
@@ -200,6 +202,7 @@ TEST(BallCup, AFastPuttLipsOutAndASlowerOneDrops) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.speed << " club " << c.club);
+        const quillet::testing::KeepRandomState keepRandom;
         seedRandom(5);
         Rig rig({{u"green"}});
         rig.owner.selectedClub = c.club;
@@ -324,6 +327,7 @@ TEST(BallLaunch, StrikesAlongTheHeadingAndUpOnlyWhenStillAndOutOfTheCup) {
 
 // A drive from the tee over flat fairway, with wind: the whole path, step by step.
 std::vector<Vec3> drive(int *bounces, int *steps, bool *flew) {
+    const quillet::testing::KeepRandomState keepRandom;
     seedRandom(1234);
     Rig rig({{u"fairway"}}, Vec3(0.5f, -1.0f, 0.3f));
     rig.owner.windSpeed = 3;
@@ -474,7 +478,7 @@ TEST(BallCreate, BallNormalsPointInwardAndTheArrowIsSeeThrough) {
         EXPECT_NEAR(float(v.nz), -float(v.z) * scale, 2.0f);
     }
     const Material &arrow = *rig.ball->arrowObject()->material;
-    EXPECT_EQ(arrow.detailLevel, 2);
+    EXPECT_EQ(arrow.detailLevel, DetailLevel::Blended);
     EXPECT_EQ(arrow.transparency, 150);
     EXPECT_TRUE(rig.ball->isStill && rig.ball->isOnTee && !rig.ball->isInTheAir && !rig.ball->isInTheCup);
     EXPECT_EQ(rig.ball->gravity, 0.98f);

@@ -11,6 +11,7 @@
 #include "render/RenderPipeline.h"
 #include "scene/ScreenScale.h"
 #include "support/HeadlessApplication.h"
+#include "support/KeepRandomState.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ inline fs::path builtResources() {
 
 class HoleTest : public ::testing::Test {
 protected:
+    quillet::testing::KeepRandomState keepRandom;
     void SetUp() override {
         RenderPipeline::install();
         ASSERT_TRUE(headless.start(::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillet::testing {
 namespace {
 
@@ -62,9 +64,12 @@ TEST_F(HoleTest, AMissingRequiredObjectGivesTheHoleUp) {
 }
 
 TEST_F(HoleTest, AMissingCourseFragmentOrGroupGivesTheHoleUp) {
-    // No such folder at all: the template loader's own box.
+    // No such folder at all: the template loader's own message.
     EXPECT_EQ(load("no_such_course", 1), HoleLoadResult::Broken);
-    EXPECT_NE(boxes.find("Can not find the template file"), std::string::npos) << boxes;
+    const std::vector<std::string> missing = told();
+    EXPECT_TRUE(std::any_of(missing.begin(), missing.end(), [](const std::string &text) {
+        return text.find("Can not find the template file") != std::string::npos;
+    })) << ::testing::PrintToString(missing);
     // A fragment without the flag group.
     addCourse(kCourse, true);
     const fs::path fragment = fs::path(scenes()) / kCourse / "courseGrps.properties";

@@ -28,7 +28,7 @@ protected:
         auto scene = std::make_unique<SceneSprite>(0, 0, 240, 320, -1, nullptr, 0xFFFF00, 14, 0, 0, 0);
         scene->setName(u"sceneGUI");
         auto box = std::make_unique<Sprite>(20, 40, 100, 20);
-        box->guiType = 5;
+        box->guiType = GuiType::EditBox;
         box->setText(u"Bob", false);
         editBox = static_cast<Sprite *>(&scene->addNode(u"txtName", std::move(box)));
         form = scene.get();
@@ -114,7 +114,7 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
             EXPECT_EQ(sprite.y, scaled(s.y)) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(sprite.width, scaled(s.width)) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(sprite.height, scaled(s.height)) << platform::toUtf8(std::u16string(s.name));
-            EXPECT_EQ(sprite.guiType, s.guiType) << platform::toUtf8(std::u16string(s.name));
+            EXPECT_EQ(int(sprite.guiType), s.guiType) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(sprite.textSize, screen.textSize) << platform::toUtf8(std::u16string(s.name));
         }
         // Forty keys in key order, labelled from the lower set, the pad opened on Ok.
@@ -321,7 +321,7 @@ TEST_F(InputPadTest, AKeyIsPushedInWhileHeldAndOnlyThePadsControlsAct) {
     withPad();
     // A control of the page below the pad that a tap could reach where the pad has none.
     auto below = std::make_unique<Sprite>(0, 0, 240, 320);
-    below->guiType = 1;
+    below->guiType = GuiType::Button;
     Sprite &under = static_cast<Sprite &>(form->addNode(u"btnUnder", std::move(below)));
     page->exclusiveTopScene = false;
     editBox->setText(u"", false);

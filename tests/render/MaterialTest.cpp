@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using quillet::DetailLevel;
+using quillet::detailLevelFromNumber;
 using quillet::Image;
 using quillet::Material;
 using quillet::Texture;
@@ -22,7 +24,7 @@ TEST(Material, DefaultsAndClone) {
     EXPECT_EQ(m.colour, 0x969696u);
     EXPECT_EQ(m.emissive, 0u);
     EXPECT_EQ(m.transparency, 0);
-    EXPECT_EQ(m.detailLevel, 1);
+    EXPECT_EQ(m.detailLevel, DetailLevel::Plain);
     EXPECT_EQ(m.specularLevel, 255);
     EXPECT_EQ(m.edgeMask, 7);
     EXPECT_FALSE(m.twoSided || m.flat || m.wire || m.keyOn);
@@ -34,14 +36,14 @@ TEST(Material, DefaultsAndClone) {
     m.setName(std::u16string(80, u'n'));
     EXPECT_EQ(m.name().size(), 63u);
     m.colour = 0x123456;
-    m.setDetailLevel(4);
+    m.setDetailLevel(DetailLevel::Specular);
     m.twoSided = true;
     m.uOffset = 5;
     ASSERT_TRUE(m.setTexture(t.get()));
     const auto copy = m.clone();
     EXPECT_EQ(copy->name(), m.name());
     EXPECT_EQ(copy->colour, 0x123456u);
-    EXPECT_EQ(copy->detailLevel, 4);
+    EXPECT_EQ(copy->detailLevel, DetailLevel::Specular);
     EXPECT_TRUE(copy->twoSided);
     EXPECT_EQ(copy->uOffset, 5);
     EXPECT_EQ(copy->texture(), t.get()); // shared, not copied
@@ -89,10 +91,9 @@ TEST(Material, OpaqueForDrawingOrder) {
     Material m;
     m.setTransparency(300);
     EXPECT_EQ(m.transparency, 255);
-    m.setDetailLevel(0);
-    EXPECT_EQ(m.detailLevel, 1);
-    m.setDetailLevel(9);
-    EXPECT_EQ(m.detailLevel, 5);
+    EXPECT_EQ(detailLevelFromNumber(0), DetailLevel::Plain);
+    EXPECT_EQ(detailLevelFromNumber(3), DetailLevel::Lit);
+    EXPECT_EQ(detailLevelFromNumber(9), DetailLevel::Environment);
 }
 
 TEST(Material, TexturesMustBePowersOfTwo) {

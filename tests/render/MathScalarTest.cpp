@@ -40,6 +40,28 @@ TEST(MathFixedPoint, ConvertsBackExactlyForRepresentableValues) {
     EXPECT_EQ(truncToInt(1e300), INT32_MAX);
 }
 
+// The other formats pin their raw bits, like 16.16 above: a helper with the wrong shift or rounding
+// moves every one of them.
+TEST(MathFixedPoint, OtherFormatsPinTheirBits) {
+    EXPECT_EQ(toFixed3_13(1.0f), 0x2000);
+    EXPECT_EQ(toFixed3_13(-0.70710677f), -5792); // trunc(-5792.6)
+    EXPECT_EQ(toFixed3_13(2.4f), 19660);
+    // In double, 0.1 + 0.2 lands just past 0.3 and keeps its 16.16 value; through float it would not.
+    EXPECT_EQ(toFixedFromDouble(0.1 + 0.2), 0x4CCC);
+    EXPECT_EQ(toFixedFromDouble(1.0 - 1e-12), 0xFFFF);
+    EXPECT_EQ(toFixedHalfUp(2.4f), 0x26666);          // 157286.39 + 0.5
+    EXPECT_EQ(toFixedHalfUp(0.5f / 65536.0f * 3), 2); // 1.5 + 0.5
+    EXPECT_EQ(toFixedHalfUp(-2.4f), -0x26665);        // half added before truncating toward zero
+    EXPECT_EQ(fixedToDouble(int64_t(3) << 31), 98304.0);
+    EXPECT_EQ(fixedToDouble(-0x18000), -1.5);
+    // Stretch steps: 4096 per source pixel, truncated.
+    EXPECT_EQ(stretchStep(10, 10), 4096);
+    EXPECT_EQ(stretchStep(10, 3), 13653);
+    EXPECT_EQ(stretchStep(1, 3), 1365);
+    EXPECT_EQ(stretchPixelOf(3 * 13653), 9);
+    EXPECT_EQ(stretchPixelOf(4095), 0);
+}
+
 TEST(MathFixedPoint, IntegerSquareRootIsTheFloor) {
     struct Case {
         uint32_t value, root;

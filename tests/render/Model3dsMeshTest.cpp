@@ -45,7 +45,7 @@ TEST(Mesh, VertexNormalsOnlyForLitSmoothMaterials) {
                          Case{3, false, true}, Case{5, false, true}}) {
         SCOPED_TRACE(c.detail);
         Material material;
-        material.detailLevel = c.detail;
+        material.detailLevel = DetailLevel(c.detail);
         material.flat = c.flat;
         auto mesh = triangle(2, &material);
         prepareMesh(*mesh, false);
@@ -57,7 +57,7 @@ TEST(Mesh, VertexNormalsOnlyForLitSmoothMaterials) {
     }
     // Two faces at a right angle share an edge: its vertices lean halfway between them.
     Material material;
-    material.detailLevel = 3;
+    material.detailLevel = DetailLevel::Lit;
     Mesh mesh;
     mesh.material = &material;
     mesh.addVertex(0, 0, 0), mesh.addVertex(1, 0, 0), mesh.addVertex(0, 1, 0), mesh.addVertex(0, 0, 1);
@@ -75,7 +75,7 @@ TEST(Mesh, VertexNormalsOnlyForLitSmoothMaterials) {
 // rounds one of them differently shows here.
 TEST(Mesh, NormalsEqualPlainDivision) {
     Material material;
-    material.detailLevel = 3;
+    material.detailLevel = DetailLevel::Lit;
     Mesh mesh;
     mesh.material = &material;
     uint32_t seed = 12345;

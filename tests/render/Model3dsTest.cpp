@@ -59,18 +59,18 @@ std::unique_ptr<Group3D> parse(const std::vector<uint8_t> &bytes) {
 
 TEST(Model3ds, AxisChangeMappingAndFaces) {
     const auto bytes = inEditor([](ChunkWriter &w) {
-        object(w, "tri", [](ChunkWriter &w) {
-            vertices(w, {{1, 2, 3}, {4, 5, 6}, {-7, 8, 0.5f}});
-            const size_t m = w.begin(0x4140);
-            w.u16(4); // one entry more than there are vertices: ignored
+        object(w, "tri", [](ChunkWriter &chunk) {
+            vertices(chunk, {{1, 2, 3}, {4, 5, 6}, {-7, 8, 0.5f}});
+            const size_t m = chunk.begin(0x4140);
+            chunk.u16(4); // one entry more than there are vertices: ignored
             for (float f : {0.25f, 0.75f, 1.0f, 0.0f, 0.5f, 0.5f, 9.0f, 9.0f})
-                w.f32(f);
-            w.end(m);
-            const size_t f = w.begin(0x4120);
-            w.u16(3);
+                chunk.f32(f);
+            chunk.end(m);
+            const size_t f = chunk.begin(0x4120);
+            chunk.u16(3);
             for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 0, 2, 1, 0, 0}) // the second face names vertex 3
-                w.u16(i);
-            w.end(f);
+                chunk.u16(i);
+            chunk.end(f);
         });
     });
     auto node = parse(bytes);
@@ -213,22 +213,22 @@ TEST(Model3ds, FaceMaterialByNameLastWins) {
         w.name("stone");
         w.end(name);
         w.end(block);
-        object(w, "known", [&](ChunkWriter &w) {
-            vertices(w, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-            const size_t f = w.begin(0x4120);
-            w.u16(1);
+        object(w, "known", [&](ChunkWriter &chunk) {
+            vertices(chunk, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+            const size_t f = chunk.begin(0x4120);
+            chunk.u16(1);
             for (uint16_t i : {0, 1, 2, 0})
-                w.u16(i);
-            faceMaterial(w, "nothing");
-            faceMaterial(w, "stone");
-            w.end(f);
+                chunk.u16(i);
+            faceMaterial(chunk, "nothing");
+            faceMaterial(chunk, "stone");
+            chunk.end(f);
         });
-        object(w, "unknown", [&](ChunkWriter &w) {
-            const size_t f = w.begin(0x4120);
-            w.u16(0);
-            faceMaterial(w, "stone");
-            faceMaterial(w, "missing");
-            w.end(f);
+        object(w, "unknown", [&](ChunkWriter &chunk) {
+            const size_t f = chunk.begin(0x4120);
+            chunk.u16(0);
+            faceMaterial(chunk, "stone");
+            faceMaterial(chunk, "missing");
+            chunk.end(f);
         });
     });
     auto node = parse(bytes);
@@ -253,7 +253,7 @@ TEST(Model3ds, NotA3dsFile) {
 
 TEST(Model3ds, DamagedFilesKeepWhatWasRead) {
     const auto good = [](ChunkWriter &w) {
-        object(w, "good", [](ChunkWriter &w) { vertices(w, {{1, 1, 1}}); });
+        object(w, "good", [](ChunkWriter &chunk) { vertices(chunk, {{1, 1, 1}}); });
     };
     struct Case {
         const char *what;
@@ -265,29 +265,29 @@ TEST(Model3ds, DamagedFilesKeepWhatWasRead) {
         // The vertex chunk claims more than its mesh holds: the mesh ends, the next object is read.
         {"overlong child",
          [](ChunkWriter &w) {
-             object(w, "bad", [](ChunkWriter &w) {
-                 w.u16(0x4110);
-                 w.u32(1000);
-                 w.u16(1);
+             object(w, "bad", [](ChunkWriter &chunk) {
+                 chunk.u16(0x4110);
+                 chunk.u32(1000);
+                 chunk.u16(1);
              });
          },
          3, 1},
         // A count whose records cannot fit in the chunk is refused before anything is made.
         {"count beyond the bytes",
          [](ChunkWriter &w) {
-             object(w, "bad", [](ChunkWriter &w) {
-                 const size_t c = w.begin(0x4110);
-                 w.u16(65535);
-                 w.f32(1), w.f32(2), w.f32(3);
-                 w.end(c);
+             object(w, "bad", [](ChunkWriter &chunk) {
+                 const size_t c = chunk.begin(0x4110);
+                 chunk.u16(65535);
+                 chunk.f32(1), chunk.f32(2), chunk.f32(3);
+                 chunk.end(c);
              });
          },
          3, 1},
         {"header shorter than itself",
          [](ChunkWriter &w) {
-             object(w, "bad", [](ChunkWriter &w) {
-                 w.u16(0x4110);
-                 w.u32(2);
+             object(w, "bad", [](ChunkWriter &chunk) {
+                 chunk.u16(0x4110);
+                 chunk.u32(2);
              });
          },
          3, 1},
@@ -381,13 +381,13 @@ namespace {
 
 TEST(Model3ds, AMeshHoldsAt32768Vertices) {
     const auto bytes = inEditor([](ChunkWriter &w) {
-        object(w, "big", [](ChunkWriter &w) {
-            vertices(w, std::vector<std::array<float, 3>>(40000, {1, 2, 3}));
-            const size_t f = w.begin(0x4120);
-            w.u16(2);
+        object(w, "big", [](ChunkWriter &chunk) {
+            vertices(chunk, std::vector<std::array<float, 3>>(40000, {1, 2, 3}));
+            const size_t f = chunk.begin(0x4120);
+            chunk.u16(2);
             for (uint16_t i : {0, 32767, 39999, 0, 0, 1, 32767, 0})
-                w.u16(i);
-            w.end(f);
+                chunk.u16(i);
+            chunk.end(f);
         });
     });
     auto node = parse(bytes);

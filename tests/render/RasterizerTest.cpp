@@ -203,7 +203,7 @@ TEST(RasterizerTest, EachShadingModeOnAKnownTexelAndLightEntry) {
         Rasterizer rasterizer(surface.target(), tables);
         Material material;
         material.colour = 0x112233;
-        material.detailLevel = c.mode;
+        material.detailLevel = DetailLevel(c.mode);
         material.transparency = c.transparency;
         material.specularLevel = c.specularLevel;
         material.emissive = c.emissive;
@@ -236,7 +236,7 @@ TEST(RasterizerTest, SixteenBitModesWorkOnFiveSixFiveChannels) {
         Surface surface(16);
         Rasterizer rasterizer(surface.target(), tables);
         Material material;
-        material.detailLevel = c.mode;
+        material.detailLevel = DetailLevel(c.mode);
         material.transparency = c.transparency;
         material.specularLevel = c.specularLevel;
         material.setTexture(tex.get());
@@ -265,7 +265,9 @@ TEST(RasterizerTest, TextureCoordinatesWrapInBothDirections) {
             Rasterizer rasterizer(surface.target(), tables);
             Material material;
             material.setTexture(tex.get());
-            material.detailLevel = fast ? 1 : 2; // level 2 without transparency takes the general loop
+            material.detailLevel =
+                fast ? DetailLevel::Plain
+                     : DetailLevel::Blended; // level 2 without transparency takes the general loop
             rasterizer.setMaterial(material);
             rasterizer.setMesh(Mesh());
             EXPECT_EQ(rasterizer.shading().fastPath, fast);
@@ -299,7 +301,7 @@ TEST(RasterizerTest, KeyFogAlphaAndDepthWriteRules) {
             material.setTexture(keyed.get());
             material.keyOn = true;
             material.key = 0x00FF00;
-            material.detailLevel = mode;
+            material.detailLevel = DetailLevel(mode);
             drawFlat(material, mesh, surface, 10, true, nullptr);
             EXPECT_EQ(surface.at(1, 1), behind) << mode;
             EXPECT_TRUE(surface.drawn().empty()) << mode;

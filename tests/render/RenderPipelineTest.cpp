@@ -26,7 +26,7 @@ struct World {
         scene = Scene3D::create(0, 0, size, size, 0x000000, nullptr);
         scene->buffered = true;
         auto group = std::make_unique<Group3D>();
-        group->cullingPolicy = 0;
+        group->cullingPolicy = CullingPolicy::Never;
         mesh = &group->addMesh(u"mesh", std::make_unique<Mesh>());
         material = &group->addMaterial(u"material", std::make_unique<Material>());
         mesh->material = material;
@@ -161,7 +161,7 @@ TEST(RenderPipelineTest, SixteenAndThirtyTwoBitFramesAgreeAfterReduction) {
     auto picture = [](int32_t bits, int32_t detail) {
         World world(bits, 48, [&](Mesh &mesh, Material &material) {
             buildCube(mesh, material);
-            material.detailLevel = detail;
+            material.detailLevel = DetailLevel(detail);
         });
         auto texture = Texture::createBlank(4, 4, 0, true);
         Image &image = texture->image();
@@ -246,7 +246,7 @@ void addSquare(Group3D &group, const std::u16string &name, float z, uint32_t col
     Material &material = group.addMaterial(name, std::make_unique<Material>());
     material.colour = colour;
     material.twoSided = true;
-    material.detailLevel = 2;
+    material.detailLevel = DetailLevel::Blended;
     material.setTransparency(transparency);
     mesh.material = &material;
     mesh.addVertex(-1, -1, z);
@@ -263,7 +263,7 @@ TEST(RenderPipelineTest, TransparentMeshesAreDrawnFarthestFirstAfterTheOpaqueOne
         auto scene = Scene3D::create(0, 0, 32, 32, 0x000000, nullptr);
         scene->buffered = true;
         auto group = std::make_unique<Group3D>();
-        group->cullingPolicy = 0;
+        group->cullingPolicy = CullingPolicy::Never;
         if (nearAddedFirst)
             addSquare(*group, u"near", -5, 0xFF0000, 128);
         addSquare(*group, u"far", 0, 0x0000FF, 128);
@@ -303,7 +303,7 @@ TEST(RenderPipelineTest, SphereCullingByNodeAndByMesh) {
     };
     for (const Case &c : cases) {
         World world(32, 32, buildCube);
-        world.node->cullingPolicy = c.policy;
+        world.node->cullingPolicy = CullingPolicy(c.policy);
         world.mesh->centre = c.centre;
         world.mesh->radius = c.radius;
         world.pipeline->render(0.04f);
@@ -311,7 +311,7 @@ TEST(RenderPipelineTest, SphereCullingByNodeAndByMesh) {
     }
     // Policy 1 tests the node's own sphere round its origin.
     World world(32, 32, buildCube);
-    world.node->cullingPolicy = 1;
+    world.node->cullingPolicy = CullingPolicy::WholeNode;
     world.node->radius = 1.0f;
     setTranslation(world.node->matrix, Vec3(0, 0, -12));
     world.pipeline->render(0.04f);

@@ -254,7 +254,7 @@ TEST(CollisionGridOracle, AgreesWithEveryTriangleProbe) {
                  : axis == 1 ? point.y
                              : point.z) =
                     low + (high - low) * std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
-                mesh = grid.probe(Vec3(), point, axis, direction).mesh;
+                mesh = grid.probe(Vec3(), point, ProbeAxis(axis), ProbeDirection(direction)).mesh;
             }
             // A ground probe without keepHeight starts above everything.
             const Vec3 asked = !c.groundProbe ? point : c.keepHeight ? start : Vec3(start.x, 1e30f, start.z);

@@ -326,7 +326,7 @@ TEST(CollisionGrid, ProbesAlongOtherAxesAndOutsideTheBox) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x << " " << c.p.y << " " << c.axis << " " << c.direction);
-        const ProbeResult &r = grid.probe(Vec3(), c.p, c.axis, c.direction);
+        const ProbeResult &r = grid.probe(Vec3(), c.p, ProbeAxis(c.axis), ProbeDirection(c.direction));
         if (c.want == nullptr) {
             EXPECT_EQ(r.mesh, nullptr);
             EXPECT_EQ(r.face, nullptr);
@@ -446,7 +446,7 @@ TEST(CollisionGrid, SegmentProbesInBoxes) {
                     nearestInBox = std::min(nearestInBox, dist);
             }
         }
-        const ProbeResult &result = grid.probe(p0, p1, 0, 0);
+        const ProbeResult &result = grid.probe(p0, p1, ProbeAxis::X, ProbeDirection::Ceiling);
         if (nearestInBox < 1e300) {
             ASSERT_NE(result.mesh, nullptr) << k;
         }

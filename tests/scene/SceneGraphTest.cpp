@@ -80,8 +80,8 @@ TEST(SceneGraph, CloneCopiesMeshesAndMaterialsAndSharesLevels) {
     auto texture = Texture::createBlank(4, 4, 0, true);
     Group3D node;
     node.setName(u"flag");
-    node.billboard = 1;
-    node.cullingPolicy = 2;
+    node.billboard = BillboardMode::Upright;
+    node.cullingPolicy = CullingPolicy::EachMesh;
     Material &cloth = node.addMaterial(u"cloth", std::make_unique<Material>());
     Material &pole = node.addMaterial(u"pole", std::make_unique<Material>());
     cloth.setTexture(texture.get());
@@ -97,8 +97,8 @@ TEST(SceneGraph, CloneCopiesMeshesAndMaterialsAndSharesLevels) {
     EXPECT_EQ(copy->cloneMarker, 1);
     EXPECT_EQ(node.cloneMarker, 0);
     EXPECT_EQ(copy->name, u"flag");
-    EXPECT_EQ(copy->billboard, 1);
-    EXPECT_EQ(copy->cullingPolicy, 2);
+    EXPECT_EQ(copy->billboard, BillboardMode::Upright);
+    EXPECT_EQ(copy->cullingPolicy, CullingPolicy::EachMesh);
     EXPECT_EQ(copy->matrix, node.matrix);
     ASSERT_EQ(copy->materials.size(), 2u);
     EXPECT_NE(copy->materials[1].get(), &pole);
@@ -154,8 +154,8 @@ TEST(SceneGraph, LevelChoiceByDepth) {
     EXPECT_EQ(node.meshesForDepth(250).front()->owner, &node);
     // "bark" was missing and is now reached through the node; "leaf" the node had already.
     ASSERT_NE(node.findMaterial(u"bark"), nullptr);
-    node.setDetailLevel(4);
-    EXPECT_EQ(node.findMaterial(u"bark")->detailLevel, 4);
+    node.setDetailLevel(DetailLevel::Specular);
+    EXPECT_EQ(node.findMaterial(u"bark")->detailLevel, DetailLevel::Specular);
     EXPECT_EQ(node.materials.size(), 1u);
 }
 

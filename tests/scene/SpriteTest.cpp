@@ -72,6 +72,10 @@ TEST(ScreenScale, FactorAndLetterboxPerScreen) {
 }
 
 TEST(RandomHelpers, RangesRoundingAndReplay) {
+    struct RestoreRandom {
+        RandomState saved = randomState();
+        ~RestoreRandom() { restoreRandomState(saved); }
+    } restoreRandom;
     seedRandom(1234);
     std::array<int, 5> counts{};
     std::vector<int32_t> first;
@@ -161,7 +165,7 @@ TEST(Sprite, LookAndTextColourFollowTheStatus) {
                           {2, 0x0000FF, 0xFFFFFF, 0xFF0000}};
     for (const Case &c : cases) {
         Sprite button(0, 0, 60, 30);
-        button.guiType = 1;
+        button.guiType = GuiType::Button;
         button.setTextures(normal.get(), bright.get(), -1, -1, -1, -1);
         button.textColor = 0xFFFFFF;
         button.textColorBright = 0xFF0000;
@@ -238,7 +242,7 @@ TEST(Sprite, MarkupAndCapacity) {
 TEST(SceneSprite, SpriteAtTakesLastControlEdgesIncluded) {
     SceneSprite scene(0, 0, 240, 320, -1, nullptr, 0xFFFF00, 14, 0, 0, 0);
     auto button = std::make_unique<Sprite>(10, 10, 50, 20);
-    button->guiType = 1;
+    button->guiType = GuiType::Button;
     Sprite *buttonPtr = button.get();
     scene.addNode(u"btnOk", std::move(button));
     scene.addNode(u"txtOver", std::make_unique<Sprite>(0, 0, 100, 100));
@@ -247,7 +251,7 @@ TEST(SceneSprite, SpriteAtTakesLastControlEdgesIncluded) {
     EXPECT_EQ(scene.spriteAt(61, 30), nullptr);
     EXPECT_EQ(scene.findSprite(u"btnOk"), buttonPtr);
     auto later = std::make_unique<Sprite>(40, 10, 50, 20);
-    later->guiType = 1;
+    later->guiType = GuiType::Button;
     Sprite *laterPtr = later.get();
     scene.addNode(u"btnLater", std::move(later));
     EXPECT_EQ(scene.spriteAt(50, 15), laterPtr);
@@ -291,7 +295,7 @@ TEST(SceneSprite, FocusFrameOnlyInTheTopmostVisibleScene) {
     for (int i = 0; i < 2; ++i) {
         auto scene = std::make_unique<SceneSprite>(0, 0, 60, 40, -1, nullptr, 0xFFFF00, 14, 0, 0, 1);
         auto control = std::make_unique<Sprite>(10, 10, 20, 10);
-        control->guiType = 1;
+        control->guiType = GuiType::Button;
         scene->focused = control.get();
         scene->addNode(u"btn", std::move(control));
         scenes[i] = scene.get();
