@@ -387,11 +387,10 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
 }
 
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {
+    // The page owns its scenes alone, so one handed over cannot be among them already.
     if (!scene)
         return false;
-    for (const auto &held : scenes)
-        if (held.get() == scene.get())
-            return false;
+    scenesByName.emplace(scene->name, scene.get());
     scene->owner = this;
     scene->target = target.get();
     if (scene->buffered)
@@ -404,19 +403,22 @@ void Canvas::removeScene(Scene &scene) {
     scenes.erase(
         std::remove_if(scenes.begin(), scenes.end(), [&](const auto &held) { return held.get() == &scene; }),
         scenes.end());
+    // A later scene of the same name may now be the first.
+    scenesByName.clear();
+    for (const auto &held : scenes)
+        scenesByName.emplace(held->name, held.get());
 }
 
 void Canvas::removeAllScenes() {
+    scenesByName.clear();
     // Top to bottom, so that no scene outlives one drawn over it.
     while (!scenes.empty())
         scenes.pop_back();
 }
 
 Scene *Canvas::findScene(std::u16string_view name) const {
-    for (const auto &scene : scenes)
-        if (scene->name == name)
-            return scene.get();
-    return nullptr;
+    const auto found = scenesByName.find(std::u16string(name));
+    return found == scenesByName.end() ? nullptr : found->second;
 }
 
 Node *Canvas::findNode(std::u16string_view name) const {

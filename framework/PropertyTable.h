@@ -97,7 +97,7 @@ public:
     const std::u16string &fileName() const { return path; }
     size_t bucketCount() const { return buckets.size(); }
 
-    // Looks at 32 characters spread over the key, so long keys hash in constant time.
+    // h = h * 31 + c over every character of the key, in 32-bit arithmetic.
     static int32_t hashKey(std::u16string_view key);
     static bool isCommentKey(std::u16string_view key);
     static bool isBlankLineKey(std::u16string_view key);

@@ -271,15 +271,16 @@ TEST(PropertyTableSetters, SetSubValueRewritesTheList) {
     EXPECT_EQ(reread.keys(), (std::vector<std::u16string>{u"first", u"grpName"}));
 }
 
-TEST(PropertyTableHash, SpreadsOverThirtyTwoCharacters) {
+TEST(PropertyTableHash, LooksAtEveryCharacter) {
     EXPECT_EQ(PropertyTable::hashKey(u""), 0);
-    EXPECT_EQ(PropertyTable::hashKey(u"a"), -474938977);
-    EXPECT_EQ(PropertyTable::hashKey(u"btnOk"), 561182226);
-    // Keys that differ only where the hash does not look still stay apart.
+    EXPECT_EQ(PropertyTable::hashKey(u"a"), 97);
+    EXPECT_EQ(PropertyTable::hashKey(u"btnOk"), 94069080);
+    // Long keys that differ in one character only, which a hash of a sample of 32 characters would
+    // not see, hash apart and stay apart.
     PropertyTable table;
     std::u16string a(1000, u'a'), b = a;
     b[1] = u'b';
-    ASSERT_EQ(PropertyTable::hashKey(a), PropertyTable::hashKey(b));
+    EXPECT_NE(PropertyTable::hashKey(a), PropertyTable::hashKey(b));
     table.set(a, u"A");
     table.set(b, u"B");
     EXPECT_EQ(*table.get(a), u"A");
