@@ -326,12 +326,15 @@ bool Canvas::saveTemplate() {
     // A template read out of an archive has no file of its own: archives are never written, and a
     // loose copy beside them would silently take the archive's place from then on.
     const std::u16string &file = templateTable.fileName();
-    if (!file.empty() && platform::pathExists(file) && templateTable.save())
+    std::u16string reason;
+    if (!file.empty() && platform::pathExists(file) && templateTable.save(&reason))
         return true;
-    const std::u16string text =
-        u"Can not update the template file: " + templateFolder + templateName +
-        u".\nThe file is read-only or the storage media is not available. All changes "
-        u"will be ignored.";
+    std::u16string text = u"Can not update the template file: " + templateFolder + templateName +
+                          u".\nThe file is read-only or the storage media is not available. All changes "
+                          u"will be ignored.";
+    // The file on disk is still the old one, whole; what the host said is the real reason.
+    if (!reason.empty())
+        text += u"\n(" + reason + u")";
     platform::messageBox(text, u"Warning", platform::MessageBoxButtons::Ok);
     return false;
 }

@@ -496,18 +496,18 @@ std::u16string PropertyTable::toText() {
     return text;
 }
 
-bool PropertyTable::save() {
+bool PropertyTable::save(std::u16string *whyNot) {
     if (path.empty())
         return false;
     // A file served from an archive is read-only: writing it would leave a disk copy that hides the
     // archive's version from then on.
     if (!platform::pathExists(path) && fileExists(path))
         return false;
-    auto stream = openFile(path, "w");
-    if (!stream)
-        return false;
-    const bool written = stream->write(toText());
-    return stream->close() && written;
+    // Replaced whole: a save that fails half-way (a full disk) must not leave half a template.
+    const platform::ReplaceResult result = platform::replaceFile(path, platform::toUtf8(toText()));
+    if (!result && whyNot != nullptr)
+        *whyNot = result.reason;
+    return result.replaced;
 }
 
 } // namespace quillet

@@ -55,8 +55,10 @@ public:
     // Adds the lines of a text already in memory (line feeds as "\n").
     void loadText(std::u16string_view text, std::vector<std::u16string> *keyList = nullptr,
                   bool skipBlankLines = false, bool keepFirst = false);
-    // Writes every entry in order to fileName; false when there is none or it cannot be written.
-    bool save();
+    // Writes every entry in order to fileName, replacing the file whole; false when there is none or
+    // it cannot be written, and then the file on disk is as it was. whyNot, when given, receives the
+    // host's reason for a failed write (empty when there was no write to fail).
+    bool save(std::u16string *whyNot = nullptr);
     // The text save writes.
     std::u16string toText();
 
