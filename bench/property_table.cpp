@@ -70,6 +70,27 @@ void parseTemplateText(benchmark::State &state) {
 }
 BENCHMARK(parseTemplateText)->Unit(benchmark::kMicrosecond);
 
+// Keys of 64 characters that differ only between the characters a hash sampling every other one
+// would look at: a table that trusts such a hash puts them all in one chain.
+void loadKeysAlikeWhereSampled(benchmark::State &state) {
+    const int keys = int(state.range(0));
+    std::u16string text;
+    for (int i = 0; i < keys; ++i) {
+        std::u16string key(64, u'k');
+        for (int n = i, at = 1; n > 0; n /= 10, at += 2)
+            key[size_t(at)] = char16_t(u'0' + n % 10);
+        text += key + u"=1\n";
+    }
+    for (auto _ : state) {
+        quillet::PropertyTable table;
+        table.loadText(text, nullptr, false, true);
+        benchmark::DoNotOptimize(table.objectCount());
+    }
+    state.counters["per_key"] = benchmark::Counter(
+        double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(loadKeysAlikeWhereSampled)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -330,12 +330,15 @@ bool Canvas::saveTemplate() {
     // A template read out of an archive has no file of its own: archives are never written, and a
     // loose copy beside them would silently take the archive's place from then on.
     const std::u16string &file = templateTable.fileName();
-    if (!file.empty() && platform::pathExists(file) && templateTable.save())
+    std::u16string reason;
+    if (!file.empty() && platform::pathExists(file) && templateTable.save(&reason))
         return true;
-    const std::u16string text =
-        u"Can not update the template file: " + templateFolder + templateName +
-        u".\nThe file is read-only or the storage media is not available. All changes "
-        u"will be ignored.";
+    std::u16string text = u"Can not update the template file: " + templateFolder + templateName +
+                          u".\nThe file is read-only or the storage media is not available. All changes "
+                          u"will be ignored.";
+    // The file on disk is still the old one, whole; what the host said is the real reason.
+    if (!reason.empty())
+        text += u"\n(" + reason + u")";
     showUserMessage(text, u"Warning", MessageIcon::Warning);
     return false;
 }
@@ -391,11 +394,10 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
 }
 
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {
+    // The page owns its scenes alone, so one handed over cannot be among them already.
     if (!scene)
         return false;
-    for (const auto &held : scenes)
-        if (held.get() == scene.get())
-            return false;
+    scenesByName.emplace(scene->name, scene.get());
     scene->owner = this;
     scene->target = target.get();
     if (scene->buffered)
@@ -408,19 +410,22 @@ void Canvas::removeScene(Scene &scene) {
     scenes.erase(
         std::remove_if(scenes.begin(), scenes.end(), [&](const auto &held) { return held.get() == &scene; }),
         scenes.end());
+    // A later scene of the same name may now be the first.
+    scenesByName.clear();
+    for (const auto &held : scenes)
+        scenesByName.emplace(held->name, held.get());
 }
 
 void Canvas::removeAllScenes() {
+    scenesByName.clear();
     // Top to bottom, so that no scene outlives one drawn over it.
     while (!scenes.empty())
         scenes.pop_back();
 }
 
 Scene *Canvas::findScene(std::u16string_view name) const {
-    for (const auto &scene : scenes)
-        if (scene->name == name)
-            return scene.get();
-    return nullptr;
+    const auto found = scenesByName.find(std::u16string(name));
+    return found == scenesByName.end() ? nullptr : found->second;
 }
 
 Node *Canvas::findNode(std::u16string_view name) const {

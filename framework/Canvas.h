@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quillet {
@@ -114,6 +116,7 @@ public:
     bool addScene(std::unique_ptr<Scene> scene);
     void removeScene(Scene &scene);
     void removeAllScenes();
+    // The first scene of that name. A scene is found under the name it had when the page took it.
     Scene *findScene(std::u16string_view name) const;
     Node *findNode(std::u16string_view name) const;
     Scene *findSceneOfNode(std::u16string_view name) const;
@@ -171,7 +174,7 @@ public:
     std::map<std::u16string, std::shared_ptr<SoundResource>> sounds;
     std::map<std::u16string, std::shared_ptr<BitmapFont>> fonts;
     PropertyTable templateTable;
-    std::vector<std::u16string> createdNames;
+    std::unordered_set<std::u16string> createdNames; // every object key a template of the page made
     std::int32_t defaultTextSize = 16;
     std::uint32_t defaultTextColor = 0xFFFFFF;
     std::uint32_t defaultTextColorBright = 0xFFFFFF;
@@ -196,6 +199,8 @@ private:
     Node *focused = nullptr;
     std::vector<FrameListener *> beforeFrame, afterFrame;
     std::vector<std::unique_ptr<Scene>> scenes;
+    // The first scene of each name: a template names a scene on many of its lines.
+    std::unordered_map<std::u16string, Scene *> scenesByName;
     std::unique_ptr<Image> target;
     ProgressSink *progressSink = nullptr;
 };

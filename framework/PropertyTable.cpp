@@ -116,13 +116,11 @@ PropertyTable::PropertyTable(char16_t separator, char16_t itemSeparator, char16_
       subSeparator(subSeparator) {}
 
 int32_t PropertyTable::hashKey(std::u16string_view key) {
-    const size_t length = std::min<size_t>(key.size(), 65535);
+    // Every character counts: a hash that looked at only some of them would let a file of keys that
+    // differ elsewhere fill one chain, and its load would take the square of its length.
     uint32_t h = 0;
-    for (size_t i = 1; i <= 32; ++i) {
-        const size_t at = length * i / 32;
-        const char16_t c = at < key.size() ? key[at] : 0;
+    for (const char16_t c : key)
         h = h * 31u + c;
-    }
     return static_cast<int32_t>(h);
 }
 
@@ -498,18 +496,18 @@ std::u16string PropertyTable::toText() {
     return text;
 }
 
-bool PropertyTable::save() {
+bool PropertyTable::save(std::u16string *whyNot) {
     if (path.empty())
         return false;
     // A file served from an archive is read-only: writing it would leave a disk copy that hides the
     // archive's version from then on.
     if (!platform::pathExists(path) && fileExists(path))
         return false;
-    auto stream = openFile(path, "w");
-    if (!stream)
-        return false;
-    const bool written = stream->write(toText());
-    return stream->close() && written;
+    // Replaced whole: a save that fails half-way (a full disk) must not leave half a template.
+    const platform::ReplaceResult result = platform::replaceFile(path, platform::toUtf8(toText()));
+    if (!result && whyNot != nullptr)
+        *whyNot = result.reason;
+    return result.replaced;
 }
 
 } // namespace quillet

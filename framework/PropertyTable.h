@@ -55,8 +55,10 @@ public:
     // Adds the lines of a text already in memory (line feeds as "\n").
     void loadText(std::u16string_view text, std::vector<std::u16string> *keyList = nullptr,
                   bool skipBlankLines = false, bool keepFirst = false);
-    // Writes every entry in order to fileName; false when there is none or it cannot be written.
-    bool save();
+    // Writes every entry in order to fileName, replacing the file whole; false when there is none or
+    // it cannot be written, and then the file on disk is as it was. whyNot, when given, receives the
+    // host's reason for a failed write (empty when there was no write to fail).
+    bool save(std::u16string *whyNot = nullptr);
     // The text save writes.
     std::u16string toText();
 
@@ -97,7 +99,7 @@ public:
     const std::u16string &fileName() const { return path; }
     size_t bucketCount() const { return buckets.size(); }
 
-    // Looks at 32 characters spread over the key, so long keys hash in constant time.
+    // h = h * 31 + c over every character of the key, in 32-bit arithmetic.
     static int32_t hashKey(std::u16string_view key);
     static bool isCommentKey(std::u16string_view key);
     static bool isBlankLineKey(std::u16string_view key);

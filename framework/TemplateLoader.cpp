@@ -24,6 +24,7 @@
 #include <cwctype>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace quillet {
 
@@ -516,13 +517,13 @@ bool loadTemplateObjects(Canvas &page, const std::u16string &folder, const std::
     for (const std::u16string &k : page.templateTable.keys())
         if (!PropertyTable::isCommentKey(k) && !PropertyTable::isBlankLineKey(k))
             keys.push_back(k);
+    // Looked up once per key: a search through lists here made a template of many keys take minutes.
+    const std::unordered_set<std::u16string> inThisFile(fileKeys.begin(), fileKeys.end());
     const size_t n = keys.size();
     for (size_t i = 0; i < n; ++i) {
         const std::u16string &key = keys[i];
-        auto &created = page.createdNames;
-        if (std::find(created.begin(), created.end(), key) == created.end())
-            created.push_back(key);
-        else if (std::find(fileKeys.begin(), fileKeys.end(), key) == fileKeys.end())
+        // An object an earlier template made is made again only when this file names it.
+        if (!page.createdNames.insert(key).second && !inThisFile.contains(key))
             continue;
         builder.create(key);
         if (progress != nullptr)

@@ -1,5 +1,6 @@
 // Archive reads on arbitrary bytes: the input is written as an archive file, registered, and every
 // member is located, read whole and opened as an extracted stream.
+#include "FuzzScratch.h"
 #include "framework/ResourceFiles.h"
 #include "platform/files.h"
 
@@ -11,20 +12,8 @@
 
 namespace {
 
-// One scratch folder per fuzzing process, holding the archive and the extraction folder.
 const std::u16string &scratch() {
-    static const std::u16string folder = [] {
-        std::string pattern = "/tmp/quillet-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        static const std::string made = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made, ignored);
-        });
-        return quillet::platform::devicePath(pattern);
-    }();
-    return folder;
+    return quillet::fuzz::scratchFolder();
 }
 
 } // namespace

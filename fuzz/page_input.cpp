@@ -1,6 +1,7 @@
 // Arbitrary stylus and key sequences on the gallery page, whose controls open message boxes, the
 // input pad and a second template: whatever the order of taps, drags and keys, nothing may crash or
 // touch a sprite that a template load has taken away.
+#include "FuzzScratch.h"
 #include "app/GalleryPage.h"
 #include "framework/Application.h"
 #include "framework/ResourceFiles.h"
@@ -29,6 +30,7 @@ Harness *start() {
     if (!std::freopen("/dev/null", "w", stdout))
         return nullptr;
     setUserMessageHook([](std::u16string_view, std::u16string_view, MessageIcon) {});
+    fuzz::scratchFolder(); // its own windows and data, before the platform looks for them
     platform::PlatformOptions options;
     std::string error;
     if (!platform::parsePlatformOptions({"--headless"}, options, error) ||

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace quillet;
     const std::u16string text =
         platform::fromUtf8(std::string_view(reinterpret_cast<const char *>(data), size));
-    const bool flags = size > 0 ? data[0] : 0;
+    // Bit 0 skips blank lines, bit 1 keeps the first of duplicate keys.
+    const uint8_t flags = size > 0 ? data[0] : 0;
     PropertyTable table;
     table.loadText(text, nullptr, flags & 1, flags & 2);
     for (const auto &key : table.keys()) {

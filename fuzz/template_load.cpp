@@ -1,10 +1,9 @@
 // A template from arbitrary bytes built into a page, then every scene drawn into a small picture.
+#include "FuzzScratch.h"
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
 #include "framework/UserMessages.h"
 #include "platform/files.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +18,8 @@ public:
     FuzzPage() : Canvas(u"fuzz", false) {}
 };
 
-const std::filesystem::path &folder() {
-    static const std::filesystem::path path = [] {
-        auto p =
-            std::filesystem::temp_directory_path() / ("quillet-fuzz-template-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return path;
+std::filesystem::path folder() {
+    return quillet::platform::hostPath(quillet::fuzz::scratchFolder());
 }
 
 } // namespace
@@ -41,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::ofstream(folder() / "page.properties", std::ios::binary)
         .write(reinterpret_cast<const char *>(data), std::streamsize(size));
     FuzzPage page;
-    const std::u16string device = platform::devicePath(folder().string()) + u"\\";
+    const std::u16string device = fuzz::scratchFolder() + u"\\";
     loadTemplateObjects(page, device, u"page.properties", false, true, 240, 320);
     Image picture;
     if (!picture.create(240, 320, true))

@@ -125,6 +125,62 @@ private:
 // with failure saying why, when it cannot be opened or read, or grows past the limit while it is read.
 std::optional<std::string> readInputFile(std::u16string_view path, FileFailure &failure);
 
+// --- replacing a file whole ---------------------------------------------------------------------
+
+// How a replace ended; reason says why it failed, in the host's words ("No space left on device").
+struct ReplaceResult {
+    bool replaced = false;
+    std::u16string reason;
+    explicit operator bool() const { return replaced; }
+};
+
+// Whether a finished file is flushed to the storage before it takes the old one's place. Files the
+// user keeps are; copies made for a moment, which nothing expects to survive a restart, need not be.
+enum class Durability { Flushed, Unflushed };
+
+// A file being written in place of another, or of none: the content goes to a temporary file beside
+// it, and only commit puts it under the file's name, by one rename, then flushes the folder. Until
+// then, and whenever anything fails, the old file stays exactly as it was; a crash at any moment
+// leaves the old file or the new one, whole. A replaced file keeps its permissions; a new one gets
+// those a created file gets. The temporary file is removed on every failure, and when the
+// replacement is dropped without commit.
+class FileReplacement {
+public:
+    // path in the device's form. Nothing is written when the folder cannot be entered or the
+    // temporary file cannot be made; commit then gives the reason.
+    explicit FileReplacement(std::u16string_view path, Durability durability = Durability::Flushed);
+    // name (one element, no "/") inside a folder already open and checked; the descriptor is
+    // duplicated, so the caller keeps its own.
+    FileReplacement(int folderDescriptor, std::string_view name, Durability durability = Durability::Flushed);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // Appends bytes; false (and the reason kept for commit) when the host did not take all of them.
+    bool write(const void *data, size_t size);
+    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Rewrites bytes already written, at offset (a header whose lengths are known only at the end).
+    bool writeAt(uint64_t offset, const void *data, size_t size);
+    // Puts the new file in place; once only.
+    ReplaceResult commit();
+
+private:
+    void begin();
+    void fail(int error);
+    void discard();
+
+    int folder = -1;
+    int file = -1;
+    std::string name;      // the file's own name in folder
+    std::string temporary; // the temporary file's name in folder
+    Durability durability;
+    int error = 0; // the first failure, as errno
+};
+
+// The whole new content of the file at path in one call.
+ReplaceResult replaceFile(std::u16string_view path, std::string_view bytes,
+                          Durability durability = Durability::Flushed);
+
 // --- folders and entries ------------------------------------------------------------------------
 
 struct FoundEntry {

@@ -1,5 +1,6 @@
 #include "platform/png.h"
 
+#include "platform/files.h"
 #include "render/Colour.h"
 
 #include <png.h>
@@ -82,12 +83,9 @@ bool writePngFile(const std::filesystem::path &hostPath, const PixelView &view) 
     const auto bytes = encodePng(view);
     if (!bytes)
         return false;
-    std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(reinterpret_cast<const char *>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    file.close();
-    return static_cast<bool>(file);
+    // Replaced whole, so that a shot that fails half-way leaves the earlier picture, not half of one.
+    const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+    return static_cast<bool>(replaceFile(devicePath(hostPath.string()), content));
 }
 
 std::optional<PngPicture> decodePng(std::span<const std::uint8_t> bytes) {

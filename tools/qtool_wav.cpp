@@ -1,6 +1,7 @@
 // qtool wav: what the wave reader makes of a file, and optionally its decoded samples.
 #include "devices/WaveResource.h"
 #include "framework/ResourceFiles.h"
+#include "platform/files.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>
@@ -55,14 +56,13 @@ int run(const std::vector<std::string> &args) {
         } else {
             out.assign(data.begin(), data.begin() + std::ptrdiff_t(samples * 2));
         }
-        FILE *f = std::fopen(raw.c_str(), "wb");
-        if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
-            if (f)
-                std::fclose(f);
-            std::fprintf(stderr, "qtool wav: cannot write %s\n", raw.c_str());
+        const std::string_view bytes(reinterpret_cast<const char *>(out.data()), out.size());
+        const auto written = quillet::platform::replaceFile(quillet::platform::devicePath(raw), bytes);
+        if (!written) {
+            std::fprintf(stderr, "qtool wav: cannot write %s: %s\n", raw.c_str(),
+                         quillet::platform::toUtf8(written.reason).c_str());
             return 1;
         }
-        std::fclose(f);
     }
     return 0;
 }

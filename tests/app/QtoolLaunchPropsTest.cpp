@@ -85,7 +85,7 @@ TEST(Quillet, PrintsThePageItWouldOpen) {
     };
     // The program goes on to open its window after the line; one headless frame in a window registry
     // of the test's own is enough.
-    setenv("QUILLET_RUNTIME_DIR", dir.path().c_str(), 1);
+    quillet::testing::useOwnFolders(dir.path().string());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
         const Output result = runProgram(dir, "quillet", "--headless --frames 1 " + c.options, c.argument);

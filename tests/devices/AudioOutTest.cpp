@@ -38,7 +38,7 @@ double rmsBetween(const std::string &file, std::size_t dataStart, int fromMs, in
 
 TEST(AudioOut, AScriptedHeadlessRunWritesTheMixOfItsWholeVirtualTime) {
     const std::string folder = freshFolder("audio-out");
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     // The first page fades in for 2 s before its main loop reads the script, so both quits lie after it.
     for (int quitAt : {2500, 3900}) {
         SCOPED_TRACE(quitAt);

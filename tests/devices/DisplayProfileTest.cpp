@@ -25,7 +25,7 @@ TEST(DisplayProfiles, EachProfileFindsItsFrameAndTurnsAsItsPanelNeeds) {
         {"landscape-panel", 4, false, 2}, {"h38", 0, false, -640},
     };
     const std::string folder = quillet::testing::freshFolder("display-profiles");
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.device);
         ASSERT_TRUE(quillet::testing::startHeadless({"--device", c.device}));

@@ -41,8 +41,7 @@ TEST_P(ExtractionCleanUpRun, TheGameRunsAndDeletesNothingOutsideItsOwnFolder) {
     trap.make(shared, root / "victim");
     const quillet::testing::TreeSnapshot before = quillet::testing::snapshotTree(root / "victim");
 
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
-    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     ::setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
     const int pid = quillet::testing::spawnLogged(
         {quillet::testing::quilletPath(), "--headless", "--frames", "5", "ARG:gallery"},

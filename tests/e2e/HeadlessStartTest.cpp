@@ -10,7 +10,7 @@
 TEST(HeadlessStart, ShowsItsFirstFrameWithoutLoadingTheDisplayLibrary) {
     const std::string folder = quillet::testing::freshFolder("headless-start");
     ASSERT_FALSE(folder.empty());
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     // The loader names every library it opens, at start and later, on the error output.
     ::setenv("LD_DEBUG", "files", 1);
     const int pid = quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--frames",

@@ -38,7 +38,7 @@ TEST(PageSwitch, FiveSwitchesEndWithTheLastPageAndNothingLeftBehind) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const std::string folder = quillet::testing::freshFolder("page-switch");
     ASSERT_FALSE(folder.empty());
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     ::setenv("TMPDIR", folder.c_str(), 1);
     // Taps and Return take turns; the sixth process quits on its own.
     std::string script;

@@ -38,7 +38,7 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void start(std::vector<std::string> options, const std::string &script) {
         folder = quillet::testing::freshFolder("application");
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        quillet::testing::useOwnFolders(folder);
         const std::string path = folder + "/script.txt";
         quillet::testing::writeText(path, script);
         options.push_back("--script");

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quillet;
 
@@ -413,4 +417,44 @@ TEST_F(CanvasTest, SavingATemplateThatLivesOnlyInAnArchiveWarnsAndKeepsThePage) 
     EXPECT_EQ(quillet::testing::readText(dir.path() / "GUI/loose.properties"), "title=New\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "GUI/inside.properties"));
     closeArchives();
+}
+
+TEST_F(CanvasTest, SavingOnAFullDiskKeepsTheOldFileWholeAndSaysWhy) {
+    start();
+    quillet::testing::ScratchFolder dir;
+    const std::string old = "# scores\ntitle=Old\n";
+    ASSERT_TRUE(quillet::testing::writeText(dir.path() / "page.properties", old));
+    ProbePage *page = add(std::make_unique<ProbePage>());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->loadTemplate(dir.device() + u"\\", u"page.properties", false, true));
+    page->templateTable.set(u"title", std::u16string(8192, u'N'));
+    // The disk is "full" in a child: no file of it may grow past 1 KiB. What it would tell the user
+    // comes back through a pipe.
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        dup2(said[1], STDERR_FILENO);
+        _exit(page->saveTemplate() ? 1 : 0);
+    }
+    close(said[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, size_t(n));
+    close(said[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(message, "[Warning] Can not update the template file: " + platform::toUtf8(dir.device()) +
+                           "\\page.properties.\nThe file is read-only or the storage media is not available. "
+                           "All changes will be ignored.\n(File too large)\n");
+    EXPECT_EQ(quillet::testing::readText(dir.path() / "page.properties"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    app->removeChild(*page);
 }

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <limits>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quillet {
 namespace {
@@ -271,15 +275,16 @@ TEST(PropertyTableSetters, SetSubValueRewritesTheList) {
     EXPECT_EQ(reread.keys(), (std::vector<std::u16string>{u"first", u"grpName"}));
 }
 
-TEST(PropertyTableHash, SpreadsOverThirtyTwoCharacters) {
+TEST(PropertyTableHash, LooksAtEveryCharacter) {
     EXPECT_EQ(PropertyTable::hashKey(u""), 0);
-    EXPECT_EQ(PropertyTable::hashKey(u"a"), -474938977);
-    EXPECT_EQ(PropertyTable::hashKey(u"btnOk"), 561182226);
-    // Keys that differ only where the hash does not look still stay apart.
+    EXPECT_EQ(PropertyTable::hashKey(u"a"), 97);
+    EXPECT_EQ(PropertyTable::hashKey(u"btnOk"), 94069080);
+    // Long keys that differ in one character only, which a hash of a sample of 32 characters would
+    // not see, hash apart and stay apart.
     PropertyTable table;
     std::u16string a(1000, u'a'), b = a;
     b[1] = u'b';
-    ASSERT_EQ(PropertyTable::hashKey(a), PropertyTable::hashKey(b));
+    EXPECT_NE(PropertyTable::hashKey(a), PropertyTable::hashKey(b));
     table.set(a, u"A");
     table.set(b, u"B");
     EXPECT_EQ(*table.get(a), u"A");
@@ -369,6 +374,33 @@ TEST(PropertyTableFiles, LoadAndSaveOnDisk) {
     PropertyTable unnamed;
     unnamed.set(u"a", u"1");
     EXPECT_FALSE(unnamed.save());
+}
+
+TEST(PropertyTableFiles, ASaveThatCannotBeWrittenLeavesTheFileAsItWas) {
+    TempFolder dir;
+    const std::string old = "a=1\n# note\nb=2\n";
+    dir.write("GUI/cover.properties", old);
+    PropertyTable table;
+    ASSERT_TRUE(table.load(dir.device() + u"\\GUI", u"cover.properties"));
+    table.set(u"b", std::u16string(100000, u'x'));
+    // In a child that may not grow any file past 4 KiB, as on a disk with that much room left.
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::u16string why;
+        _exit(table.save(&why) ? 1 : why == u"File too large" ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read("GUI/cover.properties"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "GUI"), {}), 1);
+    // With room, the whole table goes in.
+    ASSERT_TRUE(table.save());
+    EXPECT_EQ(dir.read("GUI/cover.properties"), "a=1\n# note\nb=" + std::string(100000, 'x') + "\n");
 }
 
 TEST(PropertyTableFiles, AFileOnlyInAnArchiveLoadsButDoesNotSave) {

@@ -29,7 +29,7 @@ protected:
         static int count = 0;
         folder = quillet::testing::freshFolder("p" + std::to_string(++count));
         ASSERT_FALSE(folder.empty());
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        quillet::testing::useOwnFolders(folder);
     }
     void TearDown() override { platform::stopPlatform(); }
 

@@ -94,7 +94,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void start(const std::string &script) {
         folder = quillet::testing::freshFolder("window");
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        quillet::testing::useOwnFolders(folder);
         const std::string path = folder + "/script.txt";
         quillet::testing::writeText(path, script);
         ASSERT_TRUE(quillet::testing::startHeadless({"--script", path}));

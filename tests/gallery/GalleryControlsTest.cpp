@@ -85,7 +85,7 @@ int channel(std::uint32_t c, int shift) {
 void runScript(const std::string &device, int scale) {
     const std::string folder = quillet::testing::freshFolder("gallery-controls-" + device);
     ASSERT_FALSE(folder.empty());
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     ::setenv("TMPDIR", folder.c_str(), 1);
     Script script(scale);
     script.tap(kButton)

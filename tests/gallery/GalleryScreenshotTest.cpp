@@ -34,7 +34,7 @@ GalleryRun runGallery(const std::string &device, const std::string &name = "gall
     std::filesystem::create_directories(shotFolder());
     const std::string shot = shotFolder() + "/" + name + "-" + device + ".png";
     std::filesystem::remove(shot);
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     ::setenv("TMPDIR", folder.c_str(), 1);
     const int pid =
         quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--device", device,

@@ -102,7 +102,7 @@ TEST(HeadlessPlatform, OptionsAndWhatANewProcessInherits) {
 
 TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
     const std::string folder = quillet::testing::freshFolder("determinism");
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     quillet::testing::writeText(folder + "/script.txt",
                                 // A press without release: a tap would switch to the next page.
                                 "at 120 down 120 300\nat 150 move 130 290\nat 200 key down 38\nat 250 shot " +
@@ -153,7 +153,7 @@ TEST(HeadlessPlatform, WithoutADisplayTheMessageNamesHeadless) {
 
 TEST(HeadlessPlatform, TheSecondProcessOfARunFollowsItsOwnSection) {
     const std::string folder = quillet::testing::freshFolder("second");
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     quillet::testing::writeText(folder + "/script.txt", "at 5000 quit\n"
                                                         "process 2\n"
                                                         "at 90 shot second.png\n"

@@ -19,7 +19,7 @@ TEST(WindowSdl, OpensPresentsAndClosesUnderXvfb) {
     if (::access(xvfb, X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
     const std::string folder = quillet::testing::freshFolder("sdl");
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The X and GL drivers that SDL loads and unloads leave allocations the leak checker cannot
     // attribute; our own code is checked for leaks by the headless tests.
@@ -41,7 +41,7 @@ TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
         if (::access(xvfb, X_OK) != 0)
             GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
         const std::string folder = quillet::testing::freshFolder("sdl-panel");
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        quillet::testing::useOwnFolders(folder);
         ::setenv("QUILLET_SDL_PANEL_CHILD", "1", 1);
         ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
         char self[4096] = {};
@@ -116,8 +116,7 @@ TEST(WindowSdl, SmallDisplayAndNoSoundCardEachGetOneLine) {
     if (::access(xvfb, X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
     const std::string folder = quillet::testing::freshFolder("sdl-small");
-    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
-    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    quillet::testing::useOwnFolders(folder);
     // ALSA pointed at a card that does not exist complains the way it does on a machine without one.
     ::setenv("SDL_AUDIODRIVER", "alsa", 1);
     ::setenv("AUDIODEV", "hw:99", 1);

@@ -29,7 +29,7 @@ public:
         folder = freshFolder(name);
         if (folder.empty())
             return false;
-        ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+        useOwnFolders(folder);
         std::vector<std::string> arguments;
         if (!script.empty()) {
             writeText(folder + "/script.txt", script);

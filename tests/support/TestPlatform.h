@@ -32,6 +32,13 @@ inline std::string freshFolder(const std::string &name) {
     return path;
 }
 
+// Points the program's folder of live windows and its user data at folders of the test's own (the
+// data one inside folder), so that a test never sees the windows or the files of another run.
+inline void useOwnFolders(const std::string &folder) {
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+}
+
 // The whole file written as given; false when it could not be.
 inline bool writeText(const std::filesystem::path &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
