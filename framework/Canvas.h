@@ -9,6 +9,7 @@
 #include "scene/Image.h"
 #include "scene/ImageCache.h"
 #include "scene/ModelCache.h"
+#include "scene/ProgressSink.h"
 #include "scene/Scene.h"
 
 #include <cstdint>
@@ -31,13 +32,6 @@ class SoundResource;
 namespace platform {
 class Speaker;
 }
-
-// Told the progress of a template load.
-class ProgressSink {
-public:
-    virtual ~ProgressSink() = default;
-    virtual void progress(std::u16string_view title, std::u16string_view item, int percent) = 0;
-};
 
 // Told of each frame with its dt.
 class FrameListener {
