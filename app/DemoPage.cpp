@@ -3,8 +3,8 @@
 #include "app/StartUp.h"
 #include "devices/ProgramDevices.h"
 #include "devices/SoundCache.h"
-#include "framework/ResourceFiles.h"
 #include "platform/draw.h"
+#include "resources/ResourceFiles.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 namespace quillet {
 

@@ -1,6 +1,6 @@
-#include "render/Matrix.h"
+#include "base/Matrix.h"
 
-#include "render/SinCosTable.h"
+#include "base/SinCosTable.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "render/AxisAngle.h"
-#include "render/Quaternion.h"
-#include "render/Vec3.h"
+#include "base/AxisAngle.h"
+#include "base/Quaternion.h"
+#include "base/Vec3.h"
 
 namespace quillet {
 

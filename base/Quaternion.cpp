@@ -1,6 +1,6 @@
-#include "render/Quaternion.h"
+#include "base/Quaternion.h"
 
-#include "render/SinCosTable.h"
+#include "base/SinCosTable.h"
 
 #include <cmath>
 

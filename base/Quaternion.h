@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/AxisAngle.h"
-#include "render/Vec3.h"
+#include "base/AxisAngle.h"
+#include "base/Vec3.h"
 
 #include <optional>
 

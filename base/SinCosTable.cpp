@@ -1,4 +1,4 @@
-#include "render/SinCosTable.h"
+#include "base/SinCosTable.h"
 
 #include <cmath>
 

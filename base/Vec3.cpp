@@ -1,6 +1,6 @@
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <charconv>
 #include <cmath>

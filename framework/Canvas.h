@@ -1,15 +1,15 @@
 #pragma once
 // A page: a full-screen child window of the application that holds scenes, runs frames, fades, and
 // ends the process to show the next page.
+#include "base/ProgressSink.h"
 #include "framework/FrameClock.h"
 #include "framework/KeyState.h"
 #include "framework/PropertyTable.h"
 #include "framework/StylusPad.h"
 #include "framework/Window.h"
-#include "scene/Image.h"
-#include "scene/ImageCache.h"
+#include "image/Image.h"
+#include "image/ImageCache.h"
 #include "scene/ModelCache.h"
-#include "scene/ProgressSink.h"
 #include "scene/Scene.h"
 
 #include <cstdint>

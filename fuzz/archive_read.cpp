@@ -1,7 +1,7 @@
 // Archive reads on arbitrary bytes: the input is written as an archive file, registered, and every
 // member is located, read whole and opened as an extracted stream.
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

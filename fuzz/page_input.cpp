@@ -3,10 +3,10 @@
 // touch a sprite that a template load has taken away.
 #include "app/GalleryPage.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "platform/Backend.h"
 #include "platform/windows.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 #include <cstddef>
 #include <cstdint>

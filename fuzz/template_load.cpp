@@ -1,8 +1,8 @@
 // A template from arbitrary bytes built into a page, then every scene drawn into a small picture.
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/UserMessages.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "scene/BitmapFont.h"
+#include "image/BitmapFont.h"
 
 namespace quillet {
 

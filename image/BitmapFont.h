@@ -3,7 +3,7 @@
 // codes, each cell blitted with the picture's colour key. Score digits, gauge numbers and titles use
 // it.
 
-#include "scene/Image.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <memory>

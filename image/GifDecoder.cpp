@@ -1,7 +1,7 @@
-#include "scene/GifDecoder.h"
+#include "image/GifDecoder.h"
 
-#include "scene/ImageServices.h"
-#include "scene/MemoryStream.h"
+#include "image/ImageServices.h"
+#include "image/MemoryStream.h"
 
 #include <algorithm>
 #include <array>

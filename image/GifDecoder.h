@@ -3,7 +3,7 @@
 // variable-width LZW decoding. Frames come out as images of the logical screen size; transparency is
 // not applied to the pixels but becomes each image's colour key.
 
-#include "scene/Image.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <span>

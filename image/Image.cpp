@@ -1,8 +1,8 @@
-#include "scene/Image.h"
+#include "image/Image.h"
 
-#include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
-#include "scene/JpegDecoder.h"
+#include "image/GifDecoder.h"
+#include "image/ImageServices.h"
+#include "image/JpegDecoder.h"
 
 #include <algorithm>
 #include <cstdlib>

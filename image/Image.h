@@ -3,8 +3,8 @@
 // program draws ends in one; the renderer, the sprites, the text and the display write its pixels
 // directly. The blits between images live here too, with their colour-key rules.
 
+#include "base/Colour.h"
 #include "platform/draw.h"
-#include "render/Colour.h"
 
 #include <cstdint>
 #include <cstdlib>

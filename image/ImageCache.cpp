@@ -1,4 +1,4 @@
-#include "scene/ImageCache.h"
+#include "image/ImageCache.h"
 
 namespace quillet {
 

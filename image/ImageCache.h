@@ -1,7 +1,7 @@
 #pragma once
 // The textures of one canvas, loaded once each and kept by file name.
 
-#include "scene/Texture.h"
+#include "image/Texture.h"
 
 #include <map>
 #include <memory>

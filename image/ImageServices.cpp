@@ -1,7 +1,7 @@
-#include "scene/ImageServices.h"
+#include "image/ImageServices.h"
 
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 
 namespace quillet {
 

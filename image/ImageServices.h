@@ -1,8 +1,8 @@
 #pragma once
 // What the picture loaders need from the rest of the program: the bytes of a file, and telling the
-// user of a missing or broken picture (framework/UserMessages.h).
+// user of a missing or broken picture (resources/UserMessages.h).
 
-#include "framework/UserMessages.h"
+#include "resources/UserMessages.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "scene/JpegDecoder.h"
+#include "image/JpegDecoder.h"
 
-#include "scene/ImageServices.h"
-#include "scene/MemoryStream.h"
+#include "image/ImageServices.h"
+#include "image/MemoryStream.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // JPEG pictures through libjpeg: our own memory source and error manager around the library, the
 // rows decoded straight into the image's pixels.
 
-#include "scene/Image.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "scene/MemoryStream.h"
+#include "image/MemoryStream.h"
 
 #include <cstring>
 

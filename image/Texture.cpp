@@ -1,7 +1,7 @@
-#include "scene/Texture.h"
+#include "image/Texture.h"
 
-#include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
+#include "image/GifDecoder.h"
+#include "image/ImageServices.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // of an animated GIF with their delays, optionally rounded to power-of-two sizes so that the
 // rasterizer can address texels with shifts and masks.
 
-#include "scene/Image.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <memory>

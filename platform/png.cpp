@@ -1,6 +1,6 @@
 #include "platform/png.h"
 
-#include "render/Colour.h"
+#include "base/Colour.h"
 
 #include <png.h>
 

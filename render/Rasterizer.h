@@ -7,7 +7,7 @@
 // an environment picture); fog and the alpha texture come last.
 
 #include "render/LightTables.h"
-#include "render/Mesh.h"
+#include "scene/Mesh.h"
 
 #include <cstdint>
 #include <vector>

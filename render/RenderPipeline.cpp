@@ -1,10 +1,10 @@
 #include "render/RenderPipeline.h"
 
-#include "render/Camera.h"
-#include "render/FixedPoint.h"
-#include "render/Material.h"
+#include "base/FixedPoint.h"
 #include "render/SubdivisionPolicy.h"
+#include "scene/Camera.h"
 #include "scene/Group3D.h"
+#include "scene/Material.h"
 #include "scene/Scene3D.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "framework/ResourceArchive.h"
+#include "resources/ResourceArchive.h"
 
 #include "platform/files.h"
 

@@ -1,4 +1,4 @@
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 
 #include "platform/system.h"
 

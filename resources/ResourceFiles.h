@@ -6,8 +6,8 @@
 //
 // Paths are 16-bit text in the device's form ("\home\ann\quillet\resources\GUI\cover.properties").
 
-#include "framework/ResourceArchive.h"
 #include "platform/files.h"
+#include "resources/ResourceArchive.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "framework/UserMessages.h"
+#include "resources/UserMessages.h"
 
 #include "platform/files.h"
 

@@ -1,6 +1,6 @@
-#include "render/Camera.h"
+#include "scene/Camera.h"
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/Matrix.h"
-#include "render/Vec3.h"
+#include "base/Matrix.h"
+#include "base/Vec3.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "render/Material.h"
+#include "scene/Material.h"
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // key for cut-out shapes, transparency, lighting strength and the detail level that picks one of the
 // rasterizer's pixel pipelines. A material refers to its textures; it never owns them.
 
-#include "scene/Texture.h"
+#include "image/Texture.h"
 
 #include <cstdint>
 #include <memory>

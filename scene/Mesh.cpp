@@ -1,6 +1,6 @@
-#include "render/Mesh.h"
+#include "scene/Mesh.h"
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <cmath>
 

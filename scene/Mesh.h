@@ -3,9 +3,9 @@
 // and the bounds the renderer culls by. The reader of model files and the code-built shapes fill
 // meshes through the same few operations.
 
-#include "render/Material.h"
-#include "render/Matrix.h"
-#include "render/Vec3.h"
+#include "base/Matrix.h"
+#include "base/Vec3.h"
+#include "scene/Material.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "render/Model3ds.h"
+#include "scene/Model3ds.h"
 
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
-#include "render/FixedPoint.h"
-#include "scene/ImageCache.h"
-#include "scene/Texture.h"
+#include "base/FixedPoint.h"
+#include "image/ImageCache.h"
+#include "image/Texture.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,10 +3,10 @@
 // by its renderer. The page keeps its scenes bottom to top; a 2D scene of sprites and a 3D scene both
 // derive from this.
 
-#include "scene/Image.h"
+#include "image/Image.h"
+#include "image/Texture.h"
 #include "scene/Node.h"
 #include "scene/Renderer.h"
-#include "scene/Texture.h"
 
 #include <cstdint>
 #include <memory>

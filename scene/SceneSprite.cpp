@@ -1,7 +1,7 @@
 #include "scene/SceneSprite.h"
 
+#include "base/SinCosTable.h"
 #include "framework/Canvas.h"
-#include "render/SinCosTable.h"
 #include "scene/ScreenScale.h"
 
 #include <string>

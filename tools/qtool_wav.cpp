@@ -1,6 +1,6 @@
 // qtool wav: what the wave reader makes of a file, and optionally its decoded samples.
 #include "devices/WaveResource.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>

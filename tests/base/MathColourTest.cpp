@@ -1,4 +1,4 @@
-#include "render/Colour.h"
+#include "base/Colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "render/Matrix.h"
-#include "render/Quaternion.h"
+#include "base/Matrix.h"
+#include "base/Quaternion.h"
 
 #include <gtest/gtest.h>
 

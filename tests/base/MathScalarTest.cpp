@@ -1,5 +1,5 @@
-#include "render/FixedPoint.h"
-#include "render/SinCosTable.h"
+#include "base/FixedPoint.h"
+#include "base/SinCosTable.h"
 
 #include <gtest/gtest.h>
 

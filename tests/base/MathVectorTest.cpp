@@ -1,4 +1,4 @@
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "framework/Canvas.h"
-#include "ResourceFilesFixture.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
 #include "platform/audio.h"
 #include "platform/system.h"
+#include "resources/ResourceFiles.h"
 #include "support/HeadlessApplication.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ImageTestSupport.h"
-#include "Peers.h"
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
-#include "scene/BitmapFont.h"
+#include "image/BitmapFont.h"
+#include "image/Texture.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
-#include "scene/Texture.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tests/image/Peers.h"
 
 #include <gtest/gtest.h>
 

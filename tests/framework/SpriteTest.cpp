@@ -1,10 +1,10 @@
 #include "scene/Sprite.h"
 #include "framework/Canvas.h"
-#include "scene/BitmapFont.h"
+#include "image/BitmapFont.h"
+#include "image/Texture.h"
 #include "scene/Random.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
-#include "scene/Texture.h"
 
 #include <gtest/gtest.h>
 

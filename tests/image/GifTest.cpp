@@ -1,7 +1,7 @@
 #include "ImageTestSupport.h"
 #include "Peers.h"
 
-#include "scene/GifDecoder.h"
+#include "image/GifDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ImageTestSupport.h"
 
-#include "scene/Image.h"
-#include "scene/MemoryStream.h"
+#include "image/Image.h"
+#include "image/MemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers shared by the image tests: watching the message box, and temporary files.
 
-#include "scene/Image.h"
-#include "scene/ImageServices.h"
+#include "image/Image.h"
+#include "image/ImageServices.h"
 
 #include <filesystem>
 #include <fstream>

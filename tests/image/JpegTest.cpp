@@ -1,7 +1,7 @@
 #include "ImageTestSupport.h"
 #include "Peers.h"
 
-#include "scene/JpegDecoder.h"
+#include "image/JpegDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "Peers.h"
 #include "support/RunQtool.h"
 
+#include "base/Colour.h"
 #include "platform/png.h"
-#include "render/Colour.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

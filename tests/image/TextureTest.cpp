@@ -1,8 +1,8 @@
 #include "ImageTestSupport.h"
 #include "Peers.h"
 
-#include "scene/ImageCache.h"
-#include "scene/Texture.h"
+#include "image/ImageCache.h"
+#include "image/Texture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "render/RenderPipeline.h"
-#include "render/Colour.h"
+#include "base/Colour.h"
 #include "render/SubdivisionPolicy.h"
 #include "scene/Group3D.h"
 #include "scene/Scene3D.h"

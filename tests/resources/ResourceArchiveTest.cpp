@@ -1,5 +1,5 @@
-#include "framework/ResourceArchive.h"
-#include "framework/ResourceFilesFixture.h"
+#include "resources/ResourceArchive.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

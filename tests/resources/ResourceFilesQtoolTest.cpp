@@ -1,4 +1,4 @@
-#include "framework/ResourceFilesFixture.h"
+#include "support/ResourceFilesFixture.h"
 #include "support/RunQtool.h"
 
 #include <gtest/gtest.h>

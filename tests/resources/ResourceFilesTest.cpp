@@ -1,6 +1,6 @@
-#include "framework/ResourceFiles.h"
-#include "framework/ResourceFilesFixture.h"
+#include "resources/ResourceFiles.h"
 #include "platform/system.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

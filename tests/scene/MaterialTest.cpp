@@ -1,4 +1,4 @@
-#include "render/Material.h"
+#include "scene/Material.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Normals, bounds, baking a matrix and copying meshes.
-#include "render/FixedPoint.h"
-#include "render/Mesh.h"
+#include "base/FixedPoint.h"
+#include "scene/Mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Our reader and lib3ds read the same written files and must agree on what they contain.
-#include "render/FixedPoint.h"
-#include "render/Model3ds.h"
-#include "tests/render/Model3dsWriter.h"
+#include "base/FixedPoint.h"
+#include "scene/Model3ds.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>

@@ -1,6 +1,6 @@
 // qtool 3ds prints what our reader makes of a file.
 #include "support/RunQtool.h"
-#include "tests/render/Model3dsWriter.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The reader's own rules, on small hand-built files: the axis change, mapping, names, percentages,
 // colours, and what damaged files give.
-#include "render/Model3ds.h"
-#include "framework/UserMessages.h"
-#include "render/FixedPoint.h"
-#include "tests/render/Model3dsWriter.h"
+#include "scene/Model3ds.h"
+#include "base/FixedPoint.h"
+#include "resources/UserMessages.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 

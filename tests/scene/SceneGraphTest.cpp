@@ -1,14 +1,14 @@
 // Nodes, scenes, normalisation with name filters, cloning, the model cache, level lists, chips and
 // projection.
-#include "framework/UserMessages.h"
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
+#include "image/ImageCache.h"
+#include "resources/UserMessages.h"
 #include "scene/Chip3D.h"
-#include "scene/ImageCache.h"
 #include "scene/ModelCache.h"
 #include "scene/Scene3D.h"
-#include "tests/render/Model3dsWriter.h"
-#include "tests/scene/ImageTestSupport.h"
-#include "tests/scene/Peers.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tests/image/Peers.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 
