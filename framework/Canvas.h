@@ -59,7 +59,7 @@ struct FadeEffect {
 };
 enum class FadeDirection { In, Out };
 
-class Canvas : public Window {
+class Canvas : public Window, public SceneOwner {
 public:
     static constexpr std::size_t kListenerCapacity = 32;
 
@@ -112,7 +112,7 @@ public:
     Node *findNode(std::u16string_view name) const;
     Scene *findSceneOfNode(std::u16string_view name) const;
     // The topmost visible sprite scene.
-    SceneSprite *topSpriteScene() const;
+    SceneSprite *topSpriteScene() const override;
     // The control under a page point: the last visible control of the topmost sprite scene that has
     // one there, searching lower scenes only when exclusiveTopScene is off. With setFocus the result
     // also becomes focusedControl (none included).

@@ -18,9 +18,6 @@ namespace {
 constexpr int32_t kBehind = 16;
 constexpr int32_t kMadeByClipping = 64;
 
-// Every program that links the renderer gets it as the scene's kind-0 renderer.
-[[maybe_unused]] const bool kInstalled = (RenderPipeline::install(), true);
-
 // A vertex between two others: camera position, texture coordinates and, when lit per vertex, the
 // normal, each from the pair's values by |mix|.
 template <typename Mix> Vertex combine(const Vertex &a, const Vertex &b, bool withNormal, Mix mix) {

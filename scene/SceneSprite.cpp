@@ -1,7 +1,6 @@
 #include "scene/SceneSprite.h"
 
 #include "base/SinCosTable.h"
-#include "framework/Canvas.h"
 #include "scene/ScreenScale.h"
 
 #include <string>

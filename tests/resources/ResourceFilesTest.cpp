@@ -48,7 +48,7 @@ TEST_F(ResourceFilesTest, ProgramFolderAndFileName) {
     EXPECT_EQ(files.programFileName(), u"quillet");
     ResourceFiles running;
     EXPECT_EQ(running.programFolder() + running.programFileName(), platform::programPath());
-    EXPECT_EQ(running.programFileName(), u"tests_framework");
+    EXPECT_EQ(running.programFileName(), u"tests_resources");
 }
 
 TEST_F(ResourceFilesTest, ReadsFromDiskFirstThenFromTheArchiveOfTheFolder) {
