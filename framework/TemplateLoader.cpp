@@ -6,6 +6,7 @@
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
 #include "framework/ValueList.h"
+#include "resources/ResourceFiles.h"
 #include "image/BitmapFont.h"
 #include "platform/windows.h"
 #include "scene/Chip3D.h"
@@ -440,10 +441,7 @@ private:
         const std::u16string *file = keys.text(u"bitmap");
         if (file == nullptr)
             return;
-        std::u16string path = page.templateFolder;
-        if (path.empty() || path.back() != u'\\')
-            path += u'\\';
-        path += stripBlanks(*file);
+        const std::u16string path = joinPath(page.templateFolder, stripBlanks(*file));
         std::shared_ptr<BitmapFont> font =
             BitmapFont::create(path, keys.integer(u"columns", 0), keys.integer(u"rows", 0),
                                keys.integer(u"caseConvertion", 1), keys.integer(u"startCode", 32));

@@ -36,7 +36,9 @@ std::u16string normalisePath(std::u16string_view path) {
 
 std::u16string joinPath(std::u16string_view folder, std::u16string_view name) {
     std::u16string result(folder);
-    if (result.empty() || (result.back() != u'\\' && result.back() != u'/'))
+    if (result.empty())
+        return std::u16string(name);
+    if (result.back() != u'\\' && result.back() != u'/')
         result += u'\\';
     result += name;
     return result;
@@ -307,10 +309,7 @@ std::u16string programFileName() {
     return ResourceFiles::instance().programFileName();
 }
 std::u16string guiFolder(std::u16string_view programFolder) {
-    std::u16string folder(programFolder);
-    if (folder.empty() || (folder.back() != u'\\' && folder.back() != u'/'))
-        folder += u'\\';
-    return folder + u"..\\resources\\GUI\\";
+    return joinPath(programFolder, u"..\\resources\\GUI\\");
 }
 void prepareExtractionFolder() {
     ResourceFiles::instance().prepareExtractionFolder();

@@ -22,7 +22,8 @@ namespace quillet {
 std::u16string collapseParentFolders(std::u16string_view path);
 // Doubled "\\" become one, "\..\" are collapsed, then every "\" becomes "/".
 std::u16string normalisePath(std::u16string_view path);
-// Folder and name with a "\" between unless the folder already ends with "\" or "/".
+// Folder and name with a "\" between unless the folder already ends with "\" or "/"; with no folder
+// the name alone, which the system then finds in the working folder.
 std::u16string joinPath(std::u16string_view folder, std::u16string_view name);
 
 class ResourceFiles {

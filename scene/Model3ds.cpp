@@ -373,11 +373,12 @@ std::unique_ptr<Group3D> parseModel3ds(std::span<const uint8_t> bytes, const Mod
 std::unique_ptr<Group3D> loadModel3ds(std::u16string_view folder, std::u16string_view fileName, float radius,
                                       ImageCache *images, const NameFilters &filters,
                                       std::optional<std::u16string_view> textureFolder) {
+    // No folder means the working folder: the name is then used as it is.
     std::u16string modelFolder(folder);
-    if (modelFolder.empty() || modelFolder.back() != u'\\')
+    if (!modelFolder.empty() && modelFolder.back() != u'\\')
         modelFolder.push_back(u'\\');
     std::u16string_view name = fileName;
-    if (!name.empty() && name.front() == u'\\')
+    if (!modelFolder.empty() && !name.empty() && name.front() == u'\\')
         name.remove_prefix(1);
     if (const size_t slash = name.rfind(u'\\'); slash != std::u16string_view::npos) {
         modelFolder.append(name.substr(0, slash + 1));

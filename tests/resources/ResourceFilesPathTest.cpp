@@ -30,7 +30,7 @@ TEST(ResourcePaths, JoinAddsOneSeparatorWhenNeeded) {
     EXPECT_EQ(joinPath(u"\\manual", u"index.htm"), u"\\manual\\index.htm");
     EXPECT_EQ(joinPath(u"\\manual\\", u"index.htm"), u"\\manual\\index.htm");
     EXPECT_EQ(joinPath(u"/manual/", u"index.htm"), u"/manual/index.htm");
-    EXPECT_EQ(joinPath(u"", u"index.htm"), u"\\index.htm");
+    EXPECT_EQ(joinPath(u"", u"index.htm"), u"index.htm"); // in the working folder, not the root
 }
 
 } // namespace
