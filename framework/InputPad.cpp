@@ -233,7 +233,7 @@ void InputPad::onMouse(Window &, platform::MessageType message, std::uint32_t, i
         return;
     }
     showText(*pad);
-    if (!page.running)
+    if (!page.framesRunning())
         page.redraw();
 }
 
