@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "platform/Backend.h"
 #include "platform/windows.h"
+#include "render/RenderPipeline.h"
 #include "resources/ResourceFiles.h"
 #include "resources/UserMessages.h"
 
@@ -34,6 +35,7 @@ Harness *start() {
     if (!platform::parsePlatformOptions({"--headless"}, options, error) ||
         !platform::startPlatform(options, error))
         return nullptr;
+    RenderPipeline::install(); // the gallery's 3D model draws as in the game
     auto *harness = new Harness;
     harness->app = std::make_unique<Application>(u"Quillet", 0);
     if (!harness->app->initialise())
