@@ -76,6 +76,11 @@ int runProgram(const std::vector<std::string> &arguments) {
             exitCode = application.runMainLoop(application.handle());
         } else {
             closeArchives(); // the extraction folder was made before the window failed
+            if (const platform::WindowHandle other = runState().handedOverTo)
+                std::printf("quillet: already running from %s (process %llu): brought its window to the "
+                            "front and left it the screen\n",
+                            platform::hostPath(programFolder()).c_str(),
+                            static_cast<unsigned long long>(other >> 32));
         }
     }
     platform::stopPlatform();

@@ -57,6 +57,7 @@ bool Window::create(int x, int y, int w, int h) {
         // One instance shows a page at a time: bring the running one forward and give up.
         if (const auto other = platform::findWindow(className, windowTitle)) {
             platform::setForegroundWindow(other);
+            runState().handedOverTo = other;
             return false;
         }
         // A process in the middle of a page switch waits for us to end it.

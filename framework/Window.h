@@ -86,6 +86,9 @@ struct RunState {
     int screenWidth = 0, screenHeight = 0; // system screen metrics at start
     int savedOrientation = 0;
     DisplayControl *display = nullptr;
+    // The window of the running instance this one gave way to at start (0: none), so that the
+    // program can say so before it ends.
+    platform::WindowHandle handedOverTo = 0;
 };
 RunState &runState();
 

@@ -1,6 +1,7 @@
 #include "platform/WindowRegistry.h"
 
 #include "platform/files.h"
+#include "platform/system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace quillet::platform {
@@ -133,6 +135,11 @@ void removeDeadProcess(const std::string &folder, int pid) {
 
 } // namespace
 
+std::string WindowRegistry::installation() {
+    const std::string program = ownExecutable();
+    return program.substr(0, program.rfind('/') + 1);
+}
+
 std::string WindowRegistry::folder() {
     if (const char *own = std::getenv("QUILLET_RUNTIME_DIR"); own && *own) {
         makePrivateFolder(own);
@@ -200,7 +207,7 @@ bool WindowRegistry::publish(std::uint32_t window, const std::u16string &classNa
     const std::string temporary = path + ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << toUtf8(className) << '\n' << toUtf8(title) << '\n';
+        out << toUtf8(className) << '\n' << toUtf8(title) << '\n' << installation() << '\n';
         if (!out)
             return false;
     }
@@ -232,14 +239,20 @@ std::optional<std::pair<int, std::uint32_t>> WindowRegistry::find(const std::u16
     }
     ::closedir(d);
     const int self = static_cast<int>(::getpid());
+    const std::string ours = installation();
     for (const auto &[pid, window] : candidates) {
         if (pid == self)
             continue;
         std::ifstream in(windowFileOf(dir, pid, window), std::ios::binary);
-        std::string cls, ttl;
+        std::string cls, ttl, home;
         if (!std::getline(in, cls) || !std::getline(in, ttl))
             continue;
-        if (fromUtf8(cls) != className || fromUtf8(ttl) != title)
+        // The rest is the installation; read whole, so that a folder name with a line break in it
+        // still compares as it is.
+        home.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!home.empty() && home.back() == '\n')
+            home.pop_back();
+        if (fromUtf8(cls) != className || fromUtf8(ttl) != title || home != ours)
             continue;
         if (!processAlive(dir, pid)) {
             removeDeadProcess(dir, pid);

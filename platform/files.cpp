@@ -85,6 +85,18 @@ std::unique_ptr<FileStream> FileStream::open(std::u16string_view path, std::stri
     return std::unique_ptr<FileStream>(new FileStream(file, std::u16string(path), text));
 }
 
+std::unique_ptr<FileStream> FileStream::fromDescriptor(int descriptor, std::u16string path,
+                                                       std::string_view mode) {
+    std::string host;
+    bool text = false;
+    std::FILE *file = hostMode(mode, host, text) ? fdopen(descriptor, host.c_str()) : nullptr;
+    if (!file) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::unique_ptr<FileStream>(new FileStream(file, std::move(path), text));
+}
+
 FileStream::~FileStream() {
     close();
 }

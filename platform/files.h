@@ -78,7 +78,11 @@ public:
     void deleteOnClose() { removeWhenClosed = true; }
 
 private:
+    friend class PrivateFolder;
     FileStream(std::FILE *file, std::u16string path, bool text);
+    // Takes over an open descriptor (closed on failure); mode as for open.
+    static std::unique_ptr<FileStream> fromDescriptor(int descriptor, std::u16string path,
+                                                      std::string_view mode);
 
     std::FILE *file = nullptr;
     std::u16string filePath;

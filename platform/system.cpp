@@ -119,6 +119,10 @@ int64_t currentProcessId() {
     return static_cast<int64_t>(getpid());
 }
 
+int64_t currentUserId() {
+    return static_cast<int64_t>(geteuid());
+}
+
 bool isProcessRunning(int64_t id) {
     if (id <= 0 || id > static_cast<int64_t>(INT_MAX))
         return false;

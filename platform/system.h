@@ -41,6 +41,8 @@ std::optional<uint64_t> availableMemory();
 // This process's id, and whether a process of that id is running (one of another user counts).
 int64_t currentProcessId();
 bool isProcessRunning(int64_t id);
+// The user this process works for (its effective user id): the owner of the files it makes.
+int64_t currentUserId();
 
 // --- clock, sleep and starting the program again -----------------------------------------------------
 // Milliseconds since some fixed point; the headless backend counts virtual time.

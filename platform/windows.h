@@ -181,7 +181,9 @@ void setCursorShape(CursorShape shape);
 CursorShape cursorShape();
 
 // --- windows of other instances ----------------------------------------------------------------------
-// A top-level window of this or another running instance, by class and title (both compared exactly).
+// A top-level window of this or another running instance of this installation (the same program
+// folder), by class and title (both compared exactly). Instances of other installations are never
+// seen.
 WindowHandle findWindow(const std::u16string &className, const std::u16string &title);
 // Asks the window's process to destroy it and waits until that has been handled. On failure (no such
 // process, no answer within the timeout) returns false with lastErrorText set.

@@ -292,9 +292,9 @@ std::optional<std::u16string> ResourceArchive::extractionName(std::u16string_vie
     return name;
 }
 
-int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view baseFolder,
-                             std::u16string &outputPath) {
-    outputPath.clear();
+int ResourceArchive::extract(std::u16string_view memberName, platform::PrivateFolder &folder,
+                             std::u16string &extractedName) {
+    extractedName.clear();
     const auto name = extractionName(memberName);
     if (!name)
         return kZipRefusedName;
@@ -306,15 +306,10 @@ int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view
 
     // Written beside its final name and renamed when complete, so that a reader never sees half a
     // file, and a stream still open on an earlier copy keeps its own.
-    const std::u16string target = std::u16string(baseFolder) + *name;
-    const std::u16string partial = target + u".part";
-    auto out = platform::FileStream::open(partial, "wb");
-    if (!out) {
-        platform::createFolders(baseFolder);
-        out = platform::FileStream::open(partial, "wb");
-        if (!out)
-            return kZipErrno;
-    }
+    const std::u16string partial = *name + u".part";
+    auto out = folder.createFile(partial);
+    if (!out)
+        return kZipErrno;
     char buffer[kCopyStep];
     uint64_t total = 0;
     int got = 0;
@@ -328,11 +323,11 @@ int ResourceArchive::extract(std::u16string_view memberName, std::u16string_view
     result = got < 0 ? got : total != size ? kZipRefusedSize : member.close();
     if (!out->close() && result == kZipOk)
         result = kZipErrno;
-    if (result != kZipOk || !platform::renameFile(partial, target)) {
-        platform::deleteFile(partial);
+    if (result != kZipOk || !folder.rename(partial, *name)) {
+        folder.removeEntry(partial);
         return result != kZipOk ? result : kZipErrno;
     }
-    outputPath = target;
+    extractedName = *name;
     return kZipOk;
 }
 

@@ -3,6 +3,8 @@
 // with ASCII letters folded to one case, every other character exactly; stored names are taken as
 // UTF-8 (bytes that are not valid UTF-8 as Latin-1).
 
+#include "platform/PrivateFolder.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,10 +49,11 @@ public:
     // that could land outside the folder: empty, absolute, with a ".." element or a NUL.
     static std::optional<std::u16string> extractionName(std::u16string_view memberName);
 
-    // Copies the member into baseFolder (a device path ending in a separator; created when missing)
-    // under its extraction name, in 8192-byte steps, checked against its declared size and CRC-32.
-    // On success outputPath names the file; on any failure nothing is left behind.
-    int extract(std::u16string_view memberName, std::u16string_view baseFolder, std::u16string &outputPath);
+    // Copies the member into the folder under its extraction name, in 8192-byte steps, checked
+    // against its declared size and CRC-32. On success extractedName names the file in the folder;
+    // on any failure nothing is left behind.
+    int extract(std::u16string_view memberName, platform::PrivateFolder &folder,
+                std::u16string &extractedName);
 
     // The stored names in archive order.
     std::vector<std::u16string> memberNames();

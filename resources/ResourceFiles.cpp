@@ -1,5 +1,6 @@
 #include "resources/ResourceFiles.h"
 
+#include "framework/UserMessages.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -73,19 +74,6 @@ std::optional<int64_t> parseDecimal(std::u16string_view text) {
     return value;
 }
 
-// Deletes the files of a folder and the folders below it; the folder itself stays.
-void emptyFolder(const std::u16string &folder, int depth = 0) {
-    for (const auto &entry : platform::findFiles(folder + u"*")) {
-        const std::u16string path = folder + entry.name;
-        if (!entry.isFolder) {
-            platform::deleteFile(path);
-        } else if (depth < 8) {
-            emptyFolder(path + u"/", depth + 1);
-            platform::removeFolder(path);
-        }
-    }
-}
-
 } // namespace
 
 ResourceFiles::ResourceFiles() = default;
@@ -101,6 +89,9 @@ ResourceFiles &ResourceFiles::instance() {
 
 void ResourceFiles::setTemporaryFolder(std::u16string folder) {
     temporaryFolder = std::move(folder);
+    ownFolder.reset();
+    sharedFolder.reset();
+    extractionRefused = false;
 }
 
 void ResourceFiles::setProgramPath(std::u16string path) {
@@ -134,18 +125,18 @@ std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_vie
     for (const auto &archive : registry) {
         if (!startsWith(normalised, archive->prefix))
             continue;
-        const std::u16string base = extractionFolder();
-        if (base.empty())
+        platform::PrivateFolder *folder = ownExtractionFolder();
+        if (!folder)
             return nullptr;
         std::u16string extracted;
-        if (archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), base,
+        if (archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), *folder,
                              extracted) != kZipOk)
             continue;
-        if (auto stream = platform::FileStream::open(extracted, mode)) {
+        if (auto stream = folder->openFile(extracted, mode)) {
             stream->deleteOnClose();
             return stream;
         }
-        platform::deleteFile(extracted);
+        folder->removeEntry(extracted);
     }
     return nullptr;
 }
@@ -221,59 +212,67 @@ std::u16string ResourceFiles::programFileName() {
     return cut == std::u16string::npos ? path : path.substr(cut + 1);
 }
 
-std::u16string ResourceFiles::sharedExtractionFolder() {
-    std::u16string folder = temporaryFolder;
-    if (folder.empty())
-        folder = platform::temporaryFolder();
-    if (folder.empty())
-        folder = platform::documentsFolder();
-    if (folder.empty())
-        return {};
-    return normalisePath(joinPath(folder, u"Zarnet.tmp")) + u"/";
+platform::PrivateFolder *ResourceFiles::ownExtractionFolder() {
+    if (ownFolder || extractionRefused)
+        return ownFolder.get();
+    std::u16string base = temporaryFolder;
+    if (base.empty())
+        base = platform::temporaryFolder();
+    if (base.empty())
+        base = platform::documentsFolder();
+    // The temporary folder is open to every user: the folder of ours in it is closed to them, so
+    // that nobody else can plant a link or a folder where we write and delete.
+    std::string reason = "there is no temporary folder";
+    // Twice: the last process of another start may remove the folder when it ends, just as we
+    // open it.
+    for (int attempt = 0; attempt < 2 && !ownFolder && !base.empty(); ++attempt) {
+        sharedFolder =
+            platform::PrivateFolder::open(base, u"Zarnet.tmp-" + decimal(platform::currentUserId()), reason);
+        // Each process has a folder of its own below it, so that the old and the new process of a
+        // page switch never delete each other's files.
+        if (sharedFolder)
+            ownFolder = sharedFolder->openChild(decimal(platform::currentProcessId()), reason);
+    }
+    if (!ownFolder) {
+        sharedFolder.reset();
+        extractionRefused = true;
+        showUserMessage(u"Can not use the folder for extracted files: " + platform::fromUtf8(reason) +
+                            u". Files kept in archives can not be opened.",
+                        u"Error", MessageIcon::Warning);
+    }
+    return ownFolder.get();
 }
 
 std::u16string ResourceFiles::extractionFolder() {
-    // Each process has a folder of its own below the shared one, so that the old and the new
-    // process of a page switch never delete each other's files.
-    const std::u16string shared = sharedExtractionFolder();
-    if (shared.empty())
-        return {};
-    const std::u16string own = shared + decimal(platform::currentProcessId()) + u"/";
-    if (!platform::createSharedFolder(shared)) {
-        platform::createFolders(shared.substr(0, shared.rfind(u'/', shared.size() - 2)));
-        if (!platform::createSharedFolder(shared))
-            return {};
-    }
-    // Never write through a folder that is not ours or is a link.
-    if (!platform::createPrivateFolder(own))
-        return {};
-    return own;
+    platform::PrivateFolder *folder = ownExtractionFolder();
+    return folder ? normalisePath(folder->path()) : std::u16string();
 }
 
 void ResourceFiles::prepareExtractionFolder() {
-    const std::u16string shared = sharedExtractionFolder();
-    if (shared.empty())
+    // Nothing is removed before our own folder has been made and checked: only then is the folder
+    // around it known to be this user's alone.
+    platform::PrivateFolder *own = ownExtractionFolder();
+    if (!own)
         return;
+    own->empty();
     const int64_t self = platform::currentProcessId();
-    for (const auto &entry : platform::findFiles(shared + u"*")) {
-        const auto id = parseDecimal(entry.name);
-        if (!entry.isFolder || !id || *id == self || platform::isProcessRunning(*id))
+    for (const auto &name : sharedFolder->entryNames()) {
+        const auto id = parseDecimal(name);
+        if (!id || *id == self || platform::isProcessRunning(*id))
             continue;
         // Left by a process that ended without cleaning up.
-        emptyFolder(shared + entry.name + u"/");
-        platform::removeFolder(shared + entry.name);
+        sharedFolder->removeEntry(name);
     }
-    emptyFolder(shared + decimal(self) + u"/");
 }
 
 void ResourceFiles::closeArchives() {
     registry.clear();
-    const std::u16string shared = sharedExtractionFolder();
-    if (shared.empty())
+    if (!ownFolder)
         return;
-    const std::u16string own = shared + decimal(platform::currentProcessId()) + u"/";
-    emptyFolder(own);
-    platform::removeFolder(own);
+    ownFolder.reset();
+    sharedFolder->removeEntry(decimal(platform::currentProcessId()));
+    sharedFolder->removeIfEmpty(); // the last one out leaves the temporary folder as it found it
+    sharedFolder.reset();
 }
 
 // --- the process-wide file layer ------------------------------------------------------------------

@@ -35,7 +35,7 @@ public:
     static ResourceFiles &instance();
 
     // Where things are; tests point these at folders of their own. The temporary folder is the one
-    // below which the shared "Zarnet.tmp" folder lies (default: the system's); the program path is
+    // below which this user's "Zarnet.tmp-<user id>" folder lies (default: the system's); the program path is
     // the full path of the program's file (default: the running program).
     void setTemporaryFolder(std::u16string folder);
     void setProgramPath(std::u16string path);
@@ -64,20 +64,26 @@ public:
     std::u16string programFolder();   // ends in "\"
     std::u16string programFileName(); // without its folder
 
-    // This process's extraction folder, with "/" separators and a trailing "/"; empty when there is
-    // none. It is created when the first member is extracted.
+    // This process's extraction folder, TEMP/Zarnet.tmp-<user id>/<process id>/, with "/"
+    // separators and a trailing "/"; empty when it cannot be used safely (the user is told why,
+    // once). It is made at start, or when the first member is extracted.
     std::u16string extractionFolder();
-    // Start: empties this process's extraction folder and removes those of processes that ended.
+    // Start: makes and checks this process's extraction folder, empties it, then removes the folders
+    // that processes which ended left behind.
     void prepareExtractionFolder();
     // End: closes every archive, deletes the extracted files and removes the extraction folder.
     void closeArchives();
 
 private:
-    std::u16string sharedExtractionFolder(); // ".../Zarnet.tmp/"
+    // The checked folder, opened on first use; none when it is refused.
+    platform::PrivateFolder *ownExtractionFolder();
 
     std::vector<std::unique_ptr<ResourceArchive>> registry; // by decreasing prefix length
     std::u16string temporaryFolder;
     std::u16string programPath;
+    std::unique_ptr<platform::PrivateFolder> sharedFolder; // Zarnet.tmp-<user id>: this user's only
+    std::unique_ptr<platform::PrivateFolder> ownFolder;    // <process id> inside it
+    bool extractionRefused = false;
 };
 
 // The process-wide file layer.

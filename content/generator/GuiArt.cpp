@@ -1,112 +1,18 @@
 #include "content/generator/GuiArt.h"
 
 #include "content/generator/GifWriter.h"
+#include "content/generator/GuiPalette.h"
+#include "content/generator/Painter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <initializer_list>
 #include <utility>
 
 namespace quillet::content {
 
 namespace {
 
-// One calm palette for every control: deep course greens, cream like a scorecard, a little gold.
-constexpr uint32_t kInk = 0x12261A;        // outermost edges
-constexpr uint32_t kGold = 0xC8A24A;       // rims
-constexpr uint32_t kFeltTop = 0x2F6446;    // the message panel, lit from above
-constexpr uint32_t kFeltLow = 0x234C35;    // ... and where its buttons sit
-constexpr uint32_t kPadBody = 0x285840;    // the input pad
-constexpr uint32_t kWell = 0x1C4030;       // the recess the pad's character keys sit in
-constexpr uint32_t kLip = 0x3E7458;        // the light lower edge of a recess
-constexpr uint32_t kStrip = 0xE9E1C6;      // behind the pad's prompt
-constexpr uint32_t kField = 0xEBEBEB;      // the text field, as the pad fills it
-constexpr uint32_t kCreamHi = 0xFBF7EA;    // gloss on a key
-constexpr uint32_t kCream = 0xF1E9CF;      // a key's face
-constexpr uint32_t kCreamShade = 0xC9BD98; // a key's lower edge
-constexpr uint32_t kTan = 0xB4A682;        // a pressed key's face
-constexpr uint32_t kTanShadow = 0x7F7558;  // the shadow inside a pressed key
-constexpr uint32_t kKeyDark = 0x1E4430;    // the pad's function keys
-constexpr uint32_t kKeyDarkHi = 0x2C5D43;  // ... and their gloss
-constexpr uint32_t kBadge = 0x1F4A33;      // key-label icons
-
-// Whether a point (in pixels, the picture's top-left corner at 0, 0) lies inside a shape.
-using Shape = std::function<bool(double, double)>;
-
-Shape roundedBox(double x0, double y0, double x1, double y1, double radius) {
-    return [=](double x, double y) {
-        if (x < x0 || x > x1 || y < y0 || y > y1)
-            return false;
-        const double cx = std::clamp(x, x0 + radius, x1 - radius);
-        const double cy = std::clamp(y, y0 + radius, y1 - radius);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
-    };
-}
-
-Shape box(double x0, double y0, double x1, double y1) {
-    return roundedBox(x0, y0, x1, y1, 0.0);
-}
-
-Shape polygon(std::vector<std::pair<double, double>> points) {
-    return [points = std::move(points)](double x, double y) {
-        bool inside = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                inside = !inside;
-        }
-        return inside;
-    };
-}
-
-Shape unite(Shape a, Shape b) {
-    return [a = std::move(a), b = std::move(b)](double x, double y) { return a(x, y) || b(x, y); };
-}
-
-Shape rows(Shape shape, double y0, double y1) {
-    return
-        [shape = std::move(shape), y0, y1](double x, double y) { return y >= y0 && y < y1 && shape(x, y); };
-}
-
-// Seen through a mapping of the picture's points onto the shape's: one arrow drawn four ways round.
-Shape mapped(Shape shape, std::function<std::pair<double, double>(double, double)> map) {
-    return [shape = std::move(shape), map = std::move(map)](double x, double y) {
-        const auto [u, v] = map(x, y);
-        return shape(u, v);
-    };
-}
-
-// The part of pixel (x, y) inside the shape, from 4 x 4 samples. The 17 possible levels keep the edges
-// smooth and every picture well inside the 255 colours of a GIF palette.
-double coverage(int x, int y, const Shape &inside) {
-    int hits = 0;
-    for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx)
-            hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
-    return hits / 16.0;
-}
-
-// Paints a shape over the picture, its edges blended with what is there. GIF has no partial
-// transparency, so over transparent pixels the edge is blended with the colour the picture usually sits
-// on, and pixels less than half covered stay transparent.
-void paint(Picture &picture, const Shape &shape, uint32_t colour, uint32_t backdrop = 0) {
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const double part = coverage(x, y, shape);
-            if (part == 0.0)
-                continue;
-            uint32_t &pixel = picture.at(x, y);
-            if (pixel == kTransparent) {
-                if (part >= 0.5)
-                    pixel = mix(backdrop, colour, part);
-            } else {
-                pixel = mix(pixel, colour, part);
-            }
-        }
-    }
-}
+using namespace palette;
 
 // The message box: a felt panel in a gold rim, lit from above, with a fine inner line.
 Picture messagePanel() {
@@ -116,30 +22,10 @@ Picture messagePanel() {
     paint(picture, roundedBox(1, 1, w - 1, h - 1, 11), kGold);
     const Shape felt = roundedBox(3, 3, w - 3, h - 3, 9);
     paint(picture, felt, kFeltLow);
-    // A light that fades in sixteen bands down to where the buttons sit.
-    constexpr int bands = 16, lowest = 72;
-    for (int band = 0; band < bands; ++band) {
-        const double top = 3 + (lowest - 3) * band / double(bands);
-        const double bottom = 3 + (lowest - 3) * (band + 1) / double(bands);
-        paint(picture, rows(felt, top, bottom), mix(kFeltTop, kFeltLow, band / double(bands)));
-    }
+    // A light that fades down to where the buttons sit.
+    paintLit(picture, felt, kFeltTop, kFeltLow, 3, 72);
     const Shape outer = roundedBox(6, 6, w - 6, h - 6, 6), inner = roundedBox(7, 7, w - 7, h - 7, 5);
-    paint(
-        picture, [&](double x, double y) { return outer(x, y) && !inner(x, y); }, mix(kFeltLow, kGold, 0.4));
-    return picture;
-}
-
-// A rounded control drawn as a stack of rounded boxes, each given by its insets from the picture's
-// edges. The first is the outline, blended at its edge with the colour the control sits on.
-struct Layer {
-    double left, top, right, bottom, radius;
-    uint32_t colour;
-};
-
-Picture layered(int w, int h, uint32_t backdrop, std::initializer_list<Layer> layers) {
-    Picture picture(w, h, kTransparent);
-    for (const Layer &l : layers)
-        paint(picture, roundedBox(l.left, l.top, w - l.right, h - l.bottom, l.radius), l.colour, backdrop);
+    paint(picture, cut(outer, inner), mix(kFeltLow, kGold, 0.4));
     return picture;
 }
 

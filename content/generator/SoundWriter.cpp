@@ -32,8 +32,8 @@ void putText(std::vector<uint8_t> &out, const char *text, size_t size) {
 
 } // namespace
 
-std::vector<uint8_t> toneWave() {
-    const uint32_t dataBytes = kToneFrames * 2;
+std::vector<uint8_t> pcmWave(const std::vector<int16_t> &samples, int rate) {
+    const auto dataBytes = uint32_t(samples.size() * 2);
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
     putText(out, "RIFF", 4);
@@ -42,21 +42,28 @@ std::vector<uint8_t> toneWave() {
     put32(out, 16);
     put16(out, 1); // PCM
     put16(out, 1); // mono
-    put32(out, kToneRate);
-    put32(out, kToneRate * 2); // bytes per second
-    put16(out, 2);             // block align
-    put16(out, 16);            // bits
+    put32(out, uint32_t(rate));
+    put32(out, uint32_t(rate) * 2); // bytes per second
+    put16(out, 2);                  // block align
+    put16(out, 16);                 // bits
     putText(out, "data", 4);
     put32(out, dataBytes);
+    for (int16_t v : samples)
+        put16(out, uint32_t(uint16_t(v)));
+    return out;
+}
+
+std::vector<uint8_t> toneWave() {
+    std::vector<int16_t> samples;
+    samples.reserve(kToneFrames);
     const int ramp = kToneRate / 100; // 10 ms
     for (int i = 0; i < kToneFrames; ++i) {
         const double edge = std::min({1.0, double(i) / ramp, double(kToneFrames - 1 - i) / ramp});
         const double s = std::sin(2.0 * std::numbers::pi * kToneFrequency * i / kToneRate);
         // Rounded by hand, not by the library, so that every build writes the same bytes.
-        const int v = int(std::floor(s * edge * 12000.0 + 0.5));
-        put16(out, uint32_t(uint16_t(int16_t(v))));
+        samples.push_back(int16_t(std::floor(s * edge * 12000.0 + 0.5)));
     }
-    return out;
+    return pcmWave(samples, kToneRate);
 }
 
 std::vector<uint8_t> demoModule() {

@@ -2,8 +2,10 @@
 //   content_generator RESOURCES_FOLDER [PREVIEWS_FOLDER]
 // The output depends on nothing but this program's sources, so every build writes the same bytes.
 
+#include "content/generator/AmbientSounds.h"
 #include "content/generator/Course.h"
 #include "content/generator/GalleryArt.h"
+#include "content/generator/GameArt.h"
 #include "content/generator/GifWriter.h"
 #include "content/generator/GuiArt.h"
 #include "content/generator/HoleBuilder.h"
@@ -173,11 +175,15 @@ bool writeGalleryArt(const fs::path &gui) {
     return writeFile(gui / "galleryFont.gif", encodeGif({galleryFontPicture()}));
 }
 
-// The pictures of the framework's controls. They must keep their exact colours: a picture with more
-// than a GIF palette holds would be mapped onto the encoder's colour cube and lose its fine edges.
+// The pictures of the framework's controls and of the game page. They must keep their exact colours: a
+// picture with more than a GIF palette holds would be mapped onto the encoder's colour cube and lose its
+// fine edges.
 bool writeGuiArt(const fs::path &gui) {
-    bool ok = true;
-    for (const GuiPicture &entry : guiPictures()) {
+    std::vector<GuiPicture> pictures = guiPictures();
+    for (GuiPicture &picture : gamePictures())
+        pictures.push_back(std::move(picture));
+    bool ok = writeFile(gui / "dropInHole.jpg", encodeJpeg(dropInHolePicture(), 90));
+    for (const GuiPicture &entry : pictures) {
         const std::set<uint32_t> colours(entry.picture.pixels.begin(), entry.picture.pixels.end());
         if (colours.size() > 255) {
             std::fprintf(stderr, "content: %s has %zu colours, more than a GIF palette holds\n",
@@ -204,6 +210,9 @@ int main(int argc, char **argv) {
     if (!writeFile(resources / "sounds" / "tone.wav", toneWave()) ||
         !writeFile(resources / "sounds" / "demo.mod", demoModule()))
         return 1;
+    for (const AmbientSound &sound : ambientSounds())
+        if (!writeFile(resources / "sounds" / sound.file, pcmWave(sound.samples, kAmbientRate)))
+            return 1;
     if (!writeGalleryArt(resources / "GUI"))
         return 1;
     for (const CourseDesign &course : allCourses())

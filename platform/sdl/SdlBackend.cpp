@@ -6,10 +6,11 @@
 #include "platform/sdl/SdlKeys.h"
 
 #include "platform/sdl/SdlLibrary.h"
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 namespace quillet::platform {
 
@@ -41,16 +42,23 @@ public:
                     "); run with --headless to play without one";
             return false;
         }
-        zoom = options.zoom;
-        if (zoom == 0) {
-            SDL_Rect usable{0, 0, 0, 0};
-            zoom = 1;
-            if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0)
-                for (int z = 3; z >= 1; --z)
-                    if (width * z <= usable.w && height * z + 40 <= usable.h) {
-                        zoom = z;
-                        break;
-                    }
+        // The largest zoom whose window (with room for a title bar) fits the display; a zoom asked for
+        // on the command line is kept when it fits and lowered, with a note, when it does not.
+        SDL_Rect usable{0, 0, 0, 0};
+        int fitting = 3;
+        if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            fitting = 1;
+            for (int z = 3; z >= 1; --z)
+                if (width * z <= usable.w && height * z + 40 <= usable.h) {
+                    fitting = z;
+                    break;
+                }
+        }
+        zoom = options.zoom == 0 ? fitting : options.zoom;
+        if (zoom > fitting) {
+            std::fprintf(stderr, "DISPLAY: zoom %d does not fit the %d x %d display; using zoom %d\n", zoom,
+                         usable.w, usable.h, fitting);
+            zoom = fitting;
         }
         window = sdl().SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         width * zoom, height * zoom, SDL_WINDOW_SHOWN);

@@ -1,6 +1,7 @@
 // Windows of real processes of the program: found by class and title, brought forward, destroyed on
 // request, and recognised as dead when their process was killed.
 #include "framework/Window.h"
+#include "platform/WindowRegistry.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "support/TestPlatform.h"
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using namespace quillet;
@@ -43,6 +45,11 @@ protected:
         return pid;
     }
 
+    static std::string binaryFolder() {
+        const std::string program = quillet::testing::quilletPath();
+        return program.substr(0, program.rfind('/') + 1);
+    }
+
     std::string folder;
 };
 
@@ -55,10 +62,16 @@ TEST_F(WindowProcessTest, SecondInstanceBringsTheFirstForwardThenDestroyEndsIt) 
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window >> 32, static_cast<std::uint64_t>(first));
 
-    // The second instance finds the running window, brings it forward and ends with 0.
-    const int second = spawnLogged({quillet::testing::quilletPath(), "--headless"}, folder + "/second.txt");
+    // The second instance finds the running window, brings it forward, says so and ends with 0.
+    const int second = spawnLogged({quillet::testing::quilletPath(), "--headless"}, folder + "/second.txt",
+                                   folder + "/second-out.txt");
     EXPECT_EQ(waitExit(second), 0);
     EXPECT_NE(readText(folder + "/first.txt").find("brought this window to the front"), std::string::npos);
+    EXPECT_NE(
+        readText(folder + "/second-out.txt")
+            .find("already running from " + binaryFolder() + " (process " + std::to_string(first) + ")"),
+        std::string::npos)
+        << readText(folder + "/second-out.txt");
 
     // A destroy request by title (from this process) ends the first one normally.
     EXPECT_TRUE(platform::destroyWindowAndWait(window, 5000)) << platform::toUtf8(platform::lastErrorText());
@@ -125,4 +138,57 @@ TEST_F(WindowProcessTest, SharedTemporaryFolderMustBeClosedToOthers) {
     ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
     EXPECT_EQ(platform::runtimeFolder(), own);
     ::unsetenv("TMPDIR");
+}
+
+// A second installation of the program: its own bin folder with the program in it (linked, else
+// copied: the installation is where the kernel says the program runs from), the rest shared.
+std::string installCopy(const std::string &root) {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::path(quillet::testing::quilletPath()).parent_path().parent_path();
+    fs::create_directories(root + "/bin");
+    std::error_code error;
+    fs::create_hard_link(build / "bin/quillet", root + "/bin/quillet", error);
+    if (error)
+        fs::copy_file(build / "bin/quillet", root + "/bin/quillet");
+    for (const char *part : {"resources", "manual"})
+        if (fs::exists(build / part))
+            fs::create_directory_symlink(build / part, root + "/" + part);
+    return root + "/bin/quillet";
+}
+
+TEST_F(WindowProcessTest, InstancesOfTwoInstallationsNeverTakeEachOthersWindows) {
+    platform::WindowHandle window = 0;
+    const int here = startProgram("here.txt", window);
+    ASSERT_NE(window, 0u);
+
+    // The other installation's first instance does not give way to ours: it shows its own page.
+    const std::string other = installCopy(folder + "/other");
+    const int there = spawnLogged({other, "--headless"}, folder + "/there.txt", folder + "/there-out.txt");
+    ASSERT_GT(there, 0);
+    const std::string thereWindow = folder + "/" + std::to_string(there) + "-1.win";
+    for (int i = 0; i < 2000 && !std::filesystem::exists(thereWindow); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(readText(thereWindow), "Pellux_WINDOW\nQuillet\n" + folder + "/other/bin/\n");
+    // Only the window of our installation is found from here.
+    EXPECT_EQ(platform::findWindow(u"Pellux_WINDOW", u"Quillet"), window);
+
+    // A second start of the other installation gives way to its own first instance only.
+    const int again = spawnLogged({other, "--headless"}, folder + "/again.txt", folder + "/again-out.txt");
+    EXPECT_EQ(waitExit(again), 0) << readText(folder + "/again.txt");
+    EXPECT_NE(
+        readText(folder + "/again-out.txt")
+            .find("already running from " + folder + "/other/bin/ (process " + std::to_string(there) + ")"),
+        std::string::npos)
+        << readText(folder + "/again-out.txt");
+    EXPECT_NE(readText(folder + "/there.txt").find("brought this window to the front"), std::string::npos);
+    EXPECT_EQ(readText(folder + "/here.txt").find("brought this window to the front"), std::string::npos);
+    EXPECT_EQ(readText(folder + "/there-out.txt").find("already running"), std::string::npos);
+
+    std::string error;
+    EXPECT_TRUE(
+        platform::WindowRegistry::request(there, {platform::RegistryRequest::Kind::Destroy, 1}, 5000, error))
+        << error;
+    EXPECT_EQ(waitExit(there), 0);
+    EXPECT_TRUE(platform::destroyWindowAndWait(window, 5000)) << platform::toUtf8(platform::lastErrorText());
+    EXPECT_EQ(waitExit(here), 0);
 }

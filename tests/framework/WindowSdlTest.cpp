@@ -108,3 +108,32 @@ TEST(WindowSdlKeys, DesktopKeysStandForTheHandheldOnes) {
     for (const auto &[sdl, code] : cases)
         EXPECT_EQ(quillet::platform::handheldKeyCode(sdl), code) << SDL_GetKeyName(sdl);
 }
+
+// A windowed start on a small display without a sound card: the zoom asked for is lowered to fit with
+// one note, and the sound libraries' own complaints give way to one line saying the game is silent.
+TEST(WindowSdl, SmallDisplayAndNoSoundCardEachGetOneLine) {
+    const char *xvfb = "/usr/bin/xvfb-run";
+    if (::access(xvfb, X_OK) != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh installs it)";
+    const std::string folder = quillet::testing::freshFolder("sdl-small");
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    // ALSA pointed at a card that does not exist complains the way it does on a machine without one.
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "hw:99", 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    const int pid =
+        quillet::testing::spawnLogged({xvfb, "-a", "-s", "-screen 0 800x600x24",
+                                       quillet::testing::quilletPath(), "--zoom", "3", "--frames", "3"},
+                                      folder + "/log.txt");
+    ::unsetenv("AUDIODEV");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_GT(pid, 0);
+    const int status = quillet::testing::waitExit(pid, 60000);
+    const std::string log = quillet::testing::readText(folder + "/log.txt");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("DISPLAY: zoom 3 does not fit the 800 x 600 display; using zoom 1"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("AUDIO: no sound device could be opened"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
+}

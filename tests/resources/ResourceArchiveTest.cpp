@@ -68,14 +68,16 @@ TEST(ResourceArchive, WholeReadsCheckSizeAndCrc) {
     EXPECT_EQ(out, std::string(100000, 'z'));
 
     std::u16string extracted;
-    const std::u16string base = dir.device("out") + u"\\";
-    EXPECT_EQ(archive->extract(u"crc", base, extracted), kZipCrcError);
-    EXPECT_EQ(archive->extract(u"short", base, extracted), kZipRefusedSize);
+    std::string reason;
+    auto folder = platform::PrivateFolder::open(dir.device(), u"out", reason);
+    ASSERT_TRUE(folder) << reason;
+    EXPECT_EQ(archive->extract(u"crc", *folder, extracted), kZipCrcError);
+    EXPECT_EQ(archive->extract(u"short", *folder, extracted), kZipRefusedSize);
     EXPECT_EQ(extracted, u"");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "out")); // no half files left behind
-    EXPECT_EQ(archive->extract(u"OK", base, extracted), kZipOk);
-    EXPECT_EQ(extracted, base + u"OK");
-    EXPECT_EQ(readText(platform::hostPath(extracted)), std::string(100000, 'z'));
+    EXPECT_EQ(archive->extract(u"OK", *folder, extracted), kZipOk);
+    EXPECT_EQ(extracted, u"OK");
+    EXPECT_EQ(readText(dir.path() / "out/OK"), std::string(100000, 'z'));
 }
 
 TEST(ResourceArchive, MembersAboveTheSizeLimitAreNeverReadWhole) {
