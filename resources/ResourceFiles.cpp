@@ -1,7 +1,7 @@
 #include "resources/ResourceFiles.h"
 
-#include "framework/UserMessages.h"
 #include "platform/system.h"
+#include "resources/UserMessages.h"
 
 #include <algorithm>
 #include <new>

@@ -1,10 +1,10 @@
 // The start-up clean-up of extraction folders, against layouts that another user (or a mistake) could
 // leave in the temporary folder: nothing outside this process's own folder may be lost, and the
 // game either extracts into a folder of its own or says why it will not.
-#include "framework/ResourceFiles.h"
-#include "framework/ResourceFilesFixture.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
+#include "support/ResourceFilesFixture.h"
 #include "support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
