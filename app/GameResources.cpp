@@ -4,10 +4,10 @@
 #include "devices/SoundResource.h"
 #include "framework/Application.h"
 #include "framework/LanguageTable.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
+#include "image/ImageServices.h"
 #include "platform/windows.h"
-#include "scene/ImageServices.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 namespace quillet {
 

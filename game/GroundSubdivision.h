@@ -4,8 +4,8 @@
 // visibly. Triangles whose corners lie, together, less than 256 units deep in front of the camera are
 // split once into four; everything farther is drawn as it is.
 
-#include "render/Mesh.h"
 #include "render/SubdivisionPolicy.h"
+#include "scene/Mesh.h"
 
 namespace quillet {
 

@@ -1,9 +1,9 @@
 // qtool 3ds FILE: the meshes of a 3D Studio file as our reader makes them, and the bounds of the
 // whole model in the file's own units (after the change to Y up), before any normalisation.
-#include "framework/ResourceFiles.h"
+#include "base/FixedPoint.h"
 #include "platform/files.h"
-#include "render/FixedPoint.h"
-#include "render/Model3ds.h"
+#include "resources/ResourceFiles.h"
+#include "scene/Model3ds.h"
 #include "tools/QtoolCommand.h"
 
 #include <algorithm>

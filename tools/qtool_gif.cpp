@@ -1,6 +1,6 @@
 // qtool gif FILE [--png PREFIX] [--bpp 16]: every frame of a GIF as our decoder makes it.
+#include "image/GifDecoder.h"
 #include "platform/files.h"
-#include "scene/GifDecoder.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
 

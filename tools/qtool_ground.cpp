@@ -1,10 +1,10 @@
 // qtool ground MODEL.3ds X Z: the ground under (X, Z) as the game finds it, in the file's own units
 // after the change to Y up (the bounds qtool 3ds prints): the model is prepared but neither
 // normalised nor moved, and the grid is built as the game builds it.
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
-#include "render/Model3ds.h"
+#include "resources/ResourceFiles.h"
 #include "scene/CollisionGrid.h"
+#include "scene/Model3ds.h"
 #include "tools/QtoolCommand.h"
 
 #include <algorithm>

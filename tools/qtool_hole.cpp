@@ -3,8 +3,6 @@
 // the minimap as pictures.
 #include "app/GameResources.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "game/GameCanvas.h"
 #include "game/HoleLoader.h"
 #include "game/ScreenTemplate.h"
@@ -12,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "render/RenderPipeline.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 #include "scene/ScreenScale.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"

@@ -1,6 +1,6 @@
 // qtool jpeg FILE [--png OUT] [--bpp 16]: a JPEG as our glue around libjpeg decodes it.
+#include "image/JpegDecoder.h"
 #include "platform/files.h"
-#include "scene/JpegDecoder.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
 

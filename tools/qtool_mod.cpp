@@ -1,6 +1,6 @@
 // qtool mod: whether the module check accepts a file, and the channels its signature announces.
 #include "devices/ModuleResource.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>

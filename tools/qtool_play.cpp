@@ -2,7 +2,7 @@
 // ear; with --out the mix goes to a WAV file instead, on the null output.
 #include "devices/ModuleResource.h"
 #include "devices/WaveResource.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <SDL.h>

@@ -2,8 +2,8 @@
 // and a perspective camera, optionally timed over several frames.
 
 #include "platform/files.h"
-#include "render/Model3ds.h"
 #include "render/RenderPipeline.h"
+#include "scene/Model3ds.h"
 #include "scene/Scene3D.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"

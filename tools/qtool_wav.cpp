@@ -1,7 +1,7 @@
 // qtool wav: what the wave reader makes of a file, and optionally its decoded samples.
 #include "devices/WaveResource.h"
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>

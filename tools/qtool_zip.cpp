@@ -1,7 +1,7 @@
 // qtool zip ARCHIVE [MEMBER]: the member names of an archive, or one member's bytes, as the program's
 // own archive reader sees them.
-#include "framework/ResourceArchive.h"
 #include "platform/files.h"
+#include "resources/ResourceArchive.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>

@@ -7,14 +7,14 @@
 #include "content/ContentFiles.h"
 
 #include "framework/PropertyTable.h"
-#include "framework/UserMessages.h"
+#include "image/GifDecoder.h"
+#include "image/ImageServices.h"
+#include "image/JpegDecoder.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "render/Model3ds.h"
+#include "resources/UserMessages.h"
 #include "scene/CollisionGrid.h"
-#include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
-#include "scene/JpegDecoder.h"
+#include "scene/Model3ds.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
 #include "framework/TemplateLoader.h"
+#include "image/GifDecoder.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "scene/GifDecoder.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 

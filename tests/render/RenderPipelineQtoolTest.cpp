@@ -1,7 +1,7 @@
 // qtool render draws a model file into a PNG picture through the real renderer.
 #include "platform/png.h"
 #include "support/RunQtool.h"
-#include "tests/render/Model3dsWriter.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 

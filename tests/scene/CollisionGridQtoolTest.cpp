@@ -1,6 +1,6 @@
 // qtool ground answers as the game's grid does, in the file's own units after the change to Y up.
 #include "support/RunQtool.h"
-#include "tests/render/Model3dsWriter.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 
