@@ -472,6 +472,15 @@ std::array<double, 3> BuiltHole::loadedAt(Point2 p, double radius) const {
     return {-c[0], c[2], -c[1]};
 }
 
+std::array<double, 3> BuiltHole::worldAt(Point2 p) const {
+    constexpr double kHalfExtent = 400.0;
+    const double half =
+        0.5 * std::max({boxHigh[0] - boxLow[0], boxHigh[1] - boxLow[1], boxHigh[2] - boxLow[2]});
+    std::array<double, 3> point = loadedAt(p, kHalfExtent);
+    point[1] += 0.5 * (boxHigh[2] - boxLow[2]) * kHalfExtent / half; // from the box's middle to its floor
+    return point;
+}
+
 std::optional<BuiltHole> buildHole(const HoleDesign &design, const CourseStyle &style, int holeNumber,
                                    std::string &error) {
     char text[256];
