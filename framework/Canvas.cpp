@@ -354,8 +354,11 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
     }
     platform::setWindowTitle(applicationWindow, u"_ZR_FLAG_TOBEDESTROYED_");
     run.switching = true;
-    if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0)
+    if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0) {
         showUserMessage(u"Could not start the next page.", u"Error", MessageIcon::Error);
+        // Nobody would ever end this page: it ends the run itself.
+        platform::postQuitMessage(1);
+    }
 }
 
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {

@@ -53,4 +53,12 @@ int run3ds(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(3ds, "3ds FILE", run3ds);
+QTOOL_COMMAND(
+    3ds, "3ds FILE",
+    "Lists the meshes of a 3D Studio file as the game's reader makes them.\n"
+    "  mesh NAME vertices V faces F material M   one line per mesh; M is none without a material\n"
+    "  bounds X0 Y0 Z0 X1 Y1 Z1                  the smallest and largest corner of the whole model\n"
+    "                                            in the file's own units, Y up (file Z), before the\n"
+    "                                            game scales a hole to its world\n"
+    "exit code 0, 1 when the file cannot be read or is not a 3D Studio file, 2 for wrong arguments\n",
+    run3ds);

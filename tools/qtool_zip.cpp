@@ -58,4 +58,10 @@ int zipCommand(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(zip, "zip ARCHIVE [MEMBER]", zipCommand);
+QTOOL_COMMAND(
+    zip, "zip ARCHIVE [MEMBER]",
+    "Lists the member names of a zip archive as the game's archive reader sees them, one a line;\n"
+    "with MEMBER, writes that member's bytes to standard output.\n"
+    "exit code 0, 1 when the archive or member cannot be read (the reason and its code on standard\n"
+    "error), 2 for wrong arguments\n",
+    zipCommand);
