@@ -52,18 +52,13 @@ void openDemo(Application &application, std::u16string_view argument) {
     }
 }
 
-// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us: with it
-// the hole's first picture is drawn and shown at once, and the time to it is reported.
+// A start-up benchmark (platform::millisecondsSinceLaunch) gets the hole's first picture drawn and shown
+// at once, and the time to it reported.
 void reportHoleShown(Canvas &page) {
-    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
-    if (!launched || !*launched)
+    if (!platform::millisecondsSinceLaunch())
         return;
     page.redraw();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::fprintf(stderr, "hole shown after %.2f ms\n",
-                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
+    std::fprintf(stderr, "hole shown after %.2f ms\n", platform::millisecondsSinceLaunch().value_or(0.0));
 }
 
 // A process that waits for the rest of the run holds on to as little as it can.

@@ -302,17 +302,10 @@ PanelLayout panelLayout() {
     return {c.frameBufferWidth, c.frameBufferHeight, scale, c.panelMounting};
 }
 
-// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us, so
-// the time to the first frame (exec, libraries and all) can be read without counting the exit.
+// A start-up benchmark reads the time to the first frame on standard error.
 void reportFirstFrame() {
-    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
-    if (!launched || !*launched)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::fprintf(stderr, "first frame after %.2f ms\n",
-                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
+    if (const std::optional<double> ms = millisecondsSinceLaunch())
+        std::fprintf(stderr, "first frame after %.2f ms\n", *ms);
 }
 
 void countFrame() {
