@@ -16,6 +16,9 @@ namespace {
 // A round of the course list and a few taps more: a course the robot was told to pick but that is not
 // there ends its search.
 constexpr int kMaxArrowTaps = 64;
+// A screen that still shows after this many taps does not answer the robot: it gives up and closes the
+// program, so that a run without a person always ends.
+constexpr int kMaxTapsOnScreen = 80;
 
 } // namespace
 
@@ -33,6 +36,13 @@ void MenuRobot::tick(float dt) {
     if (wait > 0.0f)
         return;
     wait = kTapInterval;
+    if (tapsOnScreen >= kMaxTapsOnScreen) {
+        platform::logEvent(platform::EventLine("robot").add("stuck", page.screen()));
+        if (const Window *application = page.owner())
+            platform::postMessage({application->handle(), platform::MessageType::Close, 0, 0});
+        tapsOnScreen = 0;
+        return;
+    }
     const std::u16string name = nextTap();
     if (!name.empty())
         tap(name);
@@ -44,6 +54,9 @@ std::u16string MenuRobot::nextTap() {
         return u"btnOK";
     if (screen == u"cover")
         return u"btnEnterIntro";
+    // The note about direct video lies over the intro's menu until it is closed.
+    if (const Scene *note = page.findScene(u"sceneGAPI"); screen == u"intro" && note && note->visible)
+        return u"btnCloseGAPIMsg";
     if (screen == u"intro")
         return page.openedOnIntro ? u"cmd_QuitGame" : u"cmd_EnterGame";
     if (screen == u"back")
@@ -76,11 +89,11 @@ std::u16string MenuRobot::nextTap() {
 void MenuRobot::tap(const std::u16string &name) {
     auto *scene = dynamic_cast<SceneSprite *>(page.findSceneOfNode(name));
     auto *control = dynamic_cast<Sprite *>(page.findNode(name));
+    ++tapsOnScreen;
     if (scene == nullptr || control == nullptr) {
         platform::logEvent(platform::EventLine("robot").add("missing", name));
         return;
     }
-    ++tapsOnScreen;
     platform::logEvent(platform::EventLine("robot").add("tap", name));
     // Posted, not sent: the taps arrive from the message queue between frames, as a person's do, and
     // never replace the template under the frame that is running.
