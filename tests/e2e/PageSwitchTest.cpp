@@ -49,7 +49,7 @@ TEST(PageSwitch, FiveSwitchesEndWithTheLastPageAndNothingLeftBehind) {
     quillet::testing::writeText(folder + "/script.txt", script);
 
     const int first = quillet::testing::spawnLogged(
-        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt"},
+        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt", "ARG:demo"},
         folder + "/errors.txt");
     ASSERT_GT(first, 0);
     const std::vector<Ended> ended = reapAll(6, 60000);
