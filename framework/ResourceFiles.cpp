@@ -4,6 +4,7 @@
 #include "platform/system.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace quillet {
@@ -112,10 +113,39 @@ bool ResourceFiles::addArchive(std::u16string_view zipName, std::u16string_view 
     return true;
 }
 
+std::u16string ResourceFiles::userCopyOf(std::u16string_view path) {
+    std::string folder;
+    if (const char *own = std::getenv("QUILLET_DATA_DIR"); own && *own)
+        folder = own;
+    else if (const char *data = std::getenv("XDG_DATA_HOME"); data && *data)
+        folder = std::string(data) + "/quillet";
+    else if (const char *home = std::getenv("HOME"); home && *home)
+        folder = std::string(home) + "/.local/share/quillet";
+    if (folder.empty())
+        return {};
+    const std::u16string resources = normalisePath(joinPath(programFolder(), u"..\\resources\\"));
+    const std::u16string normalised = normalisePath(path);
+    if (!startsWith(normalised, resources) || normalised.size() == resources.size())
+        return {};
+    return normalisePath(platform::devicePath(platform::absoluteHostPath(folder))) + u"/" +
+           normalised.substr(resources.size());
+}
+
 std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path, std::string_view mode,
                                                               platform::FileFailure *failure) {
     platform::FileFailure ignored = platform::FileFailure::None;
     platform::FileFailure &why = failure ? *failure : ignored;
+    // The shipped resources are never changed: what the program writes goes to the user's copy, and a
+    // read takes that copy when there is one.
+    if (const std::u16string copy = userCopyOf(path); !copy.empty()) {
+        if (!isReadMode(mode)) {
+            const size_t slash = copy.rfind(u'/');
+            platform::createFolders(copy.substr(0, slash));
+            return platform::FileStream::open(copy, mode, &why);
+        }
+        if (platform::pathExists(copy))
+            return platform::FileStream::open(copy, mode, &why);
+    }
     if (auto stream = platform::FileStream::open(path, mode, &why))
         return stream;
     // Writing never goes to an archive, nor does a file that is there but refused.
@@ -129,8 +159,8 @@ std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_vie
         if (!folder)
             return nullptr;
         std::u16string extracted;
-        const int result =
-            archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()), *folder, extracted);
+        const int result = archive->extract(std::u16string_view(normalised).substr(archive->prefix.size()),
+                                            *folder, extracted);
         if (result != kZipOk) {
             if (fileFailureOf(result) != platform::FileFailure::NotFound)
                 why = fileFailureOf(result);
@@ -154,6 +184,8 @@ std::optional<std::string> ResourceFiles::readWholeFile(std::u16string_view path
                                                         platform::FileFailure *failure) {
     platform::FileFailure ignored = platform::FileFailure::None;
     platform::FileFailure &why = failure ? *failure : ignored;
+    if (const std::u16string copy = userCopyOf(path); !copy.empty() && platform::pathExists(copy))
+        return platform::readInputFile(copy, why);
     if (auto bytes = platform::readInputFile(path, why))
         return bytes;
     if (why != platform::FileFailure::NotFound)

@@ -9,6 +9,7 @@
 #include "framework/ResourceFiles.h"
 #include "game/BestScores.h"
 #include "game/CourseKeys.h"
+#include "game/KeptValues.h"
 #include "game/MenuRobot.h"
 #include "game/RobotOptions.h"
 #include "game/ScreenTemplate.h"
@@ -82,17 +83,22 @@ bool GamePage::open(std::u16string_view fileName) {
     gui = guiFolder(programFolder());
     setInputPad(*this, kPadInk, gui, u"inputpad.gif", u"btn.gif", u"btnBig.gif");
     openedOnIntro = screenOf(fileName) == u"intro";
+    return loadScreen(fileName);
+}
+
+bool GamePage::loadScreen(std::u16string_view fileName) {
     pendingScreen = screenOf(fileName);
-    return loadTemplate(gui, templateForScreen(gui, fileName), false, true);
+    const std::u16string file = templateForScreen(gui, fileName);
+    variantShown = file != fileName;
+    return loadTemplate(gui, file, false, true);
 }
 
 bool GamePage::showScreen(std::u16string_view fileName) {
     stopFrames();
     stopAll();
-    pendingScreen = screenOf(fileName);
     if (gui.empty())
         gui = guiFolder(programFolder());
-    return loadTemplate(gui, templateForScreen(gui, fileName), false, true);
+    return loadScreen(fileName);
 }
 
 void GamePage::stopAll() {
@@ -101,6 +107,8 @@ void GamePage::stopAll() {
 
 void GamePage::onTemplateLoaded() {
     screenName = pendingScreen;
+    if (variantShown)
+        takeKeptValues(*this, gui, screenName + std::u16string(kTemplateSuffix));
     platform::logEvent(platform::EventLine("page").add("name", screenName));
     bool frames = true;
     if (screenName == u"loadGame") {
@@ -265,6 +273,8 @@ void GamePage::onClear() {
 void GamePage::saveSelectedCourse() {
     templateTable.set(u"courseSelected", numbered(u"", selectedCourse));
     saveTemplate();
+    if (variantShown)
+        giveKeptValues(*this, gui, screenName + std::u16string(kTemplateSuffix));
 }
 
 void GamePage::fillResults(const std::vector<std::pair<std::u16string, std::u16string>> &items) {

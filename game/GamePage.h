@@ -126,11 +126,13 @@ private:
     void leaveProcess(const std::u16string &argument);
     void scrollPrompt(float dt);
     void stopAll();
+    bool loadScreen(std::u16string_view fileName);
 
     FrontEndContent content;
     std::u16string gui;
     std::u16string screenName;    // the screen whose template is loaded
     std::u16string pendingScreen; // the screen being loaded
+    bool variantShown = false;    // the template is the variant of its file for the screen's shape
     Listener listener{*this};
     MenuMarker marker;
     std::unique_ptr<MenuRobot> robot;

@@ -6,6 +6,7 @@
 #include "framework/PropertyTable.h"
 #include "framework/ResourceFiles.h"
 #include "game/GamePage.h"
+#include "game/KeptValues.h"
 #include "platform/Backend.h"
 #include "platform/EventLog.h"
 #include "platform/audio.h"
@@ -43,8 +44,13 @@ bool holds(const std::u16string &name, std::u16string_view part) {
 void GamePage::Listener::onMouse(Window &, platform::MessageType message, std::uint32_t buttons, int, int) {
     if (message != platform::MessageType::LeftUp)
         return;
-    if (const auto *control = dynamic_cast<const Sprite *>(page.focusedControl()))
-        page.penReleased(control->name, buttons);
+    const auto *control = dynamic_cast<const Sprite *>(page.focusedControl());
+    if (control == nullptr)
+        return;
+    // A check box has changed and saved the template shown; the plain file keeps the choice too.
+    if (control->guiType == 2 && control->persistent && page.variantShown)
+        giveKeptValues(page, page.guiFolderPath(), page.screen() + u".properties");
+    page.penReleased(control->name, buttons);
 }
 
 void GamePage::penReleased(const std::u16string &name, std::uint32_t) {

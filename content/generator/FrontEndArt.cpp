@@ -129,6 +129,20 @@ std::vector<GuiPicture> frontEndPictures() {
     pictures.push_back({"seatCard.gif", card(228, 58)});
     pictures.push_back({"slotsCard.gif", card(220, 196)});
     pictures.push_back({"frontPanel.gif", feltPanel(220, 120)});
+    // The same pieces cut to the landscape and square layouts.
+    pictures.push_back({"frontKeyNarrow.gif", creamKey(112, 24, kFeltLow, false)});
+    pictures.push_back({"frontKeyNarrowBright.gif", creamKey(112, 24, kFeltLow, true)});
+    pictures.push_back({"seatCardWide.gif", card(152, 84)});
+    pictures.push_back({"seatCardSquare.gif", card(112, 84)});
+    pictures.push_back({"scoresCardNarrow.gif", card(124, 112)});
+    pictures.push_back({"scoresCardSquare.gif", card(106, 112)});
+    pictures.push_back({"scoresCardFlat.gif", card(220, 82)});
+    pictures.push_back({"slotsCardWide.gif", card(300, 114)});
+    pictures.push_back({"slotsCardSquare.gif", card(228, 114)});
+    pictures.push_back({"settingsCardSquare.gif", card(220, 180)});
+    pictures.push_back({"resultsCardNarrow.gif", card(206, 96)});
+    pictures.push_back({"resultsCardSquare.gif", card(220, 86)});
+    pictures.push_back({"previewFrameSmall.gif", previewFrame(130, 100)});
     pictures.push_back({"previewFrame.gif", previewFrame(150, 115)});
     pictures.push_back({"previewFrameLarge.gif", previewFrame(170, 130)});
     return pictures;
