@@ -152,6 +152,7 @@ void GamePage::setUpLoadPage() {
         text->setText(name && !name->empty() ? *name : std::u16string(kEmptySlot), true);
         text->textColor = text->textColorBright = slot == selectedSlot ? kSelectedSlotColour : kSlotColour;
     }
+    platform::logEvent(platform::EventLine("slot").add("selected", selectedSlot));
 }
 
 void GamePage::setUpPlayerMenu() {
@@ -207,6 +208,7 @@ void GamePage::showCourse() {
     if (auto *name = dynamic_cast<Sprite *>(findNode(u"sptCourseName")))
         name->setText(courseName.empty() ? u"No course" : courseDisplayName(courseName), true);
     showBestScores(*this, gui, courseName);
+    platform::logEvent(platform::EventLine("course").add("name", courseName.empty() ? u"none" : courseName));
     if (!running)
         redraw();
 }
