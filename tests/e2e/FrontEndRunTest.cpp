@@ -1,0 +1,217 @@
+// The front end as a whole program, headless: the robot goes through the menus into a round and back
+// out of the game, the choices a player makes survive a restart, and every screen is photographed on
+// each screen shape for people to look at.
+#include "platform/png.h"
+#include "support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::testing::readText;
+using quillet::testing::writeText;
+
+struct ProgramRun {
+    std::vector<int> exitCodes; // of every process of the run, in the order they ended
+    std::string out, errors, events;
+};
+
+// A run in folders of its own (runtime, data, temporary), from the first process to the last one it
+// leads to, each ended within the timeout. The data folder may be shared between runs: that is the
+// user's across a restart.
+class FrontEndRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        // Short names: the folder of live windows must fit a socket's path.
+        const int line = ::testing::UnitTest::GetInstance()->current_test_info()->line();
+        folder = quillet::testing::freshFolder("fe" + std::to_string(line));
+        ASSERT_FALSE(folder.empty());
+        fs::create_directories(folder + "/data");
+        ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    }
+
+    // Starts the first process of a run; its folder, or empty when it could not be started.
+    std::string start(std::vector<std::string> arguments, const std::string &script, int &pid) {
+        const std::string at = folder + "/r" + std::to_string(++runs);
+        fs::create_directories(at + "/tmp");
+        ::setenv("QUILLET_RUNTIME_DIR", at.c_str(), 1);
+        ::setenv("TMPDIR", (at + "/tmp").c_str(), 1);
+        writeText(at + "/script.txt", script);
+        arguments.insert(arguments.begin(), {quillet::testing::quilletPath(), "--headless", "--script",
+                                             at + "/script.txt", "--events", at + "/events.txt"});
+        pid = quillet::testing::spawnLogged(arguments, at + "/errors.txt", at + "/out.txt");
+        return pid > 0 ? at : std::string();
+    }
+
+    static ProgramRun outcome(const std::string &at, std::vector<int> exitCodes) {
+        return {std::move(exitCodes), readText(at + "/out.txt"), readText(at + "/errors.txt"),
+                readText(at + "/events.txt")};
+    }
+
+    ProgramRun run(std::vector<std::string> arguments, const std::string &script, size_t processes) {
+        int pid = 0;
+        const std::string at = start(std::move(arguments), script, pid);
+        ProgramRun result;
+        if (at.empty())
+            return result;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (result.exitCodes.size() < processes && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (const pid_t pid = ::waitpid(-1, &status, WNOHANG); pid > 0)
+                result.exitCodes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return outcome(at, std::move(result.exitCodes));
+    }
+
+    std::string folder;
+    int runs = 0;
+};
+
+// The event lines that start with the word, in order.
+std::vector<std::string> linesOf(const std::string &events, const std::string &word) {
+    std::vector<std::string> lines;
+    std::istringstream in(events);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(word + " ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The error output without the messages about the character pictures, which come with the characters.
+std::string errorsBesidesCharacters(const std::string &errors) {
+    std::istringstream in(errors);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("characters/character") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+const std::string kResults = "ARG:round:results,name0:Ann,totalScore0:-2,name1:Bob,totalScore1:0,name2:Cy,"
+                             "totalScore2:5,course:willow_park";
+
+TEST_F(FrontEndRun, TheRobotGoesFromTheCoverToTheFirstHoleOfItsCourseWithItsPlayers) {
+    // The second process is the hole; it is left at once.
+    const ProgramRun robot =
+        run({"--autoplay", "--autoplay-players", "3", "--autoplay-course", "willow_park"},
+            "process 2\nat 2500 quit\n", 2);
+    ASSERT_EQ(robot.exitCodes, (std::vector<int>{0, 0})) << robot.errors;
+    EXPECT_EQ(linesOf(robot.events, "page"),
+              (std::vector<std::string>{"page name=cover", "page name=intro", "page name=playerMenu",
+                                        "page name=courseMenu"}));
+    const std::vector<std::string> taps = linesOf(robot.events, "robot");
+    EXPECT_EQ(taps.front(), "robot tap=btnEnterIntro");
+    EXPECT_EQ(taps.back(), "robot tap=btnStartGame");
+    EXPECT_EQ(linesOf(robot.events, "course").back(), "course name=willow_park");
+    EXPECT_NE(robot.out.find("\nnew hole 1 on course willow_park, 3 players\n"), std::string::npos)
+        << robot.out;
+    EXPECT_EQ(errorsBesidesCharacters(robot.errors), "");
+}
+
+TEST_F(FrontEndRun, AfterTheResultsTheRobotLeavesTheGameByTheExitPage) {
+    const ProgramRun robot = run({"--autoplay", kResults}, "", 2);
+    ASSERT_EQ(robot.exitCodes, (std::vector<int>{0, 0})) << robot.errors;
+    EXPECT_EQ(linesOf(robot.events, "page"),
+              (std::vector<std::string>{"page name=congratulations", "page name=intro", "page name=back"}));
+    const std::vector<std::string> taps = linesOf(robot.events, "robot");
+    EXPECT_EQ(taps.front(), "robot tap=btnCongratulationsOK");
+    EXPECT_EQ(taps.back(), "robot tap=cmdExit");
+    EXPECT_EQ(errorsBesidesCharacters(robot.errors), "");
+}
+
+TEST_F(FrontEndRun, ChoicesSurviveARestartAndTheGameHonoursTheSound) {
+    // Sound off, mulligans off, a calm wind and direct video on, on the portrait settings page.
+    const ProgramRun settings =
+        run({"ARG:gsetting"},
+            "at 500 tap 140 72\nat 600 tap 50 116\nat 700 tap 32 160\nat 800 tap 50 206\n"
+            "at 1000 quit\n",
+            1);
+    ASSERT_EQ(settings.exitCodes, (std::vector<int>{0})) << settings.errors;
+    const std::string kept = readText(folder + "/data/GUI/gsetting.properties");
+    for (const char *value :
+         {"soundEffect= GUIType:checkboxGroup, selected:1", "Mulligans= GUIType:checkboxGroup, selected:0",
+          "WindCondition= GUIType:checkboxGroup, selected:0"})
+        EXPECT_NE(kept.find(value), std::string::npos) << value << "\n" << kept;
+    EXPECT_NE(kept.find("chkGAPIVideo= type:Sprite"), std::string::npos);
+    // The intro's title music stays silent now.
+    const std::string wav = folder + "/intro.wav";
+    const ProgramRun intro = run({"--audio-out", wav, "ARG:intro"}, "at 1500 quit\n", 1);
+    ASSERT_EQ(intro.exitCodes, (std::vector<int>{0})) << intro.errors;
+    const std::string mix = readText(wav);
+    ASSERT_GT(mix.size(), 44u);
+    EXPECT_EQ(mix.find_first_not_of('\0', 44), std::string::npos) << "sound played";
+
+    // The course chosen, kept when the course menu is left.
+    ASSERT_EQ(run({"ARG:courseMenu"}, "at 500 tap 222 93\nat 700 tap 45 304\nat 900 quit\n", 1).exitCodes,
+              std::vector<int>{0});
+    EXPECT_EQ(linesOf(run({"ARG:courseMenu"}, "at 500 quit\n", 1).events, "course").front(),
+              "course name=pine_ridge");
+    // The slot chosen on the load page.
+    ASSERT_EQ(run({"ARG:loadGame"}, "at 500 tap 32 137\nat 700 quit\n", 1).exitCodes, std::vector<int>{0});
+    EXPECT_EQ(linesOf(run({"ARG:loadGame"}, "at 500 quit\n", 1).events, "slot").front(), "slot selected=3");
+    // Sound back on from the landscape page: its choice reaches the file the start-up reads.
+    ASSERT_EQ(run({"--device", "landscape", "ARG:gsetting"}, "at 500 tap 44 60\nat 700 quit\n", 1).exitCodes,
+              std::vector<int>{0});
+    EXPECT_NE(readText(folder + "/data/GUI/gsetting.properties")
+                  .find("soundEffect= GUIType:checkboxGroup, selected:0"),
+              std::string::npos);
+}
+
+TEST_F(FrontEndRun, EveryScreenOnEveryShapeIsPhotographed) {
+    const fs::path shots = fs::path(QUILLET_BINARY_DIR) / "screenshots" / "frontend";
+    fs::create_directories(shots);
+    struct Device {
+        const char *name;
+        int width, height;
+    };
+    const Device devices[] = {
+        {"pocketpc", 240, 320}, {"landscape", 320, 240}, {"square", 240, 240}, {"vga-hires", 480, 640}};
+    const std::vector<std::pair<std::string, std::string>> screens = {{"cover", "ARG:cover"},
+                                                                      {"intro", "ARG:intro"},
+                                                                      {"playerMenu", "ARG:playerMenu"},
+                                                                      {"courseMenu", "ARG:courseMenu"},
+                                                                      {"loadGame", "ARG:loadGame"},
+                                                                      {"gsetting", "ARG:gsetting"},
+                                                                      {"back", "ARG:back"},
+                                                                      {"results", kResults}};
+    // A screen does not switch pages: the runs of one device go side by side.
+    for (const Device &device : devices) {
+        std::vector<std::pair<int, std::string>> started;
+        for (const auto &[screen, argument] : screens) {
+            const fs::path file = shots / (screen + "-" + device.name + ".png");
+            fs::remove(file);
+            int pid = 0;
+            const std::string at = start({"--device", device.name, argument},
+                                         "at 600 shot " + file.string() + "\nat 700 quit\n", pid);
+            started.emplace_back(pid, at);
+        }
+        for (size_t i = 0; i < screens.size(); ++i) {
+            const fs::path file = shots / (screens[i].first + "-" + device.name + ".png");
+            const ProgramRun shot =
+                outcome(started[i].second, {quillet::testing::waitExit(started[i].first, 60000)});
+            SCOPED_TRACE(file.string());
+            ASSERT_EQ(shot.exitCodes, std::vector<int>{0}) << shot.errors;
+            EXPECT_EQ(errorsBesidesCharacters(shot.errors), "");
+            const auto picture = quillet::platform::readPngFile(file);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->width, device.width);
+            EXPECT_EQ(picture->height, device.height);
+            // A page of the front end: many colours, the felt's green among them.
+            std::set<std::uint32_t> colours(picture->pixels.begin(), picture->pixels.end());
+            EXPECT_GT(colours.size(), 40u);
+        }
+    }
+}
+
+} // namespace
