@@ -139,6 +139,10 @@ std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_vie
     // read takes that copy when there is one.
     if (const std::u16string copy = userCopyOf(path); !copy.empty()) {
         if (!isReadMode(mode)) {
+            // A file that only an archive holds stays read-only: a copy would hide the archive's from then
+            // on.
+            if (!platform::pathExists(path) && !platform::pathExists(copy) && readWholeFile(path))
+                return nullptr;
             const size_t slash = copy.rfind(u'/');
             platform::createFolders(copy.substr(0, slash));
             return platform::FileStream::open(copy, mode, &why);
