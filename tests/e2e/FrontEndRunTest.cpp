@@ -168,6 +168,17 @@ TEST_F(FrontEndRun, ChoicesSurviveARestartAndTheGameHonoursTheSound) {
               std::string::npos);
 }
 
+TEST_F(FrontEndRun, TheManualIsOnlyNamedWhenThereIsNoDesktop) {
+    // Close the note about direct video, then press Manual.
+    const ProgramRun intro = run({"ARG:intro"}, "at 300 tap 187 194\nat 500 tap 120 263\nat 800 quit\n", 1);
+    ASSERT_EQ(intro.exitCodes, std::vector<int>{0}) << intro.errors;
+    const std::vector<std::string> manual = linesOf(intro.events, "manual");
+    ASSERT_EQ(manual.size(), 1u) << intro.events;
+    EXPECT_TRUE(manual[0].ends_with("/manual/index.htm")) << manual[0];
+    EXPECT_TRUE(fs::exists(fs::path(QUILLET_BINARY_DIR) / "manual" / "index.htm"));
+    EXPECT_TRUE(fs::exists(fs::path(QUILLET_BINARY_DIR) / "manual" / "pictures" / "hole.png"));
+}
+
 TEST_F(FrontEndRun, EveryScreenOnEveryShapeIsPhotographed) {
     const fs::path shots = fs::path(QUILLET_BINARY_DIR) / "screenshots" / "frontend";
     fs::create_directories(shots);
