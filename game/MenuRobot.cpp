@@ -63,6 +63,11 @@ std::u16string MenuRobot::nextTap() {
         return u"cmdExit";
     if (screen == u"congratulations")
         return u"btnCongratulationsOK";
+    // Pages the robot has no business on lead back to the intro menu, and from there into a round.
+    if (screen == u"loadGame")
+        return u"btnLoadBack";
+    if (screen == u"gsetting")
+        return u"btnEnterIntro";
     if (screen == u"playerMenu") {
         // Seat 0 has its character from the start; each further seat takes the next free one.
         const int seat = 1 + seated;
