@@ -34,11 +34,9 @@ namespace {
 
 constexpr FadeEffect kFadeIn{2.0f, 10, 0x000000};
 
-// The demonstration page stands in for the cover until the front end has one.
+// The demonstration page of the sound and page-switch checks, opened by its own argument.
 bool wantsDemo(std::u16string_view argument) {
-    if (argument.starts_with(u"demo"))
-        return true;
-    return argument == u"cover" && !fileExists(joinPath(guiFolder(programFolder()), u"cover.properties"));
+    return argument.starts_with(u"demo");
 }
 
 void openDemo(Application &application, std::u16string_view argument) {
@@ -75,10 +73,28 @@ RoundStart roundOf(const NewHoleArgument &argument) {
     return round;
 }
 
-void openTemplatePage(Application &application, const std::u16string &templateName) {
-    if (Canvas *page = Canvas::addToApplication(application, std::make_unique<GamePage>())) {
+FrontEndContent frontEndContent(const GameResources &resources) {
+    FrontEndContent content;
+    content.courses = GamePage::playableCourses(resources.courses);
+    content.characterCount = static_cast<int32_t>(resources.characterNames.size());
+    content.roundStartArgument = [](std::u16string_view course, const Seats &seats) {
+        std::array<FrontEndSeat, kSeatCount> written;
+        for (size_t i = 0; i < written.size(); ++i)
+            written[i] = {seats[i].character, seats[i].name};
+        return writeRoundStartArgument(course, written);
+    };
+    return content;
+}
+
+// A front-end page; the results page is filled from its argument once its template is there.
+void openTemplatePage(Application &application, const GameResources &resources,
+                      const std::u16string &templateName, const ResultsArgument *results = nullptr) {
+    if (Canvas *page =
+            Canvas::addToApplication(application, std::make_unique<GamePage>(frontEndContent(resources)))) {
         page->focus();
-        static_cast<GamePage *>(page)->open(templateName);
+        auto *front = static_cast<GamePage *>(page);
+        if (front->open(templateName) && results)
+            front->fillResults(results->items);
         page->redraw();
     }
 }
@@ -115,10 +131,11 @@ void openFirstPage(Application &application, const GameResources &resources) {
     }
     case StartPage::SavedGame:
         // Saved games are not restored yet: the intro page lets the player start again.
-        openTemplatePage(application, u"intro.properties");
+        openTemplatePage(application, resources, u"intro.properties");
         return;
     case StartPage::TemplatePage:
-        openTemplatePage(application, decision.templateName);
+        openTemplatePage(application, resources, decision.templateName,
+                         decision.form == LaunchForm::Results ? &decision.results : nullptr);
         return;
     }
 }

@@ -1,7 +1,9 @@
 // How long a page switch takes, headless: the program run once without a switch, and once with a
 // tap that switches to the next page, which then quits. Both start the same way; the difference of
 // the medians is what one switch adds (retitle, start of the next process, its start-up until its
-// page is up, the handshake that ends the old one).
+// page is up, the handshake that ends the old one). The same pairs for the front end: a change of
+// screen inside the process (the cover's key to the intro menu), and Start on the course menu, which
+// leaves for the first hole in a process of its own.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -29,10 +31,10 @@ std::string ownFolder() {
 }
 
 // Runs the program with the script and waits for every process of the run; false when one failed.
-bool runChain(const std::string &folder, const std::string &script, int processes) {
+bool runChain(const std::string &folder, const std::string &script, int processes, const std::string &page) {
     std::ofstream(folder + "/script.txt") << script;
     const std::string program = ownFolder() + "/quillet";
-    std::vector<std::string> arguments{program, "--headless", "--script", folder + "/script.txt"};
+    std::vector<std::string> arguments{program, "--headless", "--script", folder + "/script.txt", page};
     std::vector<char *> argv;
     for (auto &a : arguments)
         argv.push_back(a.data());
@@ -56,16 +58,18 @@ bool runChain(const std::string &folder, const std::string &script, int processe
     return ok;
 }
 
-void runScript(benchmark::State &state, const std::string &script, int processes) {
+void runScript(benchmark::State &state, const std::string &script, int processes,
+               const std::string &page = "ARG:demo") {
     // Processes started by the ones we start come back to us when their parent ends.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const std::string folder = "/tmp/quillet-bench-switch-" + std::to_string(::getpid());
     std::system(("mkdir -p " + folder).c_str());
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     ::setenv("TMPDIR", folder.c_str(), 1);
+    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        if (!runChain(folder, script, processes)) {
+        if (!runChain(folder, script, processes, page)) {
             state.SkipWithError("a process of the run failed");
             break;
         }
@@ -81,6 +85,19 @@ void BM_RunWithoutSwitch(benchmark::State &state) {
 void BM_RunWithOneSwitch(benchmark::State &state) {
     runScript(state, "at 0 tap 120 160\nprocess 2\nat 0 quit\n", 2);
 }
+void BM_CoverWithoutChange(benchmark::State &state) {
+    runScript(state, "at 0 quit\n", 1, "ARG:cover");
+}
+void BM_CoverToIntro(benchmark::State &state) {
+    runScript(state, "at 0 tap 120 261\nat 0 quit\n", 1, "ARG:cover");
+}
+void BM_CourseMenuWithoutStart(benchmark::State &state) {
+    runScript(state, "at 0 quit\n", 1, "ARG:courseMenu");
+}
+// The first hole fades in for two seconds of the virtual clock before it reads the script.
+void BM_CourseMenuStartToHole(benchmark::State &state) {
+    runScript(state, "at 0 tap 195 304\nprocess 2\nat 0 quit\n", 2, "ARG:courseMenu");
+}
 
 } // namespace
 
@@ -94,6 +111,31 @@ BENCHMARK(BM_RunWithOneSwitch)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CoverWithoutChange)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverToIntro)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseMenuWithoutStart)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseMenuStartToHole)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

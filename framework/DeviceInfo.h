@@ -2,6 +2,7 @@
 // What the device offers, detected once at start: system version, maker text, screen and frame buffer,
 // keyboard, touch screen, keypad input, and the design size the screen's orientation calls for.
 
+#include "framework/PropertyTable.h" // ScreenOrientation
 #include "framework/ScreenOrientation.h"
 
 #include <cstdint>

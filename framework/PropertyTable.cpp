@@ -499,12 +499,18 @@ std::u16string PropertyTable::toText() {
 bool PropertyTable::save(std::u16string *whyNot) {
     if (path.empty())
         return false;
+    // The shipped resources are never changed: a file below them is written to the user's own copy,
+    // which reads take from then on.
+    const std::u16string copy = userCopyOf(path);
+    const std::u16string &target = copy.empty() ? path : copy;
     // A file served from an archive is read-only: writing it would leave a disk copy that hides the
     // archive's version from then on.
-    if (!platform::pathExists(path) && fileExists(path))
+    if (!platform::pathExists(path) && !platform::pathExists(target) && fileExists(path))
         return false;
+    if (!copy.empty())
+        platform::createFolders(copy.substr(0, copy.find_last_of(u"\\/")));
     // Replaced whole: a save that fails half-way (a full disk) must not leave half a template.
-    const platform::ReplaceResult result = platform::replaceFile(path, platform::toUtf8(toText()));
+    const platform::ReplaceResult result = platform::replaceFile(target, platform::toUtf8(toText()));
     if (!result && whyNot != nullptr)
         *whyNot = result.reason;
     return result.replaced;

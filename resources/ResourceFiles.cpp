@@ -4,6 +4,7 @@
 #include "resources/UserMessages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace quillet {
@@ -114,10 +115,43 @@ bool ResourceFiles::addArchive(std::u16string_view zipName, std::u16string_view 
     return true;
 }
 
+std::u16string ResourceFiles::userCopyOf(std::u16string_view path) {
+    std::string folder;
+    if (const char *own = std::getenv("QUILLET_DATA_DIR"); own && *own)
+        folder = own;
+    else if (const char *data = std::getenv("XDG_DATA_HOME"); data && *data)
+        folder = std::string(data) + "/quillet";
+    else if (const char *home = std::getenv("HOME"); home && *home)
+        folder = std::string(home) + "/.local/share/quillet";
+    if (folder.empty())
+        return {};
+    const std::u16string resources = normalisePath(joinPath(programFolder(), u"..\\resources\\"));
+    const std::u16string normalised = normalisePath(path);
+    if (!startsWith(normalised, resources) || normalised.size() == resources.size())
+        return {};
+    return normalisePath(platform::devicePath(platform::absoluteHostPath(folder))) + u"/" +
+           normalised.substr(resources.size());
+}
+
 std::unique_ptr<platform::FileStream> ResourceFiles::openFile(std::u16string_view path, std::string_view mode,
                                                               platform::FileFailure *failure) {
     platform::FileFailure ignored = platform::FileFailure::None;
     platform::FileFailure &why = failure ? *failure : ignored;
+    // The shipped resources are never changed: what the program writes goes to the user's copy, and a
+    // read takes that copy when there is one.
+    if (const std::u16string copy = userCopyOf(path); !copy.empty()) {
+        if (!isReadMode(mode)) {
+            // A file that only an archive holds stays read-only: a copy would hide the archive's from then
+            // on.
+            if (!platform::pathExists(path) && !platform::pathExists(copy) && readWholeFile(path))
+                return nullptr;
+            const size_t slash = copy.rfind(u'/');
+            platform::createFolders(copy.substr(0, slash));
+            return platform::FileStream::open(copy, mode, &why);
+        }
+        if (platform::pathExists(copy))
+            return platform::FileStream::open(copy, mode, &why);
+    }
     if (auto stream = platform::FileStream::open(path, mode, &why))
         return stream;
     // Writing never goes to an archive, nor does a file that is there but refused.
@@ -156,6 +190,8 @@ std::optional<std::string> ResourceFiles::readWholeFile(std::u16string_view path
                                                         platform::FileFailure *failure) {
     platform::FileFailure ignored = platform::FileFailure::None;
     platform::FileFailure &why = failure ? *failure : ignored;
+    if (const std::u16string copy = userCopyOf(path); !copy.empty() && platform::pathExists(copy))
+        return platform::readInputFile(copy, why);
     if (auto bytes = platform::readInputFile(path, why))
         return bytes;
     if (why != platform::FileFailure::NotFound)
@@ -299,6 +335,9 @@ std::u16string fileMessage(std::u16string_view missingText, std::u16string_view 
 }
 void releaseFile(std::optional<std::string> &block) {
     ResourceFiles::instance().releaseFile(block);
+}
+std::u16string userCopyOf(std::u16string_view path) {
+    return ResourceFiles::instance().userCopyOf(path);
 }
 bool fileExists(std::u16string_view path) {
     return ResourceFiles::instance().fileExists(path);

@@ -50,6 +50,10 @@ public:
     std::unique_ptr<platform::FileStream> openFile(std::u16string_view path, std::string_view mode,
                                                    platform::FileFailure *failure = nullptr);
     void closeFile(std::unique_ptr<platform::FileStream> stream);
+    // Where the user's own copy of a file below the resource folders lives: the same relative path in
+    // the user's data folder (QUILLET_DATA_DIR, else $XDG_DATA_HOME/quillet, else
+    // ~/.local/share/quillet). Empty for a path outside the resource folders.
+    std::u16string userCopyOf(std::u16string_view path);
 
     // The whole file; the string's size is the file's size. None when it is found nowhere, is not a
     // regular file, is longer than platform::kMaxInputFileBytes, or when the archive's member is
@@ -103,6 +107,8 @@ std::u16string fileMessage(std::u16string_view missingText, std::u16string_view 
                            std::u16string_view path, platform::FileFailure failure);
 void releaseFile(std::optional<std::string> &block);
 bool fileExists(std::u16string_view path);
+// Where the user's own copy of a file below the resource folders lives (see ResourceFiles::userCopyOf).
+std::u16string userCopyOf(std::u16string_view path);
 void listFiles(std::u16string_view pattern, std::vector<std::u16string> &list, bool ascending);
 bool openDocument(std::u16string_view folder, std::u16string_view fileName);
 std::u16string programFolder();

@@ -141,29 +141,6 @@ Picture panelKey(bool pressed) {
                     {3, 3, 3, 9, 2, kKeyDarkHi}});
 }
 
-// A cream key of the given size, up or pressed, like the message box's buttons.
-Picture creamKey(int w, int h, uint32_t backdrop, bool pressed) {
-    if (pressed)
-        return layered(w, h, backdrop,
-                       {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kTanShadow}, {2, 3, 1, 1, 5, kTan}});
-    return layered(w, h, backdrop,
-                   {{0, 0, 0, 0, 6, kInk},
-                    {1, 1, 1, 1, 5, kCreamShade},
-                    {1, 1, 1, 3, 5, kCream},
-                    {3, 2, 3, h / 2.0, 4, kCreamHi}});
-}
-
-// A felt panel in a gold rim, lit from above: behind a menu's buttons and the save dialog.
-Picture feltPanel(int w, int h) {
-    Picture picture(w, h, kTransparent);
-    paint(picture, roundedBox(0, 0, w, h, 8), kInk, kInk);
-    paint(picture, roundedBox(1, 1, w - 1, h - 1, 7), kGold);
-    const Shape felt = roundedBox(3, 3, w - 3, h - 3, 5);
-    paint(picture, felt, kFeltLow);
-    paintLit(picture, felt, kFeltTop, kFeltLow, 3, h * 0.6);
-    return picture;
-}
-
 // The scorecard (240 x 150): a cream card in a gold rim; a green band for the course, a line for the
 // player, then the grid: a green row of hole numbers over the par, score and status rows, the label
 // column on the left (to x 43), nine hole columns 18 wide and the total column.
@@ -209,6 +186,29 @@ Picture slotKey(bool pressed) {
 }
 
 } // namespace
+
+// A cream key of the given size, up or pressed, like the message box's buttons.
+Picture creamKey(int w, int h, uint32_t backdrop, bool pressed) {
+    if (pressed)
+        return layered(w, h, backdrop,
+                       {{0, 0, 0, 0, 6, kInk}, {1, 1, 1, 1, 5, kTanShadow}, {2, 3, 1, 1, 5, kTan}});
+    return layered(w, h, backdrop,
+                   {{0, 0, 0, 0, 6, kInk},
+                    {1, 1, 1, 1, 5, kCreamShade},
+                    {1, 1, 1, 3, 5, kCream},
+                    {3, 2, 3, h / 2.0, 4, kCreamHi}});
+}
+
+// A felt panel in a gold rim, lit from above: behind a menu's buttons and the save dialog.
+Picture feltPanel(int w, int h) {
+    Picture picture(w, h, kTransparent);
+    paint(picture, roundedBox(0, 0, w, h, 8), kInk, kInk);
+    paint(picture, roundedBox(1, 1, w - 1, h - 1, 7), kGold);
+    const Shape felt = roundedBox(3, 3, w - 3, h - 3, 5);
+    paint(picture, felt, kFeltLow);
+    paintLit(picture, felt, kFeltTop, kFeltLow, 3, h * 0.6);
+    return picture;
+}
 
 std::vector<StatusCell> statusCells(int barWidth) {
     if (barWidth >= 320)

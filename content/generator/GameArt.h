@@ -6,6 +6,7 @@
 
 #include "content/generator/GuiArt.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quillet::content {
@@ -15,6 +16,11 @@ std::vector<GuiPicture> gamePictures();
 
 // The result announcement's background (a JPEG, 200 x 110: the message box's size).
 Picture dropInHolePicture();
+
+// A cream key of the given size on a backdrop colour, up or pressed, like the message box's buttons.
+Picture creamKey(int w, int h, uint32_t backdrop, bool pressed);
+// A felt panel in a gold rim, lit from above: behind menus and dialogs.
+Picture feltPanel(int w, int h);
 
 // A cell of the status bar: a recess from x to x + width, across the bar's height.
 struct StatusCell {

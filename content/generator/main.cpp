@@ -4,6 +4,7 @@
 
 #include "content/generator/AmbientSounds.h"
 #include "content/generator/Course.h"
+#include "content/generator/FrontEndArt.h"
 #include "content/generator/GalleryArt.h"
 #include "content/generator/GameArt.h"
 #include "content/generator/GifWriter.h"
@@ -14,6 +15,7 @@
 #include "content/generator/PlayObjects.h"
 #include "content/generator/SoundWriter.h"
 #include "content/generator/Textures.h"
+#include "content/generator/TitleMusic.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +184,8 @@ bool writeGuiArt(const fs::path &gui) {
     std::vector<GuiPicture> pictures = guiPictures();
     for (GuiPicture &picture : gamePictures())
         pictures.push_back(std::move(picture));
+    for (GuiPicture &picture : frontEndPictures())
+        pictures.push_back(std::move(picture));
     bool ok = writeFile(gui / "dropInHole.jpg", encodeJpeg(dropInHolePicture(), 90));
     for (const GuiPicture &entry : pictures) {
         const std::set<uint32_t> colours(entry.picture.pixels.begin(), entry.picture.pixels.end());
@@ -208,7 +212,8 @@ int main(int argc, char **argv) {
     if (!writeObjectsOfPlay(scenes) || !writeGuiArt(resources / "GUI"))
         return 1;
     if (!writeFile(resources / "sounds" / "tone.wav", toneWave()) ||
-        !writeFile(resources / "sounds" / "demo.mod", demoModule()))
+        !writeFile(resources / "sounds" / "demo.mod", demoModule()) ||
+        !writeFile(resources / "sounds" / "titlemusic.mod", titleMusicModule()))
         return 1;
     for (const AmbientSound &sound : ambientSounds())
         if (!writeFile(resources / "sounds" / sound.file, pcmWave(sound.samples, kAmbientRate)))

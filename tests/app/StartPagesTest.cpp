@@ -52,20 +52,29 @@ TEST(StartPages, EachFormOfTheArgumentOpensItsPage) {
     for (const char *told : {"not correct", "Can not find the template", "intro"})
         EXPECT_EQ(game.errors.find(told), std::string::npos) << game.errors;
 
-    // A template page whose template is not there yet: the template loader says so.
+    // A front-end page opens its template without a word to the player; one whose template is not
+    // there is named by the template loader.
     const ProgramRun intro = runQuillet("intro", "ARG:intro");
     EXPECT_EQ(intro.exitCode, 0);
     EXPECT_EQ(firstLine(intro.out), "opening template intro.properties");
-    EXPECT_NE(intro.errors.find("Can not find the template file"), std::string::npos) << intro.errors;
-    EXPECT_NE(intro.errors.find("intro.properties"), std::string::npos) << intro.errors;
+    EXPECT_EQ(intro.errors, "");
+    const ProgramRun missing = runQuillet("missing", "ARG:nowhere");
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_NE(missing.errors.find("Can not find the template file"), std::string::npos) << missing.errors;
+    EXPECT_NE(missing.errors.find("nowhere.properties"), std::string::npos) << missing.errors;
 
-    // The gallery and the demonstration page by their own arguments, and the demonstration page while
-    // the front end has no cover.
+    // Without an argument the cover opens.
+    const ProgramRun cover = runQuillet("cover", "");
+    EXPECT_EQ(cover.exitCode, 0);
+    EXPECT_EQ(firstLine(cover.out), "opening template cover.properties");
+    EXPECT_EQ(cover.errors, "");
+
+    // The gallery and the demonstration page by their own arguments.
     const ProgramRun gallery = runQuillet("gallery", "ARG:gallery");
     EXPECT_EQ(gallery.exitCode, 0);
     EXPECT_EQ(gallery.errors, "");
-    for (const char *demo : {"ARG:demo:2", ""}) {
-        const ProgramRun run = runQuillet(std::string("demo") + (*demo ? "2" : ""), demo);
+    for (const char *demo : {"ARG:demo:2", "ARG:demo"}) {
+        const ProgramRun run = runQuillet(std::string("demo") + (demo[8] ? "2" : ""), demo);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.errors.find("Can not find the template file"), std::string::npos) << run.errors;
     }

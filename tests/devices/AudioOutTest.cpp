@@ -39,14 +39,15 @@ double rmsBetween(const std::string &file, std::size_t dataStart, int fromMs, in
 TEST(AudioOut, AScriptedHeadlessRunWritesTheMixOfItsWholeVirtualTime) {
     const std::string folder = freshFolder("audio-out");
     quillet::testing::useOwnFolders(folder);
-    // The first page fades in for 2 s before its main loop reads the script, so both quits lie after it.
+    // The demonstration page fades in for 2 s before its main loop reads the script, so both quits lie after
+    // it.
     for (int quitAt : {2500, 3900}) {
         SCOPED_TRACE(quitAt);
         const std::string wav = folder + "/mix" + std::to_string(quitAt) + ".wav";
         writeText(folder + "/script.txt", "at " + std::to_string(quitAt) + " quit\n");
-        const int pid =
-            spawnLogged({quilletPath(), "--headless", "--script", folder + "/script.txt", "--audio-out", wav},
-                        folder + "/log.txt");
+        const int pid = spawnLogged(
+            {quilletPath(), "--headless", "--script", folder + "/script.txt", "--audio-out", wav, "ARG:demo"},
+            folder + "/log.txt");
         ASSERT_EQ(waitExit(pid), 0) << readText(folder + "/log.txt");
         const std::string file = readText(wav);
         ASSERT_GE(file.size(), 44u) << readText(folder + "/log.txt");

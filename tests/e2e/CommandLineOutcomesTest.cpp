@@ -137,7 +137,7 @@ TEST(CommandLine, FailedOutputsBadScriptsAndMisplacedOptionsAreReported) {
         expectNothingLeft(folder);
     }
     const Outcome tapped =
-        runQuillet(folder, {"--headless", "--frames", "60", "--script", folder + "/tap.txt"});
+        runQuillet(folder, {"--headless", "--frames", "60", "--script", folder + "/tap.txt", "ARG:demo"});
     EXPECT_NE(tapped.out.find("opening template demo:2.properties"), std::string::npos);
     EXPECT_EQ(tapped.err.find("closing the window"), std::string::npos) << tapped.err;
     // The run that could write its files wrote them whole.

@@ -67,7 +67,7 @@ TEST(PageSwitch, FiveSwitchesEndWithTheLastPageAndNothingLeftBehind) {
     quillet::testing::writeText(folder + "/script.txt", script);
 
     const int first = quillet::testing::spawnLogged(
-        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt"},
+        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt", "ARG:demo"},
         folder + "/errors.txt");
     ASSERT_GT(first, 0);
     // The program we started stays until the last page has ended, and ends with its code.
@@ -95,13 +95,13 @@ TEST(PageSwitch, AScriptedChainWithoutFramesEndsByItselfAndStopsWhenTold) {
                                                        "process 3\nat 2500 tap 120 160\n");
     const std::vector<std::string> expected = {"chain.txt", "errors.txt", "out.txt", "data"};
     const int chain = quillet::testing::spawnLogged(
-        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/chain.txt"},
+        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/chain.txt", "ARG:demo"},
         folder + "/errors.txt", folder + "/out.txt");
     ASSERT_GT(chain, 0);
     EXPECT_EQ(quillet::testing::waitExit(chain, 60000), 0);
     EXPECT_TRUE(noProcessLeft());
     EXPECT_EQ(quillet::testing::readText(folder + "/out.txt"),
-              "opening template cover.properties\nopening template demo:2.properties\n"
+              "opening template demo.properties\nopening template demo:2.properties\n"
               "opening template demo:3.properties\nopening template demo:4.properties\n");
     EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"),
               "quillet: the script has no more input for process 4 after 0 ms; closing the window\n");
@@ -112,7 +112,7 @@ TEST(PageSwitch, AScriptedChainWithoutFramesEndsByItselfAndStopsWhenTold) {
         SCOPED_TRACE(signal);
         const int owner =
             quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--frames",
-                                           "100000000", "--script", folder + "/chain.txt"},
+                                           "100000000", "--script", folder + "/chain.txt", "ARG:demo"},
                                           folder + "/errors.txt", folder + "/out.txt");
         ASSERT_GT(owner, 0);
         for (int i = 0;

@@ -430,5 +430,35 @@ TEST(PropertyTableFiles, AFileOnlyInAnArchiveLoadsButDoesNotSave) {
     files.closeArchives();
 }
 
+// The shipped resources are never changed: a template saved from below the resource folders goes to the
+// user's data folder, and the next load reads that copy.
+TEST(PropertyTableFiles, ASavedResourceGoesToTheUsersCopyAndTheShippedFileStays) {
+    TempFolder dir;
+    dir.write("game/bin/keep.txt", "");
+    dir.write("game/resources/GUI/menu.properties", "title=shipped\n");
+    const char *before = std::getenv("QUILLET_DATA_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("QUILLET_DATA_DIR", (dir.path() / "data").c_str(), 1);
+    ResourceFiles &files = ResourceFiles::instance();
+    files.setProgramPath(dir.device("game/bin/quillet"));
+    const std::u16string gui = dir.device("game/resources/GUI");
+
+    PropertyTable table;
+    ASSERT_TRUE(table.load(gui, u"menu.properties"));
+    table.set(u"title", u"the user's");
+    EXPECT_TRUE(table.save());
+    EXPECT_EQ(dir.read("game/resources/GUI/menu.properties"), "title=shipped\n");
+    EXPECT_EQ(dir.read("data/GUI/menu.properties"), "title=the user's\n");
+    PropertyTable again;
+    ASSERT_TRUE(again.load(gui, u"menu.properties"));
+    EXPECT_EQ(objects(again), (Pairs{{u"title", u"the user's"}}));
+
+    files.setProgramPath(u"");
+    if (before)
+        ::setenv("QUILLET_DATA_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("QUILLET_DATA_DIR");
+}
+
 } // namespace
 } // namespace quillet

@@ -24,10 +24,12 @@ TEST(WindowSdl, OpensPresentsAndClosesUnderXvfb) {
     // The X and GL drivers that SDL loads and unloads leave allocations the leak checker cannot
     // attribute; our own code is checked for leaks by the headless tests.
     ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    // --frames closes the window after that many presented frames, as a user would.
-    const int pid = quillet::testing::spawnLogged(
-        {xvfb, "-a", "-s", "-screen 0 1024x768x24", quillet::testing::quilletPath(), "--frames", "5"},
-        folder + "/log.txt");
+    // --frames closes the window after that many presented frames, as a user would; the demonstration
+    // page presents one every frame.
+    const int pid =
+        quillet::testing::spawnLogged({xvfb, "-a", "-s", "-screen 0 1024x768x24",
+                                       quillet::testing::quilletPath(), "--frames", "5", "ARG:demo"},
+                                      folder + "/log.txt");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0) << quillet::testing::readText(folder + "/log.txt");
 }

@@ -111,7 +111,7 @@ TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
     for (int run = 0; run < 2; ++run) {
         const std::string shot = folder + "/run" + std::to_string(run) + ".png";
         const int pid = spawnLogged({quillet::testing::quilletPath(), "--headless", "--seed", "3", "--script",
-                                     folder + "/script.txt", "--shot-at", "300", shot},
+                                     folder + "/script.txt", "--shot-at", "300", shot, "ARG:demo"},
                                     folder + "/log.txt");
         ASSERT_EQ(waitExit(pid), 0) << readText(folder + "/log.txt");
         pictures[run] = readText(shot);
@@ -119,7 +119,7 @@ TEST(HeadlessPlatform, SameScriptTwiceGivesIdenticalPictures) {
         EXPECT_EQ(pictures[run].substr(1, 3), "PNG");
     }
     EXPECT_EQ(pictures[0], pictures[1]);
-    // The picture is the start page: a dark screen with the program's name in white in the middle.
+    // The picture is the demonstration page: a dark screen with the program's name in white in the middle.
     const auto picture = readPngFile(folder + "/run0.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 240);
