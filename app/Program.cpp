@@ -21,6 +21,7 @@
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -72,12 +73,51 @@ RoundStart roundOf(const NewHoleArgument &argument) {
     return round;
 }
 
+// The players of the page as the next hole's argument carries them.
+std::vector<ActivePlayer> playersOf(const GameCanvas &page) {
+    std::vector<ActivePlayer> players;
+    for (size_t i = 0; i < page.players.size(); ++i) {
+        const Player &p = page.players[i];
+        players.push_back({int(i), p.characterNo, p.PlayerName, p.scores});
+    }
+    return players;
+}
+
+RoundExits roundExits() {
+    RoundExits exits;
+    exits.nextHole = [](const GameCanvas &page) {
+        return writeNextHoleArgument(page.courseName, page.holeNo, playersOf(page));
+    };
+    exits.results = [](const GameCanvas &page) {
+        // Strokes over par for the round, best first; equal results keep their seats' order.
+        std::vector<ResultEntry> ranking;
+        int32_t par = 0;
+        for (int32_t p : page.hole.pars)
+            par += p;
+        for (const Player &p : page.players) {
+            int32_t strokes = 0;
+            for (int32_t s : p.scores)
+                strokes += s;
+            ranking.push_back({p.PlayerName, strokes - par});
+        }
+        std::stable_sort(ranking.begin(), ranking.end(), [](const ResultEntry &a, const ResultEntry &b) {
+            return a.totalScore < b.totalScore;
+        });
+        return writeResultsArgument(page.courseName, ranking);
+    };
+    return exits;
+}
+
 void openTemplatePage(Application &application, const std::u16string &templateName) {
     if (Canvas *page = Canvas::addToApplication(application, std::make_unique<GamePage>())) {
         page->focus();
         static_cast<GamePage *>(page)->open(templateName);
         page->redraw();
     }
+    // The robot that has played its holes closes the window on the page it comes to, as a person
+    // would; the front end's own robot takes over here once it plays the menus.
+    if (robotOptions().enabled && robotOptions().done)
+        platform::systemInput().closeRequest();
 }
 
 // The page the launch argument names: a hole, a template page, or one of the two pages for people
@@ -102,8 +142,10 @@ void openFirstPage(Application &application, const GameResources &resources) {
     switch (decision.page) {
     case StartPage::NewHole: {
         const GameContent content{resources.courses, resources.characterNames};
-        if (GameCanvas *page = startGame(application, roundOf(decision.newHole), content);
-            page && page->holeLoaded) {
+        GameCanvas *page = startGame(application, roundOf(decision.newHole), content);
+        if (page)
+            page->exits = roundExits();
+        if (page && page->holeLoaded) {
             reportHoleShown(*page);
             page->runEffect(kFadeIn, FadeDirection::In, true);
             page->startFrames();
