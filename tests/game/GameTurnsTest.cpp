@@ -1,0 +1,79 @@
+// The turn cycle on a real hole: the ball steps the same whatever the frame rate, a stroke past the
+// hundredth is not counted, and after a shot's message the other player plays.
+#include "HoleFixture.h"
+
+#include "framework/MessageBox.h"
+#include "game/Ball.h"
+#include "game/GameCanvas.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet::testing {
+namespace {
+
+class GameTurns : public HoleTest {
+protected:
+    void play() {
+        if (!fs::exists(fs::path(scenes()) / "north_links"))
+            addCourse("north_links");
+        ASSERT_EQ(load("north_links", 1), HoleLoadResult::Loaded);
+        ASSERT_TRUE(page->ball);
+        page->beginPlay();
+    }
+};
+
+TEST_F(GameTurns, TheBallStepsOnceAFrameWhateverTheFrameTime) {
+    // The same shot seen at 25 and at 12.5 frames a second: after as many frames the ball is in the
+    // same place, so at 12.5 it moves half as fast in real time.
+    Vec3 after[2];
+    const float frameTimes[2] = {0.04f, 0.08f};
+    for (int run = 0; run < 2; ++run) {
+        play();
+        page->ball->launchBall(60.0f, 0.3f);
+        for (int frame = 0; frame < 20; ++frame)
+            page->update(frameTimes[run]);
+        after[run] = page->ball->location;
+        EXPECT_GT(length(after[run] - page->hole.tee), 20.0f);
+        headless.app->removeChild(*page);
+    }
+    EXPECT_EQ(after[0], after[1]);
+}
+
+TEST_F(GameTurns, AStrikePastTheHundredthStrokeIsNotCounted) {
+    play();
+    Player &player = page->current();
+    player.scores[0] = 100;
+    player.lastScoreIncrement = 3;
+    page->gauge.power = 60;
+    page->strike(0);
+    EXPECT_EQ(player.scores[0], 100);
+    EXPECT_EQ(player.lastScoreIncrement, 0); // a mulligan would take back nothing
+    EXPECT_EQ(player.lastStrikePoint, page->hole.tee);
+}
+
+TEST_F(GameTurns, AfterTheFirstShotsMessageTheOtherPlayerPlaysFromTheTee) {
+    play();
+    EXPECT_EQ(page->currentPlayer, 0);
+    page->gauge.power = 40;
+    page->strike(0); // without the golfer's pictures the ball leaves at once
+    EXPECT_EQ(page->current().scores[0], 1);
+    EXPECT_FALSE(page->current().isOnTee);
+    for (int frame = 0; frame < 2000 && !isMessageBoxShown(*page); ++frame)
+        page->update(0.04f);
+    ASSERT_TRUE(isMessageBoxShown(*page));
+    ASSERT_EQ(messageBoxContext(*page).value_or(u""), u"BALL_TRAVELLED");
+    const Vec3 rest = page->ball->location;
+    EXPECT_EQ(page->players[0].location, rest);
+    EXPECT_GT(page->players[0].distanceToHole, 0.0f);
+    hideMessageBox(*page, false);
+    page->answerMessage(u"btnOK", u"BALL_TRAVELLED");
+    // Player 1 is still on the tee, and farther from the cup.
+    EXPECT_EQ(page->currentPlayer, 1);
+    EXPECT_EQ(page->previousPlayer, 0);
+    EXPECT_EQ(page->ball->location, page->hole.tee);
+    EXPECT_TRUE(page->ball->isStill);
+    EXPECT_EQ(page->players[0].location, rest);
+}
+
+} // namespace
+} // namespace quillet::testing
