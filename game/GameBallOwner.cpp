@@ -95,8 +95,7 @@ void GameCanvas::showExpression(int32_t expression) {
     if (!golfer)
         return;
     expressionShowing = true;
-    golfer->startAnimation(golferImages(current().characterNo), GolferAnimation::Set::Expression, expression,
-                           true);
+    startGolfer(true, expression, true);
     setCamera(CameraMode::Golfer);
 }
 

@@ -200,6 +200,9 @@ private:
     void pressButton(const std::u16string &name);
     void checkOutOfBounds();
     void launchAtStrikeFrame();
+    // The golfer plays picture |index| of the set; a golfer whose picture is missing is not drawn at
+    // all rather than as a blank card.
+    void startGolfer(bool expression, int32_t index, bool playing);
     // "Loading . . ." centred in its band while the hole is not there yet.
     void drawLoadingText(Image &target);
     // The minimap in its corner; false when nothing was drawn.

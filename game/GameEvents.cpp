@@ -5,6 +5,8 @@
 #include "game/LieLook.h"
 #include "platform/EventLog.h"
 
+#include <string>
+
 namespace quillet {
 
 namespace {
@@ -36,11 +38,20 @@ void logHoleStart(const GameCanvas &page) {
     if (!platform::eventLogEnabled())
         return;
     const int32_t par = page.holeNo >= 1 && page.holeNo <= 9 ? page.hole.pars[size_t(page.holeNo - 1)] : 0;
+    // What each player brought from the holes before, as the launch argument carried it.
+    std::string strokes;
+    for (const Player &player : page.players) {
+        int32_t total = 0;
+        for (int32_t n : player.scores)
+            total += n;
+        strokes += (strokes.empty() ? "" : ",") + std::to_string(total);
+    }
     platform::logEvent(EventLine("hole")
                            .add("course", std::u16string_view(page.courseName))
                            .add("hole", page.holeNo)
                            .add("par", par)
-                           .add("players", int(page.players.size())));
+                           .add("players", int(page.players.size()))
+                           .add("strokes", strokes));
 }
 
 void logTurn(const GameCanvas &page) {

@@ -125,7 +125,7 @@ void GameCanvas::strike(int32_t draw) {
         const int32_t frames = player.selectedClub == club::kPutter  ? GolferImages::kPutterFrames
                                : player.selectedClub == club::kWedge ? 2
                                                                      : player.selectedClub;
-        golfer->startAnimation(golferImages(player.characterNo), GolferAnimation::Set::Frames, frames, true);
+        startGolfer(false, frames, true);
     } else {
         launchAtStrikeFrame();
     }

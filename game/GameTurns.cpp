@@ -151,9 +151,17 @@ void GameCanvas::refreshPlayerPanel(bool aiming) {
         if (Sprite *text = spriteNamed(*this, u"txtLie"))
             text->setText(look->text, false);
     }
-    if (aiming && !player.finishedThisHole && golfer)
-        golfer->startAnimation(golferImages(player.characterNo), GolferAnimation::Set::Frames,
-                               GolferImages::kAimFrames, false);
+    if (aiming && !player.finishedThisHole)
+        startGolfer(false, GolferImages::kAimFrames, false);
+}
+
+void GameCanvas::startGolfer(bool expression, int32_t index, bool playing) {
+    if (!golfer)
+        return;
+    golfer->startAnimation(golferImages(current().characterNo),
+                           expression ? GolferAnimation::Set::Expression : GolferAnimation::Set::Frames,
+                           index, playing);
+    golfer->group().visible = golfer->currentTexture() != nullptr;
 }
 
 bool GameCanvas::checkHoleFinished() {
