@@ -7,6 +7,7 @@
 #include "game/Ball.h"
 #include "game/GameCanvas.h"
 #include "game/GameHazards.h"
+#include "game/GameRobot.h"
 #include "game/TurnOrder.h"
 #include "platform/audio.h"
 #include "scene/Scene3D.h"
@@ -176,6 +177,8 @@ void GameCanvas::finishHole() {
     const auto &exit = last ? exits.results : exits.nextHole;
     if (!exit)
         return;
+    if (robot && last)
+        GameRobot::finishRun(); // the round is over: the results page has only its window closed
     stopFrames();
     runEffect(kLeaveFade, FadeDirection::Out, true);
     holeLoaded = false;

@@ -77,3 +77,40 @@ TEST_F(GameTurns, AfterTheFirstShotsMessageTheOtherPlayerPlaysFromTheTee) {
 
 } // namespace
 } // namespace quillet::testing
+
+namespace quillet::testing {
+namespace {
+
+TEST_F(GameTurns, MissingSettingsTurnEverySwitchOffAndTheAirCalm) {
+    const std::string folder = root + "/settings";
+    fs::create_directories(folder);
+    const struct {
+        const char *file; // none: no settings file at all
+        bool directVideo, mulligans;
+        int32_t windBase;
+    } cases[] = {
+        {nullptr, false, false, 0},
+        {"soundEffect=GUIType:checkbox, selected:0\n", false, false, 0},
+        {"chkGAPIVideo=GUIType:checkbox, status:1\nMulligans=GUIType:checkboxGroup, selected:1\n"
+         "WindCondition=GUIType:checkboxGroup, selected:2\n",
+         true, true, 5},
+        {"Mulligans=GUIType:checkboxGroup, selected:0\nWindCondition=GUIType:checkboxGroup, selected:9\n", false,
+         false, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        fs::remove(fs::path(folder) / "gsetting.properties");
+        if (c.file) {
+            ASSERT_TRUE(writeText(fs::path(folder) / "gsetting.properties", c.file));
+        }
+        GameCanvas page;
+        page.readSettings(platform::devicePath(folder) + u"/");
+        EXPECT_EQ(page.directVideo, c.directVideo);
+        EXPECT_EQ(page.mulligansEnabled, c.mulligans);
+        EXPECT_EQ(page.windState.base, c.windBase);
+        EXPECT_EQ(page.windEnabled, c.windBase != 0);
+    }
+}
+
+} // namespace
+} // namespace quillet::testing
