@@ -103,9 +103,11 @@ void GameCanvas::ballAtRest() {
     Player &player = current();
     player.mulliganPermit = true;
     showShotButtons(*this, true);
-    // A ball that drops into the cup is told by its "holed" line.
-    if (!ball->isInTheCup && !player.finishedThisHole)
+    // A ball that drops into the cup is told by its "holed" line; a ball stopped again (to be played
+    // once more) has had its line.
+    if (!ball->isInTheCup && !player.finishedThisHole && !restLogged)
         logRest(*this, lastShotYards);
+    restLogged = true;
     lastShotYards = 0.0f;
     updateDistances(player);
     updateElevation(player);

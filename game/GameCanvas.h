@@ -223,6 +223,7 @@ private:
     Texture *gaugePicture = nullptr; // the gauge's own picture, put back when it is reset
     int32_t gaugeColour = -1;
     float lastShotYards = 0.0f;
+    bool restLogged = true; // the last shot's rest is in the event log
     int32_t pressX = 0, lastX = 0;
     bool lastXKnown = false;
     bool penOnRuler = false;

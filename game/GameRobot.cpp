@@ -20,6 +20,7 @@ namespace {
 constexpr float kThinkTime = 0.4f; // seconds before answering or starting a shot
 constexpr int kCodeLeft = 37, kCodeRight = 39, kCodeDown = 40;
 constexpr int32_t kTurnChance = 35; // per cent of shots turned a little after auto-aim
+constexpr float kRetryShare = 0.8f; // of the power, for each ball lost from the same spot
 constexpr int32_t kMinPower = 4, kMaxPower = 100;
 
 // Roughly how far each shot goes at full power from the fairway, in yards. Flight and roll both grow
@@ -163,6 +164,15 @@ void GameRobot::playShot(float dt) {
     case Step::Look:
         thinking = kThinkTime;
         step = Step::AutoAim;
+        // Playing again from the same spot (the last ball went out or into the water): shorter, and
+        // aimed a little away from the straight line, more so each time.
+        if (page.ball->location == lastSpot && page.current().strokesOn(page.holeNo) > 0 &&
+            page.currentPlayer == lastPlayer)
+            ++retries;
+        else
+            retries = 0;
+        lastSpot = page.ball->location;
+        lastPlayer = page.currentPlayer;
         return;
     case Step::AutoAim:
         // The B key: the ball aims at the cup again, and the box that says so is answered next.
@@ -171,7 +181,7 @@ void GameRobot::playShot(float dt) {
             return;
         }
         key(kCodeB, false);
-        turnFrames = chances.below(100) < kTurnChance ? 1 + chances.below(2) : 0;
+        turnFrames = chances.below(100) < kTurnChance || retries > 0 ? 1 + chances.below(2 + 2 * retries) : 0;
         turnKey = chances.below(2) ? kCodeLeft : kCodeRight;
         step = Step::Turn;
         return;
@@ -186,6 +196,7 @@ void GameRobot::playShot(float dt) {
             key(heldKey, false);
         target = powerFor(page.current().distanceToHole * kYardsPerUnit, page.current().selectedClub,
                           page.current().selectedSwingType, page.lie());
+        target = std::max(kMinPower, int32_t(float(target) * std::pow(kRetryShare, float(retries))));
         step = Step::Hold;
         return;
     case Step::Hold: {

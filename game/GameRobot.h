@@ -5,6 +5,7 @@
 // they would be. Once the run's holes are played it quits the game at the next hole's start.
 
 #include "game/ShotRules.h"
+#include "render/Vec3.h"
 
 #include <cstdint>
 #include <string_view>
@@ -62,6 +63,9 @@ private:
     bool quitting = false;
     bool quitAsked = false;
     int heldKey = 0; // the key the robot holds down, 0 for none
+    Vec3 lastSpot;   // where the robot's last shot was played from
+    int32_t lastPlayer = -1;
+    int32_t retries = 0; // shots played again from the same spot
 };
 
 } // namespace quillet

@@ -117,6 +117,7 @@ void GameCanvas::strike(int32_t draw) {
     player.addStroke(holeNo);
     player.lastStrikePoint = ball->location;
     logStrike(*this, setPower);
+    restLogged = false;
     if (player.selectedSwingType == stroke::kPutt && parts.mainScene && parts.mainScene->camera) {
         parts.mainScene->camera->setEye(transformPoint(parts.ball->matrix, kPuttCamera));
         setCamera(CameraMode::Watching);
