@@ -35,10 +35,14 @@ for seat in 0 1 2 3; do
     fi
 done
 
-# Waits until the run's last process has gone: every process of a run holds the runtime folder's
-# registry open only while it lives, so the log stops growing and no quillet of ours is left.
+# Waits until the run's last process has gone. A page switch hands over from one process to the
+# next, so the run is over only once none has been seen for a while.
 wait_run() {
-    while pgrep -f -- "--events $work/" > /dev/null; do sleep 0.2; done
+    local unseen=0
+    while [ $unseen -lt 10 ]; do
+        if pgrep -f -- "--events $work/" > /dev/null; then unseen=0; else unseen=$((unseen + 1)); fi
+        sleep 0.2
+    done
 }
 
 if [ "$round" = 1 ]; then
