@@ -169,16 +169,18 @@ TEST(RobotSeed, TheSameSeedPlaysTheSameGameAnotherSeedAnother) {
 
 TEST(ScriptedShot, ArrowKeysAimLeftOrRightAndHoldingDownSetsThePower) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    // The frame clock settles in the first seconds; then the key is held, Down held for 0.8 s and
-    // pressed again to begin the swing.
+    // The frame clock settles in the first seconds; then the arrow key is held, Down held for 0.8 s,
+    // and the swing begun by Down again (the left shot) or by a tap on the ruler (the right shot; the
+    // ruler's middle on the portrait screen).
     auto shoot = [](const std::string &name, int arrow) {
         const std::string a = std::to_string(arrow);
+        const std::string swing =
+            arrow == 37 ? "at 9900 key down 40\nat 10000 key up 40\n" : "at 9900 tap 120 284\n";
         const std::string script = "at 8000 key down " + a + "\nat 8800 key up " + a +
-                                   "\nat 9000 key down 40\nat 9800 key up 40\nat 9900 key down 40\n"
-                                   "at 10000 key up 40\n";
+                                   "\nat 9000 key down 40\nat 9800 key up 40\n" + swing;
         return runGame(name, {"--seed", "5", "--frames", "1200", holeOne("north_links", 1)}, 1, script);
     };
-    double x[2] = {}, z[2] = {};
+    double x[2] = {}, z[2] = {}, power[2] = {};
     const int arrows[2] = {37, 39};
     for (int i = 0; i < 2; ++i) {
         const GameRun run = shoot(i == 0 ? "shot-left" : "shot-right", arrows[i]);
@@ -192,11 +194,14 @@ TEST(ScriptedShot, ArrowKeysAimLeftOrRightAndHoldingDownSetsThePower) {
         EXPECT_EQ(strikes[0].values.at("club"), "Wood");
         EXPECT_GE(strikes[0].number("power"), 30);
         EXPECT_LE(strikes[0].number("power"), 57);
+        power[i] = strikes[0].number("power");
         x[i] = rests[0].number("x") - turns[0].number("x");
         z[i] = rests[0].number("z") - turns[0].number("z");
     }
     // Right turns the heading from +z towards +x: from the ball aimed left, the ball aimed right lies
     // that way round.
+    // The tap begins the swing at once, the key at the next frame: one frame of fall-back apart.
+    EXPECT_NEAR(power[0], power[1], 8.0);
     EXPECT_GT(z[0] * x[1] - x[0] * z[1], 0.0) << x[0] << "," << z[0] << " " << x[1] << "," << z[1];
 }
 
