@@ -83,7 +83,9 @@ awk -v f=$frames -v u="$u2" -v s="$s2" 'BEGIN { printf "%d frames in %.2f s of C
 perf report -i "$work/perf.data" --no-children --sort symbol --stdio 2> /dev/null |
     awk '/^ +[0-9.]+%/ {
         share = $1; sub("%", "", share); name = $0
-        if (name ~ /Rasteri|RenderPipeline|Renderer|GroundSubdivision|Scene3D|SceneSprite|Sprite::|Image::|Backdrop|Texture|Chip3D|Group3D|Mesh|quillet::multiply|blend|cairo|pango|pixman|glyph/)
+        if (name ~ /\<hb_|_hb_|pango|\<g_|\<Fc|glyph|utf8|unichar/)
+            text += share
+        else if (name ~ /Rasteri|RenderPipeline|Renderer|GroundSubdivision|Scene3D|SceneSprite|Sprite::|Image::|Backdrop|Texture|Chip3D|Group3D|Mesh|quillet::multiply|blend|cairo|pixman/)
             render += share
         else if (name ~ /copyToWindow|copyToBackBuffer|reduceTo565|showScreen|present|memmove|memcpy|memset/)
             present += share
@@ -92,4 +94,4 @@ perf report -i "$work/perf.data" --no-children --sort symbol --stdio 2> /dev/nul
         else
             rest += share
     }
-    END { printf "rendering %.1f%%, presenting and copying %.1f%%, ball physics %.1f%%, the rest %.1f%%\n", render, present, physics, rest }'
+    END { printf "rendering %.1f%%, text of the panels %.1f%%, presenting and copying %.1f%%, ball physics %.1f%%, the rest %.1f%%\n", render, text, present, physics, rest }'
