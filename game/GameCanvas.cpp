@@ -9,6 +9,7 @@
 #include "game/BallConstants.h"
 #include "game/GameRobot.h"
 #include "game/GolferAnimation.h"
+#include "game/HudMarks.h"
 #include "render/SinCosTable.h"
 #include "scene/Random.h"
 #include "scene/Scene3D.h"
@@ -97,12 +98,14 @@ void GameCanvas::draw() {
 }
 
 bool GameCanvas::drawOverlays(Image &target) {
+    drawCupMarker(*this, target);
     if (!hole.minimap || !minimapShown || isMessageBoxShown(*this))
-        return false;
+        return true;
     const Image &map = hole.minimap->picture;
-    if (!map.sameFormat(target))
-        return false;
-    Image::copy(map, target, hole.minimap->x, hole.minimap->y, -1, -1, -1, -1, true);
+    if (map.sameFormat(target)) {
+        Image::copy(map, target, hole.minimap->x, hole.minimap->y, -1, -1, -1, -1, true);
+        drawMinimapMarks(*this, target);
+    }
     return true;
 }
 

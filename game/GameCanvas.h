@@ -205,7 +205,7 @@ private:
     void startGolfer(bool expression, int32_t index, bool playing);
     // "Loading . . ." centred in its band while the hole is not there yet.
     void drawLoadingText(Image &target);
-    // The minimap in its corner; false when nothing was drawn.
+    // The cup's ring, and the minimap in its corner with the players' dots and the aim line.
     bool drawOverlays(Image &target);
 
     class PenListener : public MouseListener {
