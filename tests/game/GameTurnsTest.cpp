@@ -1,10 +1,13 @@
 // The turn cycle on a real hole: the ball steps the same whatever the frame rate, a stroke past the
-// hundredth is not counted, and after a shot's message the other player plays.
+// hundredth is not counted, after a shot's message the other player plays, the settings' switches,
+// and the marks over the view.
 #include "HoleFixture.h"
 
 #include "framework/MessageBox.h"
 #include "game/Ball.h"
 #include "game/GameCanvas.h"
+#include "game/HudMarks.h"
+#include "scene/Scene3D.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +97,8 @@ TEST_F(GameTurns, MissingSettingsTurnEverySwitchOffAndTheAirCalm) {
         {"chkGAPIVideo=GUIType:checkbox, status:1\nMulligans=GUIType:checkboxGroup, selected:1\n"
          "WindCondition=GUIType:checkboxGroup, selected:2\n",
          true, true, 5},
-        {"Mulligans=GUIType:checkboxGroup, selected:0\nWindCondition=GUIType:checkboxGroup, selected:9\n", false,
-         false, 5},
+        {"Mulligans=GUIType:checkboxGroup, selected:0\nWindCondition=GUIType:checkboxGroup, selected:9\n",
+         false, false, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file ? c.file : "no file");
@@ -110,6 +113,60 @@ TEST_F(GameTurns, MissingSettingsTurnEverySwitchOffAndTheAirCalm) {
         EXPECT_EQ(page.windState.base, c.windBase);
         EXPECT_EQ(page.windEnabled, c.windBase != 0);
     }
+}
+
+} // namespace
+} // namespace quillet::testing
+
+namespace quillet::testing {
+namespace {
+
+// Pixels that are no longer the black the picture was filled with.
+int marked(const Image &picture) {
+    int count = 0;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width() * (picture.is16Bit() ? 2 : 4); ++x)
+            count += picture.row(y)[x] != 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(GameTurns, TheCupsRingShowsOnlyInFrontAndTheAimLineOnlyAtRest) {
+    play();
+    Camera &camera = *page->parts.mainScene->camera;
+    Image picture;
+    ASSERT_TRUE(picture.create(240, 320, true));
+    const Vec3 cup = page->hole.cup;
+    struct View {
+        const char *what;
+        Vec3 eye, target;
+        bool ring;
+    } views[] = {
+        {"looking at the cup", cup + Vec3(0.0f, 30.0f, 200.0f), cup, true},
+        {"the cup behind", cup + Vec3(0.0f, 30.0f, 200.0f), cup + Vec3(0.0f, 30.0f, 400.0f), false},
+        {"the cup too near", cup + Vec3(0.0f, 0.0f, 10.0f), cup, false},
+    };
+    for (const View &v : views) {
+        SCOPED_TRACE(v.what);
+        camera.follow(Camera::kFollowNone, nullptr, 0.0f, 0.0f, Vec3());
+        camera.setEye(v.eye);
+        camera.setTarget(v.target);
+        Image::fill(picture, 0, 0, 0, 240, 320, true);
+        drawCupMarker(*page, picture);
+        EXPECT_EQ(marked(picture) > 0, v.ring);
+    }
+    // The minimap's marks: the aim line is drawn only while the ball rests.
+    ASSERT_TRUE(page->hole.minimap);
+    auto minimapMarks = [&] {
+        Image::fill(picture, 0, 0, 0, 240, 320, true);
+        drawMinimapMarks(*page, picture);
+        return marked(picture);
+    };
+    const int resting = minimapMarks();
+    page->ball->launchBall(60.0f, 0.3f);
+    page->update(0.04f);
+    const int moving = minimapMarks();
+    EXPECT_GT(resting, moving);
+    EXPECT_GT(moving, 0); // the ball's own dot
 }
 
 } // namespace
