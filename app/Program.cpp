@@ -22,11 +22,11 @@
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
-#include <malloc.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 
 namespace quillet {
 
@@ -71,6 +71,41 @@ RoundStart roundOf(const NewHoleArgument &argument) {
     for (const ActivePlayer &player : argument.players)
         round.players.push_back({player.character, player.name, player.scores});
     return round;
+}
+
+// The players of the page as the next hole's argument carries them.
+std::vector<ActivePlayer> playersOf(const GameCanvas &page) {
+    std::vector<ActivePlayer> players;
+    for (size_t i = 0; i < page.players.size(); ++i) {
+        const Player &p = page.players[i];
+        players.push_back({int(i), p.characterNo, p.PlayerName, p.scores});
+    }
+    return players;
+}
+
+RoundExits roundExits() {
+    RoundExits exits;
+    exits.nextHole = [](const GameCanvas &page) {
+        return writeNextHoleArgument(page.courseName, page.holeNo, playersOf(page));
+    };
+    exits.results = [](const GameCanvas &page) {
+        // Strokes over par for the round, best first; equal results keep their seats' order.
+        std::vector<ResultEntry> ranking;
+        int32_t par = 0;
+        for (int32_t p : page.hole.pars)
+            par += p;
+        for (const Player &p : page.players) {
+            int32_t strokes = 0;
+            for (int32_t s : p.scores)
+                strokes += s;
+            ranking.push_back({p.PlayerName, strokes - par});
+        }
+        std::stable_sort(ranking.begin(), ranking.end(), [](const ResultEntry &a, const ResultEntry &b) {
+            return a.totalScore < b.totalScore;
+        });
+        return writeResultsArgument(page.courseName, ranking);
+    };
+    return exits;
 }
 
 FrontEndContent frontEndContent(const GameResources &resources) {
@@ -121,8 +156,10 @@ void openFirstPage(Application &application, const GameResources &resources) {
     switch (decision.page) {
     case StartPage::NewHole: {
         const GameContent content{resources.courses, resources.characterNames};
-        if (GameCanvas *page = startGame(application, roundOf(decision.newHole), content);
-            page && page->holeLoaded) {
+        GameCanvas *page = startGame(application, roundOf(decision.newHole), content);
+        if (page)
+            page->exits = roundExits();
+        if (page && page->holeLoaded) {
             reportHoleShown(*page);
             page->runEffect(kFadeIn, FadeDirection::In, true);
             page->startFrames();

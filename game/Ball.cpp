@@ -1,4 +1,5 @@
 #include "game/Ball.h"
+#include "base/CourseScale.h"
 
 #include "base/Quaternion.h"
 #include "framework/LanguageTable.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr Vec3 kUp(0.0f, 1.0f, 0.0f);
 constexpr Vec3 kAhead(0.0f, 0.0f, 1.0f);
-constexpr float kYardsPerUnit = 0.645f;
 constexpr float kNiceShotYards = 250.0f;
 
 Texture *shadowImage(ImageCache &images, std::u16string_view folder) {

@@ -4,7 +4,7 @@
 #include "base/Quaternion.h"
 #include "framework/LanguageTable.h"
 #include "framework/MessageBox.h"
-#include "game/BallPlacement.h"
+#include "game/Ball.h"
 #include "game/CourseKeys.h"
 #include "game/GameCanvas.h"
 #include "game/HoleLayout.h"
@@ -85,8 +85,8 @@ bool Loader::findParts() {
         parts.topPanel = parts.gui->findSprite(u"sptTopPanel");
         parts.bottomPanel = parts.gui->findSprite(u"sptBottomPanel");
     }
-    page.gaugeFull = scaled(GameCanvas::kGaugeFullWidth);
-    page.gaugeWidth = 0;
+    page.gauge.setFullWidth(scaled(GameCanvas::kGaugeFullWidth));
+    page.gauge.reset();
     // The 3D view, the HUD and the status bar are what a hole is played on; the menus come and go.
     return parts.mainScene && parts.gui && parts.statusBar;
 }
@@ -237,11 +237,12 @@ void Loader::placeObjects() {
                                 true);
     step(23);
     setTranslation(parts.tee->matrix, hole.tee);
-    const TeeSpot spot{hole.tee, parts.tee->visible, parts.tee->radius};
-    const BallRest rest = placeBall(hole.tee, hole.ground, hole.ballRadius, spot, hole.cup);
-    // The tee position is where a ball on the tee rests, so a ball lying there is on the tee.
-    hole.tee = rest.position;
-    parts.ball->matrix = rest.placement;
+    page.createBall();
+    if (page.ball) {
+        page.ball->placeBall(hole.tee);
+        // The tee position is where a ball on the tee rests, so a ball lying there is on the tee.
+        hole.tee = page.ball->location;
+    }
     for (Player &player : page.players)
         player.startHole(hole.tee);
 }
@@ -326,7 +327,7 @@ HoleLoadResult Loader::run() {
     placeObjects();
     setUpCameraAndMinimap();
     step(25);
-    page.gaugeWidth = 0;
+    page.gauge.reset();
     hideMessageBox(page, false);
     parts.gui->visible = true;
     parts.statusBar->visible = true;

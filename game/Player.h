@@ -34,6 +34,20 @@ struct Player {
     bool mulliganPermit = false;
     bool birdWasDisplayed = false;
 
+    // One stroke more on |hole| (1..9), unless the hole already counts the most it can; the shot's
+    // increment grows only by a stroke that was counted, so a mulligan never takes back one that was
+    // not. False when the stroke was not counted.
+    bool addStroke(int32_t hole) {
+        if (hole < 1 || hole > int32_t(scores.size()) || scores[size_t(hole - 1)] >= kMaxStrokes)
+            return false;
+        ++scores[size_t(hole - 1)];
+        ++lastScoreIncrement;
+        return true;
+    }
+    int32_t strokesOn(int32_t hole) const {
+        return hole >= 1 && hole <= int32_t(scores.size()) ? scores[size_t(hole - 1)] : 0;
+    }
+
     // A new hole: the ball on the tee, nothing struck yet.
     void startHole(const Vec3 &teePoint) {
         lastStrikePoint = location = oldLocation = teePoint;

@@ -15,7 +15,6 @@ namespace quillet {
 namespace {
 
 constexpr std::uint32_t kPadInk = 0x141414;
-constexpr std::u16string_view kLeaveArgument = u"ARG:intro";
 
 } // namespace
 
@@ -42,6 +41,7 @@ GameCanvas *startGame(Application &application, const RoundStart &round, const G
     page->focus();
     const std::u16string gui = guiFolder(programFolder());
     setInputPad(*page, kPadInk, gui, u"inputpad.gif", u"btn.gif", u"btnBig.gif");
+    page->readSettings(gui);
     page->courseName = round.course;
     page->holeNo = std::clamp(round.hole, 1, 9);
     takePlayers(*page, round);
@@ -54,8 +54,10 @@ GameCanvas *startGame(Application &application, const RoundStart &round, const G
                             u"\\courseGrps.properties.",
                         u"Error", MessageIcon::Error);
     playable = playable && known && loadHole(*page) == HoleLoadResult::Loaded;
+    if (playable)
+        page->beginPlay();
     if (!playable)
-        page->switchPage(application.handle(), std::u16string(kLeaveArgument));
+        page->switchPage(application.handle(), std::u16string(GameCanvas::kLeaveArgument));
     return page;
 }
 

@@ -35,6 +35,10 @@ public:
     virtual void rotate(int orientation) = 0; // the user turned the screen
 };
 
+// Where the backends' input goes: the user's stylus and keys become messages of the window under the
+// pen or with the focus. A robot player feeds its presses here too, so they travel the same way.
+InputSink &systemInput();
+
 class Backend {
 public:
     virtual ~Backend() = default;

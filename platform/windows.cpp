@@ -872,4 +872,9 @@ std::string runtimeFolder() {
     return WindowRegistry::folder();
 }
 
+InputSink &systemInput() {
+    static CoreInput input;
+    return input;
+}
+
 } // namespace quillet::platform

@@ -11,28 +11,10 @@
 #include <filesystem>
 #include <map>
 
+using quillet::testing::Ended;
+using quillet::testing::reapAll;
+
 namespace {
-
-struct Ended {
-    int pid = 0;
-    int exitCode = 0;
-};
-
-// Every process of the run, the first and those it started in turn (they become ours when their
-// parent ends), in the order they end. Stops after `expected` or the timeout.
-std::vector<Ended> reapAll(std::size_t expected, int timeoutMilliseconds) {
-    std::vector<Ended> ended;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    while (ended.size() < expected && std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        const pid_t pid = ::waitpid(-1, &status, WNOHANG);
-        if (pid > 0)
-            ended.push_back({pid, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)});
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return ended;
-}
 
 // The folder's entries other than the given ones: windows, sockets or extraction folders left behind.
 std::vector<std::string> leftIn(const std::string &folder, const std::vector<std::string> &expected) {

@@ -5,7 +5,7 @@
 
 #include "game/Ball.h"
 #include "game/BallOwner.h"
-#include "game/GridGround.h"
+#include "game/HoleGround.h"
 #include "image/ImageCache.h"
 #include "scene/CollisionGrid.h"
 #include "scene/Scene3D.h"
@@ -53,7 +53,7 @@ struct Ground {
 // The page as the ball sees it; every request is counted or recorded.
 class FakeOwner : public BallOwner {
 public:
-    explicit FakeOwner(CollisionGrid &grid) : ground(grid) {}
+    explicit FakeOwner(const CollisionGrid &grid) : ground(grid) {}
 
     GroundHit groundAt(const Vec3 &point) override { return ground.at(point); }
     bool outOfBounds(const Vec3 &point) override { return !ground.at(point).found(); }
@@ -89,7 +89,7 @@ public:
         return found == count.end() ? 0 : found->second;
     }
 
-    GridGround ground;
+    HoleGround ground;
     Vec3 cup = Vec3(0.0f, 0.0f, 0.0f);
     Vec3 tee = Vec3(0.0f, 0.0f, -150.0f);
     bool teeVisible = true;
