@@ -2,17 +2,16 @@
 
 #include "framework/Canvas.h"
 #include "framework/Controls.h"
+#include "framework/TextRuler.h"
 #include "framework/ValueList.h"
 #include "image/Texture.h"
 #include "platform/KeyCode.h"
-#include "platform/draw.h"
 #include "resources/ResourceFiles.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 
 namespace quillet {
 
@@ -20,8 +19,10 @@ namespace {
 
 constexpr std::u16string_view kPadScene = u"sceneInputPad_INPUTPAD";
 constexpr std::u16string_view kFirstKeyName = u"key_0_MSGBOX";
-// Design pixels of a function key's edge that its label keeps clear of.
+// Design pixels of a key's edge that its label keeps clear of: the function keys' pictures have a
+// wider rim than the character keys'.
 constexpr int32_t kFunctionKeyRim = 3;
+constexpr int32_t kKeyRim = 2;
 
 // Dark: the average of the three channels is below 128.
 bool isDark(std::uint32_t colour) {
@@ -43,38 +44,6 @@ int32_t positionOf(const Scene &scene, const Node *node) {
             return int32_t(i);
     return -1;
 }
-
-// Widths of texts in the font a sprite draws them with (the system font at the sprite's text size).
-class TextRuler {
-public:
-    TextRuler() : dc(platform::DrawContext::over(&pixel, 1, 1, 4, platform::PixelFormat::Xrgb8888)) {}
-    // None when nothing can measure.
-    std::optional<int> width(std::u16string_view text, int32_t size) {
-        if (!dc)
-            return std::nullopt;
-        platform::FontSpec font;
-        font.height = size;
-        if (!dc->fontMatches(font))
-            dc->setFont(font);
-        return dc->measureText(text).width;
-    }
-    // The largest text size, at most `size`, at which each of the labels is at most `room` pixels wide;
-    // `size` itself when nothing can measure.
-    int32_t fit(int32_t size, int32_t room, const std::vector<std::u16string_view> &labels) {
-        for (; size > 1; --size) {
-            bool fits = true;
-            for (std::u16string_view label : labels)
-                fits = fits && width(label, size).value_or(0) <= room;
-            if (fits)
-                break;
-        }
-        return size;
-    }
-
-private:
-    std::uint32_t pixel = 0;
-    std::unique_ptr<platform::DrawContext> dc;
-};
 
 // Each character of both key sets on its own.
 std::vector<std::u16string_view> keyCharacters() {
@@ -171,8 +140,8 @@ SceneSprite *InputPad::build() {
     // The row's words share one size, the largest at which the longest of them stays on the key's
     // face, clear of its rim: the pad's own text size is too large for "Cancel" on a 40-pixel key.
     TextRuler ruler;
-    const int32_t functionTextSize = ruler.fit(textSize, scaled(40) - 2 * scaled(kFunctionKeyRim),
-                                               {u"Caps", u"CAPS", u"Clear", u"Del", u"Ok", u"Cancel"});
+    const int32_t functionTextSize = ruler.fitWidth(textSize, scaled(40) - 2 * scaled(kFunctionKeyRim),
+                                                    {u"Caps", u"CAPS", u"Clear", u"Del", u"Ok", u"Cancel"});
     for (const FunctionKey &f : kFunctionKeys) {
         Sprite &key = add(f.name, f.x, 130, 40, 20, f.guiType);
         key.textSize = functionTextSize;
@@ -190,9 +159,15 @@ SceneSprite *InputPad::build() {
 
     firstKey = int32_t(pad.nodeList().size());
     const int32_t side = keyTexture != nullptr ? 18 : 16;
-    // One size for every character, the largest at which the widest of both sets keeps a pixel clear
-    // of the key's edges.
-    const int32_t characterSize = ruler.fit(textSize, scaled(side) - 2 * scaled(1), keyCharacters());
+    // One size for every character, the largest at which each of both sets stays clear of the key's
+    // rim, and one baseline, which centres the characters' pixels together: the capitals' tops and the
+    // descenders' feet are as far from the edges.
+    const int32_t rim = scaled(kKeyRim);
+    const std::vector<std::u16string_view> characters = keyCharacters();
+    const int32_t characterSize = ruler.fitInk(textSize, scaled(side) - 2 * rim, characters);
+    const std::optional<TextRuler::Ink> allInk = ruler.ink(characters, characterSize);
+    const int32_t characterTop =
+        allInk ? (scaled(side) - allInk->height()) / 2 - allInk->top : (scaled(side) - characterSize) / 2 - 1;
     for (int32_t r = 0; r < 4; ++r) {
         for (int32_t c = 0; c < 10; ++c) {
             Sprite &key = add(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX", 11 + 21 * c, 45 + 21 * r,
@@ -207,7 +182,7 @@ SceneSprite *InputPad::build() {
             key.textColor = key.textColorBright = colour;
             key.textFormatted = 0;
             key.textSize = characterSize;
-            key.textOffsetY = (key.height - characterSize) / 2 - 1;
+            key.textOffsetY = characterTop;
         }
     }
     shifted = false;
@@ -226,10 +201,13 @@ void InputPad::relabelKeys(SceneSprite &pad) {
         auto &key = static_cast<Sprite &>(*nodes[size_t(firstKey + i)]);
         const std::u16string_view character = set.substr(size_t(i), 1);
         key.setText(character, false);
-        // The set's indent, except for a character too wide for it ("m", "@"), which is centred.
-        const int32_t indent = scaled(shifted ? 2 : 3);
-        const std::optional<int> width = ruler.width(character, key.textSize);
-        key.textOffsetX = width ? std::min(indent, std::max(0, (key.width - *width) / 2 - 1)) : indent;
+        // The set's indent, except for a character that would then reach the key's rim ("m", "@"),
+        // which is centred instead. The text is drawn one pixel in from its offset.
+        const int32_t indent = scaled(shifted ? 2 : 3), rim = scaled(kKeyRim);
+        key.textOffsetX = indent;
+        if (const std::optional<TextRuler::Ink> ink = ruler.ink(character, key.textSize);
+            ink && (indent + 1 + ink->left < rim || indent + 1 + ink->right > key.width - rim))
+            key.textOffsetX = (key.width - ink->width()) / 2 - ink->left - 1;
     }
 }
 

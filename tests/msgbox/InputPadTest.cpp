@@ -55,6 +55,7 @@ protected:
     // The character key in column c of row r.
     void pressKey(int c, int r) { press(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX"); }
     std::u16string shown() const { return pad().findSprite(u"btnEditbox_MSGBOX")->text(); }
+    void expectLabelsOnTheirKeys();
     std::vector<Heard> releases() const {
         std::vector<Heard> ups;
         for (const Heard &h : listener.heard)
@@ -141,11 +142,46 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
     }
 }
 
-// Every label stays on its key, in the font the key draws it with: the function keys' words within
-// the key's rim (a word wider than the key's text box is cut, "Cancel" to "Canc"), each character from
-// where it starts to before the key's right edge; in both key sets, with and without the key pictures,
-// on the pocket screen and on one of twice its pixels.
-TEST_F(InputPadTest, EveryLabelFitsInsideItsKey) {
+namespace {
+
+// The dark pixels of a character key's label, drawn on a lighter key: inside its face, none on its
+// outermost pixels or beyond them. False (with the reason) otherwise.
+::testing::AssertionResult labelOnFace(const Image &shown, const SceneSprite &pad, const Sprite &key) {
+    const int left = pad.x + key.x, top = pad.y + key.y, edge = scaled(1), beyond = scaled(2);
+    int inside = 0;
+    for (int y = top - beyond; y < top + key.height + beyond; ++y)
+        for (int x = left - beyond; x < left + key.width + beyond; ++x) {
+            const std::uint32_t c = shown.pixelRgb(x, y);
+            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 3 * 0x60)
+                continue;
+            const bool onFace = x >= left + edge && x < left + key.width - edge && y >= top + edge &&
+                                y < top + key.height - edge;
+            if (!onFace)
+                return ::testing::AssertionFailure() << "a pixel of it at " << x - left << "," << y - top;
+            ++inside;
+        }
+    if (inside == 0)
+        return ::testing::AssertionFailure() << "no label drawn";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The same page on a screen of twice the pocket one's pixels, where pages are drawn at twice the size.
+class HiresPadTest : public InputPadTest {
+protected:
+    void SetUp() override {
+        platformArguments = {"--device", "vga-hires"};
+        InputPadTest::SetUp();
+        setScreenScale(ScreenScale::forScreen(page->clientWidth(), page->clientHeight()));
+    }
+    ScaleGuard guard;
+};
+
+// Every label stays on its key: the function keys' words within the key's rim in the font they are
+// drawn with (a word wider than the key's text box is cut, "Cancel" to "Canc"), each character's
+// pixels on its key's face; in both key sets, with and without the key pictures.
+void InputPadTest::expectLabelsOnTheirKeys() {
     writeGif(gui() + "/btn.gif", 18, 18, 0x808080);
     writeGif(gui() + "/btnBig.gif", 40, 20, 0x404040);
     std::vector<std::uint32_t> pixels(4);
@@ -159,37 +195,43 @@ TEST_F(InputPadTest, EveryLabelFitsInsideItsKey) {
         dc->setFont(font);
         return dc->measureText(key.text()).width;
     };
-    ScaleGuard guard;
-    for (const auto &[width, height] : {std::pair{240, 320}, std::pair{480, 640}}) {
-        for (const bool pictures : {false, true}) {
-            SCOPED_TRACE(std::to_string(width) + (pictures ? " with pictures" : " without pictures"));
-            setScreenScale(ScreenScale::forScreen(width, height));
-            if (Scene *old = page->findScene(u"sceneInputPad_INPUTPAD"))
-                page->removeScene(*old);
-            if (pictures)
-                setInputPad(*page, 0x141414, platform::devicePath(gui()), std::nullopt, u"btn.gif",
-                            u"btnBig.gif");
-            else
-                withPad();
-            openFor(u"10,");
-            EXPECT_EQ(control(u"btnCancel_MSGBOX").text(), u"Cancel");
-            for (int set = 0; set < 2; ++set) {
-                for (std::u16string_view name : {u"btnCaps_MSGBOX", u"btnClear_MSGBOX", u"btnDel_MSGBOX",
-                                                 u"btnOk_MSGBOX", u"btnCancel_MSGBOX"}) {
-                    const Sprite &key = control(name);
-                    EXPECT_LE(widthOf(key), key.width - 2 * scaled(2)) << platform::toUtf8(key.text());
-                }
-                for (int i = 0; i < InputPad::kKeyCount; ++i) {
-                    const auto &key =
-                        static_cast<const Sprite &>(*pad().nodeList()[size_t(page->inputPad->firstKey + i)]);
-                    EXPECT_LE(key.textOffsetX + 1 + widthOf(key), key.width - scaled(1))
-                        << platform::toUtf8(key.text());
-                }
-                press(u"btnCaps_MSGBOX");
+    Image *shown = page->sceneTarget();
+    ASSERT_NE(shown, nullptr);
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures ? "with pictures" : "without pictures");
+        if (Scene *old = page->findScene(u"sceneInputPad_INPUTPAD"))
+            page->removeScene(*old);
+        if (pictures)
+            setInputPad(*page, 0x141414, platform::devicePath(gui()), std::nullopt, u"btn.gif",
+                        u"btnBig.gif");
+        else
+            withPad();
+        openFor(u"10,");
+        EXPECT_EQ(control(u"btnCancel_MSGBOX").text(), u"Cancel");
+        for (int set = 0; set < 2; ++set) {
+            for (std::u16string_view name : {u"btnCaps_MSGBOX", u"btnClear_MSGBOX", u"btnDel_MSGBOX",
+                                             u"btnOk_MSGBOX", u"btnCancel_MSGBOX"}) {
+                const Sprite &key = control(name);
+                EXPECT_LE(widthOf(key), key.width - 2 * scaled(2)) << platform::toUtf8(key.text());
             }
-            press(u"btnCancel_MSGBOX");
+            for (int i = 0; i < InputPad::kKeyCount; ++i) {
+                const auto &key =
+                    static_cast<const Sprite &>(*pad().nodeList()[size_t(page->inputPad->firstKey + i)]);
+                EXPECT_TRUE(labelOnFace(*shown, pad(), key)) << platform::toUtf8(key.text());
+            }
+            press(u"btnCaps_MSGBOX");
         }
+        press(u"btnCancel_MSGBOX");
     }
+}
+
+TEST_F(InputPadTest, EveryLabelFitsInsideItsKey) {
+    expectLabelsOnTheirKeys();
+}
+
+TEST_F(HiresPadTest, EveryLabelFitsInsideItsKeyAtTwiceTheSize) {
+    ASSERT_EQ(scaled(18), 36);
+    expectLabelsOnTheirKeys();
 }
 
 TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
@@ -244,7 +286,6 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
             EXPECT_EQ(key.frame, c.keyOutline);
             EXPECT_EQ(key.textColor, c.ink);
             EXPECT_EQ(key.textOffsetX, 3);
-            EXPECT_EQ(key.textOffsetY, (16 - key.textSize) / 2 - 1); // centred, one higher
         }
         press(u"btnCancel_MSGBOX");
     }
