@@ -1,6 +1,7 @@
 #include "framework/Controls.h"
 
 #include "framework/Canvas.h"
+#include "framework/DeviceInfo.h"
 #include "framework/InputPad.h"
 #include "platform/KeyCode.h"
 #include "platform/windows.h"
@@ -300,6 +301,10 @@ bool controlKey(Canvas &page, MessageType message, int code) {
     if (down && state.lastKey.down && state.lastKey.code == code)
         return false;
     state.lastKey = down ? IndexHintState::LastKey{code, true} : IndexHintState::LastKey{};
+    // Where there is a keyboard to type on, the open pad takes its characters, Backspace and Enter
+    // before its focus frame sees them; like a control pressed by its label, they leave nothing held.
+    if (deviceInfo().hasKeyboard && page.inputPad && page.inputPad->typeKey(message, code))
+        return true;
     const auto &scenes = page.sceneList();
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
         auto *scene = dynamic_cast<SceneSprite *>(it->get());

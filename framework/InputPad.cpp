@@ -1,8 +1,11 @@
 #include "framework/InputPad.h"
 
 #include "framework/Canvas.h"
+#include "framework/Controls.h"
+#include "framework/TextRuler.h"
 #include "framework/ValueList.h"
 #include "image/Texture.h"
+#include "platform/KeyCode.h"
 #include "resources/ResourceFiles.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
@@ -16,6 +19,10 @@ namespace {
 
 constexpr std::u16string_view kPadScene = u"sceneInputPad_INPUTPAD";
 constexpr std::u16string_view kFirstKeyName = u"key_0_MSGBOX";
+// Design pixels of a key's edge that its label keeps clear of: the function keys' pictures have a
+// wider rim than the character keys'.
+constexpr int32_t kFunctionKeyRim = 3;
+constexpr int32_t kKeyRim = 2;
 
 // Dark: the average of the three channels is below 128.
 bool isDark(std::uint32_t colour) {
@@ -36,6 +43,15 @@ int32_t positionOf(const Scene &scene, const Node *node) {
         if (nodes[i].get() == node)
             return int32_t(i);
     return -1;
+}
+
+// Each character of both key sets on its own.
+std::vector<std::u16string_view> keyCharacters() {
+    std::vector<std::u16string_view> out;
+    for (std::u16string_view set : {InputPad::kLowerKeys, InputPad::kUpperKeys})
+        for (size_t i = 0; i < set.size(); ++i)
+            out.push_back(set.substr(i, 1));
+    return out;
 }
 
 } // namespace
@@ -120,9 +136,15 @@ SceneSprite *InputPad::build() {
                                                     {u"btnClear_MSGBOX", 51, u"Clear", GuiType::Button},
                                                     {u"btnDel_MSGBOX", 92, u"Del", GuiType::Button},
                                                     {u"btnOk_MSGBOX", 140, u"Ok", GuiType::Button},
-                                                    {u"btnCancel_MSGBOX", 181, u"Canc.", GuiType::Button}};
+                                                    {u"btnCancel_MSGBOX", 181, u"Cancel", GuiType::Button}};
+    // The row's words share one size, the largest at which the longest of them stays on the key's
+    // face, clear of its rim: the pad's own text size is too large for "Cancel" on a 40-pixel key.
+    TextRuler ruler;
+    const int32_t functionTextSize = ruler.fitWidth(textSize, scaled(40) - 2 * scaled(kFunctionKeyRim),
+                                                    {u"Caps", u"CAPS", u"Clear", u"Del", u"Ok", u"Cancel"});
     for (const FunctionKey &f : kFunctionKeys) {
         Sprite &key = add(f.name, f.x, 130, 40, 20, f.guiType);
+        key.textSize = functionTextSize;
         if (bigKeyTexture != nullptr) {
             key.setTextures(bigKeyTexture, bigKeyTexture, -1, -1, -1, -1);
         } else {
@@ -131,12 +153,21 @@ SceneSprite *InputPad::build() {
         }
         key.textColor = key.textColorBright = inverse(colour);
         key.textAlignment = 1;
-        key.textOffsetY = (key.height - textSize) / 2 + 1;
+        key.textOffsetY = (key.height - functionTextSize) / 2 + 1;
         key.setText(f.label, false);
     }
 
     firstKey = int32_t(pad.nodeList().size());
     const int32_t side = keyTexture != nullptr ? 18 : 16;
+    // One size for every character, the largest at which each of both sets stays clear of the key's
+    // rim, and one baseline, which centres the characters' pixels together: the capitals' tops and the
+    // descenders' feet are as far from the edges.
+    const int32_t rim = scaled(kKeyRim);
+    const std::vector<std::u16string_view> characters = keyCharacters();
+    const int32_t characterSize = ruler.fitInk(textSize, scaled(side) - 2 * rim, characters);
+    const std::optional<TextRuler::Ink> allInk = ruler.ink(characters, characterSize);
+    const int32_t characterTop =
+        allInk ? (scaled(side) - allInk->height()) / 2 - allInk->top : (scaled(side) - characterSize) / 2 - 1;
     for (int32_t r = 0; r < 4; ++r) {
         for (int32_t c = 0; c < 10; ++c) {
             Sprite &key = add(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX", 11 + 21 * c, 45 + 21 * r,
@@ -150,7 +181,8 @@ SceneSprite *InputPad::build() {
             }
             key.textColor = key.textColorBright = colour;
             key.textFormatted = 0;
-            key.textOffsetY = (key.height - textSize) / 2 - 1;
+            key.textSize = characterSize;
+            key.textOffsetY = characterTop;
         }
     }
     shifted = false;
@@ -164,10 +196,18 @@ void InputPad::relabelKeys(SceneSprite &pad) {
         caps->setText(shifted ? u"CAPS" : u"Caps", false);
     const std::u16string_view set = shifted ? kUpperKeys : kLowerKeys;
     const auto &nodes = pad.nodeList();
+    TextRuler ruler;
     for (int32_t i = 0; i < kKeyCount && size_t(firstKey + i) < nodes.size(); ++i) {
         auto &key = static_cast<Sprite &>(*nodes[size_t(firstKey + i)]);
-        key.setText(set.substr(size_t(i), 1), false);
-        key.textOffsetX = scaled(shifted ? 2 : 3);
+        const std::u16string_view character = set.substr(size_t(i), 1);
+        key.setText(character, false);
+        // The set's indent, except for a character that would then reach the key's rim ("m", "@"),
+        // which is centred instead. The text is drawn one pixel in from its offset.
+        const int32_t indent = scaled(shifted ? 2 : 3), rim = scaled(kKeyRim);
+        key.textOffsetX = indent;
+        if (const std::optional<TextRuler::Ink> ink = ruler.ink(character, key.textSize);
+            ink && (indent + 1 + ink->left < rim || indent + 1 + ink->right > key.width - rim))
+            key.textOffsetX = (key.width - ink->width()) / 2 - ink->left - 1;
     }
 }
 
@@ -237,9 +277,93 @@ void InputPad::onMouse(Window &, platform::MessageType message, std::uint32_t, i
         page.redraw();
 }
 
+Sprite *InputPad::controlForKey(SceneSprite &pad, int code) const {
+    switch (code) {
+    case keycode::kBackspace:
+        return pad.findSprite(u"btnDel_MSGBOX");
+    case keycode::kEnter:
+        return pad.findSprite(u"btnOk_MSGBOX");
+    case keycode::kAction:
+        return pad.focused;
+    case keycode::kPlusKey:
+        code = '=';
+        break;
+    case keycode::kMinusKey:
+        code = '-';
+        break;
+    case keycode::kPeriodKey:
+        code = '.';
+        break;
+    case keycode::kSlashKey:
+        code = '/';
+        break;
+    default:
+        // Letters come as their capitals; other codes below 'A' are keys of their own (46 is Delete,
+        // not "."), so only the digits and the letters stand for characters.
+        if (code >= 'A' && code <= 'Z')
+            code += 'a' - 'A';
+        else if (code < '0' || code > '9')
+            return nullptr;
+        break;
+    }
+    // A key on the keyboard presses the pad's key in the same place, whichever set the pad shows.
+    const size_t at = kLowerKeys.find(char16_t(code));
+    const auto &nodes = pad.nodeList();
+    if (at == std::u16string_view::npos || size_t(firstKey) + at >= nodes.size())
+        return nullptr;
+    return static_cast<Sprite *>(nodes[size_t(firstKey) + at].get());
+}
+
+void InputPad::releaseHeldKey(SceneSprite &pad) {
+    Sprite *control = heldKey.control;
+    heldKey = {};
+    if (control != nullptr)
+        simulateTap(page, pad, *control, false);
+}
+
+bool InputPad::typeKey(platform::MessageType message, int code) {
+    const bool down = message == platform::MessageType::KeyDown;
+    if (!down && message != platform::MessageType::KeyUp)
+        return false;
+    const auto at = std::find(keysDown.begin(), keysDown.end(), code);
+    const bool taken = at != keysDown.end();
+    if (!down && taken)
+        keysDown.erase(at);
+    SceneSprite *pad = padScene(page);
+    if (!open || pad == nullptr || !pad->visible) {
+        // The pad closed while the key was held: its release belongs to the pad, not to the page.
+        return !down && taken;
+    }
+    Sprite *control = controlForKey(*pad, code);
+    if (control == nullptr || !control->visible)
+        return false;
+    if (!down) {
+        if (heldKey.code == code)
+            releaseHeldKey(*pad);
+        return true;
+    }
+    if (!taken)
+        keysDown.push_back(code);
+    // Fast typing overlaps keys: the one still held goes up first, so that each key types its own
+    // character, in the order they were pressed.
+    releaseHeldKey(*pad);
+    if (!open)
+        return true; // that key was Ok or Cancel
+    heldKey = {code, control};
+    simulateTap(page, *pad, *control, true);
+    return true;
+}
+
 void InputPad::close(std::u16string_view answer) {
     if (!open)
         return;
+    // A key still held when the pad closes (the stylus pressed Ok) comes back out: the next opening
+    // takes the keys' places as they are.
+    if (heldKey.control != nullptr) {
+        if (const Home *home = homeOf(heldKey.control))
+            heldKey.control->setPosition(home->x, home->y);
+        heldKey = {};
+    }
     const bool accepted = answer == u"ok" && (!text.empty() || allowEmpty);
     // A page that loaded another template while the pad was open no longer holds the edit box.
     const Scene *holder = nullptr;

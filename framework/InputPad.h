@@ -36,6 +36,11 @@ public:
     // The pad's scene, built when the page has none.
     SceneSprite &scene();
     bool isOpen() const { return open; }
+    // A key of a hardware keyboard: while the pad is open a letter, a digit or one of the lower set's
+    // punctuation keys presses the pad's key in its place, Backspace its Del key, Enter its Ok and the
+    // Action key the focused one, down and up as the stylus would. True when the key was the pad's
+    // (also the release of a key it took while open).
+    bool typeKey(platform::MessageType message, int code);
     // "ok" or "cancel": fills the target when accepted and tells the page's own listener.
     void close(std::u16string_view answer);
 
@@ -64,9 +69,17 @@ private:
     const Home *homeOf(const Sprite *control) const;
     void relabelKeys(SceneSprite &pad);
     void showText(SceneSprite &pad);
+    Sprite *controlForKey(SceneSprite &pad, int code) const;
+    void releaseHeldKey(SceneSprite &pad);
 
     bool open = false;
     std::vector<Home> homes;
+    // The pad's control a keyboard key holds pushed in, and that key.
+    struct HeldKey {
+        int code = 0;
+        Sprite *control = nullptr;
+    } heldKey;
+    std::vector<int> keysDown; // keys whose press the pad took and whose release it still owes
 };
 
 // Makes the page's pad, replacing an earlier one (closed first with "cancel" when it is open).

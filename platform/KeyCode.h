@@ -24,5 +24,10 @@ constexpr int kButtonA = 0xC1;
 constexpr int kButtonB = 0xC2;
 constexpr int kButtonC = 0xC3;
 constexpr int kButtonStart = 0xC4;
+// Punctuation keys of a hardware keyboard, by where they sit on it (not by the character they type).
+constexpr int kPlusKey = 0xBB; // "=" and "+"
+constexpr int kMinusKey = 0xBD;
+constexpr int kPeriodKey = 0xBE;
+constexpr int kSlashKey = 0xBF;
 
 } // namespace quillet::keycode

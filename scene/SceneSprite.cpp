@@ -101,11 +101,13 @@ void SpriteRenderer::render(float elapsed) {
         if (sprite.visible)
             sprite.draw(*into, sprite.x + offX, sprite.y + offY, elapsed, frameCounter);
     }
-    if (scene.showIndex == 0 || indexHintState().tipShown)
+    if (scene.showIndex == 0)
         return;
+    // A held tip hides the character labels and the focus frame, which it may cover; the key icons
+    // stay, so that the page does not flicker round the pen.
     if (scene.navigationMode == 0)
         drawIndexHints(*into, offX, offY);
-    else
+    else if (!indexHintState().tipShown)
         drawFocusFrame(*into, offX, offY, elapsed);
 }
 
@@ -142,7 +144,7 @@ void SpriteRenderer::drawIndexHints(Image &into, int32_t offX, int32_t offY) {
                         icon->currentImage().height(), false);
             continue;
         }
-        if (ch < u'0' || ch > u'Z' || !state.characterHints || dc == nullptr)
+        if (ch < u'0' || ch > u'Z' || !state.characterHints || state.tipShown || dc == nullptr)
             continue;
         const char16_t one[2] = {ch, 0};
         dc->setTextColour(0);

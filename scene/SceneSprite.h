@@ -53,7 +53,7 @@ struct IndexHintState {
         int32_t code = 0;
         bool down = false;
     };
-    bool tipShown = false;       // a tip link is held down: no key hints, no focus moves
+    bool tipShown = false;       // a tip link is held down: no character hints, no focus moves
     bool letterLabels = true;    // index2 is the label shown and matched, else index
     bool characterHints = false; // the device has a keyboard or no touch screen
     LastKey lastKey;

@@ -49,6 +49,14 @@ int handheldKeyCode(int sym) {
         return keycode::kButtonC;
     case SDLK_F4:
         return keycode::kButtonStart;
+    case SDLK_EQUALS:
+        return keycode::kPlusKey;
+    case SDLK_MINUS:
+        return keycode::kMinusKey;
+    case SDLK_PERIOD:
+        return keycode::kPeriodKey;
+    case SDLK_SLASH:
+        return keycode::kSlashKey;
     default:
         break;
     }

@@ -101,11 +101,36 @@ TEST(WindowSdl, PanelReachesTheWindowUprightOnATurnedScreen) {
 
 TEST(WindowSdlKeys, DesktopKeysStandForTheHandheldOnes) {
     const std::pair<int, int> cases[] = {
-        {SDLK_LEFT, 37},     {SDLK_UP, 38},     {SDLK_RIGHT, 39}, {SDLK_DOWN, 40},   {SDLK_RETURN, 13},
-        {SDLK_SPACE, 32},    {SDLK_DELETE, 46}, {SDLK_END, 35},   {SDLK_HOME, 36},   {SDLK_PAGEUP, 33},
-        {SDLK_PAGEDOWN, 34}, {SDLK_INSERT, 45}, {SDLK_TAB, 9},    {SDLK_RCTRL, 134}, {SDLK_F1, 0xC1},
-        {SDLK_F2, 0xC2},     {SDLK_F3, 0xC3},   {SDLK_F4, 0xC4},  {SDLK_a, 'A'},     {SDLK_z, 'Z'},
-        {SDLK_0, '0'},       {SDLK_9, '9'},     {SDLK_LCTRL, 0},  {SDLK_F5, 0},
+        {SDLK_LEFT, 37},
+        {SDLK_UP, 38},
+        {SDLK_RIGHT, 39},
+        {SDLK_DOWN, 40},
+        {SDLK_RETURN, 13},
+        {SDLK_SPACE, 32},
+        {SDLK_DELETE, 46},
+        {SDLK_END, 35},
+        {SDLK_HOME, 36},
+        {SDLK_PAGEUP, 33},
+        {SDLK_PAGEDOWN, 34},
+        {SDLK_INSERT, 45},
+        {SDLK_TAB, 9},
+        {SDLK_RCTRL, 134},
+        {SDLK_F1, 0xC1},
+        {SDLK_F2, 0xC2},
+        {SDLK_F3, 0xC3},
+        {SDLK_F4, 0xC4},
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_LCTRL, 0},
+        {SDLK_F5, 0},
+        // The punctuation of the input pad's lower keys, by the keys' places on a keyboard.
+        {SDLK_EQUALS, 0xBB},
+        {SDLK_MINUS, 0xBD},
+        {SDLK_PERIOD, 0xBE},
+        {SDLK_SLASH, 0xBF},
+        {SDLK_COMMA, 0},
     };
     for (const auto &[sdl, code] : cases)
         EXPECT_EQ(quillet::platform::handheldKeyCode(sdl), code) << SDL_GetKeyName(sdl);

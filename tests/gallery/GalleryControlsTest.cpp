@@ -47,7 +47,10 @@ constexpr Point padKey(int column, int row) {
 constexpr Point kPadOk{5 + 140 + 20, 80 + 130 + 10};
 constexpr Point kPadCancel{5 + 181 + 20, 80 + 130 + 10};
 
-constexpr int kEnter = 13, kRight = 39, kLetterB = 0x42;
+constexpr int kEnter = 13, kRight = 39, kLetterB = 0x42, kBackspace = 8, kSlashKey = 0xBF;
+// The top-left corners of the five key icons of the keys block (160, 86).
+constexpr Point kKeyIcons[] = {
+    {160 + 33, 86 + 2}, {160 + 17, 86 + 17}, {160 + 33, 86 + 17}, {160 + 49, 86 + 17}, {160 + 33, 86 + 32}};
 
 // Timed events 200 ms apart; points are given on the 240 x 320 design screen and written at the
 // screen's scale.
@@ -80,6 +83,20 @@ private:
 
 int channel(std::uint32_t c, int shift) {
     return int((c >> shift) & 0xFF);
+}
+
+// The lines "gallery: TEXT" of a headless run of the gallery on the device with the script.
+std::vector<std::string> runGallery(const std::string &folder, const std::string &device, Script &script) {
+    quillet::testing::writeText(folder + "/script.txt", script.text());
+    const int pid = quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--device",
+                                                   device, "--script", folder + "/script.txt", "ARG:gallery"},
+                                                  folder + "/errors.txt", folder + "/out.txt");
+    EXPECT_GT(pid, 0);
+    if (pid <= 0)
+        return {};
+    EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0);
+    EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");
+    return reports(quillet::testing::readText(folder + "/out.txt"));
 }
 
 void runScript(const std::string &device, int scale) {
@@ -118,13 +135,7 @@ void runScript(const std::string &device, int scale) {
         .key(kLetterB)
         .tap(kLink)
         .tap(kBackLink);
-    quillet::testing::writeText(folder + "/script.txt", script.text());
-    const int pid = quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--device",
-                                                   device, "--script", folder + "/script.txt", "ARG:gallery"},
-                                                  folder + "/errors.txt", folder + "/out.txt");
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(quillet::testing::waitExit(pid, 60000), 0);
-    EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");
+    const std::vector<std::string> heard = runGallery(folder, device, script);
 
     const std::vector<std::string> expected = {
         "button pressed",
@@ -150,7 +161,7 @@ void runScript(const std::string &device, int scale) {
         "link followed",
         "opened gallery.properties",
     };
-    EXPECT_EQ(reports(quillet::testing::readText(folder + "/out.txt")), expected);
+    EXPECT_EQ(heard, expected);
 
     // The tip is on the screen only while its link is held.
     auto tipColoured = [](std::uint32_t c) {
@@ -162,6 +173,16 @@ void runScript(const std::string &device, int scale) {
     const int x = kTipSprite.x * scale, y = kTipSprite.y * scale;
     EXPECT_TRUE(tipColoured(held->at(x, y))) << std::hex << held->at(x, y);
     EXPECT_FALSE(tipColoured(released->at(x, y)));
+    // Holding the tip leaves the five key icons of the keys block in sight.
+    for (const Point icon : kKeyIcons) {
+        int light = 0;
+        for (int dy = 0; dy < 14 * scale; ++dy)
+            for (int dx = 0; dx < 14 * scale; ++dx) {
+                const std::uint32_t c = held->at(icon.x * scale + dx, icon.y * scale + dy);
+                light += channel(c, 16) + channel(c, 8) + channel(c, 0) > 450 ? 1 : 0;
+            }
+        EXPECT_GT(light, 8 * scale * scale) << "no key icon at " << icon.x << "," << icon.y;
+    }
 }
 
 } // namespace
@@ -173,4 +194,28 @@ TEST(GalleryControls, AScriptOfTapsAndKeysIsAnsweredByEveryControl) {
         SCOPED_TRACE(device);
         runScript(device, scale);
     }
+}
+
+// On a device with a keyboard the open pad is typed into: letters and digits go in where the pad has
+// them, Backspace deletes and Enter accepts; the pad's own keys and the direction pad still work.
+TEST(GalleryControls, ThePadIsTypedIntoOnADeviceWithAKeyboard) {
+    const std::string folder = quillet::testing::freshFolder("gallery-typing");
+    ASSERT_FALSE(folder.empty());
+    quillet::testing::useOwnFolders(folder);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    Script script(1);
+    script.tap(kEditBox)
+        .key('Q')
+        .key('W')
+        .key(kBackspace)
+        .key('1')
+        .key(kSlashKey)
+        .key(kEnter)
+        // The pad button opens it on the new text; a tap on a pad key and a typed key mix.
+        .tap(kPad)
+        .tap(padKey(0, 3))
+        .key('Z')
+        .key(kEnter);
+    EXPECT_EQ(runGallery(folder, "keyboard", script),
+              (std::vector<std::string>{"editing", "text: abcq1/", "pad opened", "text: abcq1/zz"}));
 }

@@ -64,12 +64,15 @@ int brightness(std::uint32_t c) {
     return channel(c, 16) + channel(c, 8) + channel(c, 0);
 }
 
-// Where the blocks of the page start: the landscape layout moves some of them to a second column.
+// Where the blocks of the page start: the landscape layout moves some of them to a second column, the
+// square one moves the keys under the texts and leaves the fonts out (fontsX -1).
 struct Layout {
     int picturesX, picturesY, boxesX, boxesY, textsX, textsY, fontsX, fontsY, worldX, worldY, keysX, keysY;
+    int actionsX, actionsY;
 };
-constexpr Layout kPortrait{0, 16, 0, 80, 0, 120, 0, 192, 160, 16, 160, 86};
-constexpr Layout kLandscape{0, 16, 0, 80, 0, 120, 160, 16, 160, 76, 240, 80};
+constexpr Layout kPortrait{0, 16, 0, 80, 0, 120, 0, 192, 160, 16, 160, 86, 160, 228};
+constexpr Layout kLandscape{0, 16, 0, 80, 0, 120, 160, 16, 160, 76, 240, 80, 160, 192};
+constexpr Layout kSquare{0, 16, 0, 80, 0, 120, -1, -1, 160, 16, 40, 190, 160, 178};
 
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00D000, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 constexpr std::uint32_t kPageBackground = 0x141C2C;
@@ -102,6 +105,8 @@ const Probe kProbes[] = {
     {"status 1: bright frame", &Layout::boxesX, &Layout::boxesY, 77 - 1, 2 + 10, 0xFFFFFF},
     {"status 2: bright fill", &Layout::boxesX, &Layout::boxesY, 121 + 3, 2 + 3, 0x5AB4FF},
     {"3D scene: background round the model", &Layout::worldX, &Layout::worldY, 2, 2, kWorldBackground},
+    // The lowest button of the last block, on every screen.
+    {"pad button: fill", &Layout::actionsX, &Layout::actionsY, 2 + 3, 30 + 3, 0x3C5A96},
 };
 
 int countIn(const PngPicture &p, int left, int top, int width, int height, auto &&predicate) {
@@ -153,8 +158,10 @@ void checkPicture(const DesignView &p, const Layout &at) {
     auto gold = [](std::uint32_t c) {
         return channel(c, 16) > 200 && channel(c, 8) > 100 && channel(c, 0) < 120;
     };
-    EXPECT_GT(p.count(at.fontsX + 82, at.fontsY + 2, 78, 12, gold), 40);
-    EXPECT_GT(p.count(at.fontsX + 82, at.fontsY + 15 + 13, 78, 5, gold), 5);
+    if (at.fontsX >= 0) {
+        EXPECT_GT(p.count(at.fontsX + 82, at.fontsY + 2, 78, 12, gold), 40);
+        EXPECT_GT(p.count(at.fontsX + 82, at.fontsY + 15 + 13, 78, 5, gold), 5);
+    }
     // Key labels: the arrow and enter icons, light on dark, over the plain squares of the key pad.
     for (const auto &[x, y] :
          {std::pair{33, 2}, std::pair{17, 17}, std::pair{33, 17}, std::pair{49, 17}, std::pair{33, 32}})
@@ -187,7 +194,7 @@ TEST(GalleryScreenshots, EachScreenShowsEveryKindInItsPlace) {
     for (const Case c :
          {Case{"pocketpc", 240, 320, &kPortrait, 1, 0}, Case{"landscape", 320, 240, &kLandscape, 1, 0},
           Case{"vga", 240, 320, &kPortrait, 1, 0}, Case{"vga-hires", 480, 640, &kPortrait, 2, 0},
-          Case{"wvga", 480, 800, &kPortrait, 2, 80}}) {
+          Case{"wvga", 480, 800, &kPortrait, 2, 80}, Case{"square", 240, 240, &kSquare, 1, 0}}) {
         SCOPED_TRACE(c.device);
         const GalleryRun run = runGallery(c.device);
         EXPECT_EQ(run.exitCode, 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,12 +66,10 @@ TEST(GalleryPage, TakesTheVariantOfTheScreenShapeOnlyWhereOneExists) {
     }
 }
 
-// The landscape file only moves the blocks: below the placements both files say the same, so that a
-// sprite added to one is not missing from the other.
-TEST(GalleryPage, TheLandscapeLayoutHoldsTheSameSpritesAsThePortraitOne) {
+// The landscape and square files only move the blocks: below the placements every file says the same,
+// so that a sprite added to one is not missing from the others.
+TEST(GalleryPage, EveryShapesLayoutHoldsTheSameSpritesAsThePortraitOne) {
     const std::string folder = std::string(QUILLET_SOURCE_DIR) + "/content/gui/";
-    const std::vector<std::string> portrait = lines(folder + "gallery.properties");
-    const std::vector<std::string> landscape = lines(folder + "gallery_L.properties");
     auto contents = [](const std::vector<std::string> &file) {
         std::vector<std::string> out;
         bool below = false;
@@ -81,8 +80,6 @@ TEST(GalleryPage, TheLandscapeLayoutHoldsTheSameSpritesAsThePortraitOne) {
         }
         return out;
     };
-    ASSERT_GT(contents(portrait).size(), 20u);
-    EXPECT_EQ(contents(portrait), contents(landscape));
     auto sceneNames = [](const std::vector<std::string> &file) {
         std::vector<std::string> out;
         for (const std::string &line : file)
@@ -91,5 +88,43 @@ TEST(GalleryPage, TheLandscapeLayoutHoldsTheSameSpritesAsThePortraitOne) {
                 out.push_back(line.substr(0, line.find('=')));
         return out;
     };
-    EXPECT_EQ(sceneNames(portrait), sceneNames(landscape));
+    const std::vector<std::string> portrait = lines(folder + "gallery.properties");
+    ASSERT_GT(contents(portrait).size(), 20u);
+    for (const char *variant : {"gallery_L.properties", "gallery_S.properties"}) {
+        SCOPED_TRACE(variant);
+        const std::vector<std::string> shape = lines(folder + variant);
+        EXPECT_EQ(contents(portrait), contents(shape));
+        EXPECT_EQ(sceneNames(portrait), sceneNames(shape));
+    }
+}
+
+// Every block a layout shows lies on its screen: the portrait layout on the square screen ran off it.
+TEST(GalleryPage, EveryShownBlockLiesOnItsScreen) {
+    const std::string folder = std::string(QUILLET_SOURCE_DIR) + "/content/gui/";
+    auto number = [](const std::string &line, const std::string &key) {
+        const size_t at = line.find(" " + key + ":");
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 2);
+    };
+    struct Shape {
+        const char *file;
+        int width, height;
+    };
+    for (const Shape s : {Shape{"gallery.properties", 240, 320}, Shape{"gallery_L.properties", 320, 240},
+                          Shape{"gallery_S.properties", 240, 240}}) {
+        SCOPED_TRACE(s.file);
+        int shown = 0;
+        for (const std::string &line : lines(folder + s.file)) {
+            const bool block = line.find("type:SceneSprite") != std::string::npos ||
+                               line.find("type:Scene3D") != std::string::npos;
+            if (!block || line.find("visible:0") != std::string::npos || line.find('%') != std::string::npos)
+                continue;
+            ++shown;
+            const int x = number(line, "x"), y = number(line, "y");
+            const int width = number(line, "width"), height = number(line, "height");
+            ASSERT_TRUE(x >= 0 && y >= 0 && width > 0 && height > 0) << line;
+            EXPECT_LE(x + width, s.width) << line;
+            EXPECT_LE(y + height, s.height) << line;
+        }
+        EXPECT_GE(shown, 9);
+    }
 }

@@ -3,6 +3,7 @@
 #include "PageFixture.h"
 #include "content/generator/GifWriter.h"
 #include "image/Texture.h"
+#include "platform/draw.h"
 #include "scene/ScreenScale.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
     // The character key in column c of row r.
     void pressKey(int c, int r) { press(u"key_" + writeInteger(c + 256 * r) + u"_MSGBOX"); }
     std::u16string shown() const { return pad().findSprite(u"btnEditbox_MSGBOX")->text(); }
+    void expectLabelsOnTheirKeys();
     std::vector<Heard> releases() const {
         std::vector<Heard> ups;
         for (const Heard &h : listener.heard)
@@ -79,14 +81,15 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
     struct Sized {
         std::u16string_view name;
         int x, y, width, height, guiType;
+        bool fitted = false; // a key: its labels in a size of their own that fits the key, no larger
     };
     const Sized layout[] = {
-        {u"sptMessage_MSGBOX", 6, 5, 220, 16, 0},   {u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0},
-        {u"btnCaps_MSGBOX", 10, 130, 40, 20, 2},    {u"btnClear_MSGBOX", 51, 130, 40, 20, 1},
-        {u"btnDel_MSGBOX", 92, 130, 40, 20, 1},     {u"btnOk_MSGBOX", 140, 130, 40, 20, 1},
-        {u"btnCancel_MSGBOX", 181, 130, 40, 20, 1}, {u"key_0_MSGBOX", 11, 45, 16, 16, 1},
-        {u"key_9_MSGBOX", 200, 45, 16, 16, 1},      {u"key_258_MSGBOX", 53, 66, 16, 16, 1},
-        {u"key_777_MSGBOX", 200, 108, 16, 16, 1},   {u"sptFrame_MSGBOX", 0, 0, 230, 160, 0},
+        {u"sptMessage_MSGBOX", 6, 5, 220, 16, 0},         {u"btnEditbox_MSGBOX", 21, 23, 190, 18, 0},
+        {u"btnCaps_MSGBOX", 10, 130, 40, 20, 2, true},    {u"btnClear_MSGBOX", 51, 130, 40, 20, 1, true},
+        {u"btnDel_MSGBOX", 92, 130, 40, 20, 1, true},     {u"btnOk_MSGBOX", 140, 130, 40, 20, 1, true},
+        {u"btnCancel_MSGBOX", 181, 130, 40, 20, 1, true}, {u"key_0_MSGBOX", 11, 45, 16, 16, 1, true},
+        {u"key_9_MSGBOX", 200, 45, 16, 16, 1, true},      {u"key_258_MSGBOX", 53, 66, 16, 16, 1, true},
+        {u"key_777_MSGBOX", 200, 108, 16, 16, 1, true},   {u"sptFrame_MSGBOX", 0, 0, 230, 160, 0},
     };
     struct Screen {
         int width, height;
@@ -115,7 +118,13 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
             EXPECT_EQ(sprite.width, scaled(s.width)) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(sprite.height, scaled(s.height)) << platform::toUtf8(std::u16string(s.name));
             EXPECT_EQ(int(sprite.guiType), s.guiType) << platform::toUtf8(std::u16string(s.name));
-            EXPECT_EQ(sprite.textSize, screen.textSize) << platform::toUtf8(std::u16string(s.name));
+            if (s.fitted) {
+                EXPECT_LE(sprite.textSize, screen.textSize) << platform::toUtf8(std::u16string(s.name));
+                EXPECT_GE(sprite.textSize, screen.textSize * 2 / 3)
+                    << platform::toUtf8(std::u16string(s.name));
+            } else {
+                EXPECT_EQ(sprite.textSize, screen.textSize) << platform::toUtf8(std::u16string(s.name));
+            }
         }
         // Forty keys in key order, labelled from the lower set, the pad opened on Ok.
         EXPECT_EQ(pad().nodeList()[size_t(page->inputPad->firstKey)]->name, u"key_0_MSGBOX");
@@ -125,12 +134,104 @@ TEST_F(InputPadTest, TheLayoutIsInDesignPixelsAndScales) {
                 static_cast<const Sprite &>(*pad().nodeList()[size_t(page->inputPad->firstKey + i)]).text();
         EXPECT_EQ(labels, InputPad::kLowerKeys);
         EXPECT_EQ(control(u"btnCaps_MSGBOX").text(), u"Caps");
-        EXPECT_EQ(control(u"btnCancel_MSGBOX").text(), u"Canc.");
+        EXPECT_EQ(control(u"btnCancel_MSGBOX").text(), u"Cancel");
         EXPECT_EQ(control(u"sptMessage_MSGBOX").text(), u"Name:");
         EXPECT_EQ(scene.focused, &control(u"btnOk_MSGBOX"));
         EXPECT_TRUE(scene.visible);
         press(u"btnCancel_MSGBOX");
     }
+}
+
+namespace {
+
+// The dark pixels of a character key's label, drawn on a lighter key: inside its face, none on its
+// outermost pixels or beyond them. False (with the reason) otherwise.
+::testing::AssertionResult labelOnFace(const Image &shown, const SceneSprite &pad, const Sprite &key) {
+    const int left = pad.x + key.x, top = pad.y + key.y, edge = scaled(1), beyond = scaled(2);
+    int inside = 0;
+    for (int y = top - beyond; y < top + key.height + beyond; ++y)
+        for (int x = left - beyond; x < left + key.width + beyond; ++x) {
+            const std::uint32_t c = shown.pixelRgb(x, y);
+            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 3 * 0x60)
+                continue;
+            const bool onFace = x >= left + edge && x < left + key.width - edge && y >= top + edge &&
+                                y < top + key.height - edge;
+            if (!onFace)
+                return ::testing::AssertionFailure() << "a pixel of it at " << x - left << "," << y - top;
+            ++inside;
+        }
+    if (inside == 0)
+        return ::testing::AssertionFailure() << "no label drawn";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The same page on a screen of twice the pocket one's pixels, where pages are drawn at twice the size.
+class HiresPadTest : public InputPadTest {
+protected:
+    void SetUp() override {
+        platformArguments = {"--device", "vga-hires"};
+        InputPadTest::SetUp();
+        setScreenScale(ScreenScale::forScreen(page->clientWidth(), page->clientHeight()));
+    }
+    ScaleGuard guard;
+};
+
+// Every label stays on its key: the function keys' words within the key's rim in the font they are
+// drawn with (a word wider than the key's text box is cut, "Cancel" to "Canc"), each character's
+// pixels on its key's face; in both key sets, with and without the key pictures.
+void InputPadTest::expectLabelsOnTheirKeys() {
+    writeGif(gui() + "/btn.gif", 18, 18, 0x808080);
+    writeGif(gui() + "/btnBig.gif", 40, 20, 0x404040);
+    std::vector<std::uint32_t> pixels(4);
+    auto dc = platform::DrawContext::over(pixels.data(), 2, 2, 8, platform::PixelFormat::Xrgb8888);
+    ASSERT_NE(dc, nullptr);
+    const auto widthOf = [&dc](const Sprite &key) {
+        platform::FontSpec font;
+        font.height = key.textSize;
+        font.weight = key.textWeight;
+        font.face = key.fontName.value_or(u"");
+        dc->setFont(font);
+        return dc->measureText(key.text()).width;
+    };
+    Image *shown = page->sceneTarget();
+    ASSERT_NE(shown, nullptr);
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures ? "with pictures" : "without pictures");
+        if (Scene *old = page->findScene(u"sceneInputPad_INPUTPAD"))
+            page->removeScene(*old);
+        if (pictures)
+            setInputPad(*page, 0x141414, platform::devicePath(gui()), std::nullopt, u"btn.gif",
+                        u"btnBig.gif");
+        else
+            withPad();
+        openFor(u"10,");
+        EXPECT_EQ(control(u"btnCancel_MSGBOX").text(), u"Cancel");
+        for (int set = 0; set < 2; ++set) {
+            for (std::u16string_view name : {u"btnCaps_MSGBOX", u"btnClear_MSGBOX", u"btnDel_MSGBOX",
+                                             u"btnOk_MSGBOX", u"btnCancel_MSGBOX"}) {
+                const Sprite &key = control(name);
+                EXPECT_LE(widthOf(key), key.width - 2 * scaled(2)) << platform::toUtf8(key.text());
+            }
+            for (int i = 0; i < InputPad::kKeyCount; ++i) {
+                const auto &key =
+                    static_cast<const Sprite &>(*pad().nodeList()[size_t(page->inputPad->firstKey + i)]);
+                EXPECT_TRUE(labelOnFace(*shown, pad(), key)) << platform::toUtf8(key.text());
+            }
+            press(u"btnCaps_MSGBOX");
+        }
+        press(u"btnCancel_MSGBOX");
+    }
+}
+
+TEST_F(InputPadTest, EveryLabelFitsInsideItsKey) {
+    expectLabelsOnTheirKeys();
+}
+
+TEST_F(HiresPadTest, EveryLabelFitsInsideItsKeyAtTwiceTheSize) {
+    ASSERT_EQ(scaled(18), 36);
+    expectLabelsOnTheirKeys();
 }
 
 TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
@@ -175,7 +276,7 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
             EXPECT_EQ(key.textColor, std::uint32_t(inverse));
             EXPECT_EQ(key.textColorBright, std::uint32_t(inverse));
             EXPECT_EQ(key.textAlignment, 1);
-            EXPECT_EQ(key.textOffsetY, 3); // (20 - 16) / 2, one lower
+            EXPECT_EQ(key.textOffsetY, (20 - key.textSize) / 2 + 1); // centred, one lower
         }
         for (std::u16string_view name : {u"key_0_MSGBOX", u"key_777_MSGBOX"}) {
             const Sprite &key = control(name);
@@ -185,7 +286,6 @@ TEST_F(InputPadTest, WithoutPicturesTheColoursFollowTheInk) {
             EXPECT_EQ(key.frame, c.keyOutline);
             EXPECT_EQ(key.textColor, c.ink);
             EXPECT_EQ(key.textOffsetX, 3);
-            EXPECT_EQ(key.textOffsetY, -1); // (16 - 16) / 2, one higher
         }
         press(u"btnCancel_MSGBOX");
     }
@@ -453,4 +553,149 @@ TEST_F(InputPadTest, TappingAnEditBoxOpensThePadWithItsLimitAndPrompt) {
     press(u"btnOk_MSGBOX");
     EXPECT_EQ(editBox->text(), u"qqq");
     EXPECT_FALSE(pad().visible);
+}
+
+namespace {
+
+// The same page on a device with a hardware keyboard; keys go through the page window's own dispatch.
+class KeyboardPadTest : public InputPadTest {
+protected:
+    void SetUp() override {
+        platformArguments = {"--device", "keyboard"};
+        InputPadTest::SetUp();
+    }
+    // The device's labels are the process's: they go back as they were.
+    void TearDown() override {
+        InputPadTest::TearDown();
+        indexHintState() = savedHints;
+    }
+    void key(MessageType type, int code) {
+        platform::sendMessage({page->handle(), type, std::uint32_t(code), 0});
+    }
+    void type(int code) {
+        key(MessageType::KeyDown, code);
+        key(MessageType::KeyUp, code);
+    }
+    IndexHintState savedHints = indexHintState();
+};
+
+constexpr int kEnter = 13, kBackspace = 8, kDelete = 46, kInsert = 45, kSpace = 32;
+constexpr int kPlusKey = 0xBB, kMinusKey = 0xBD, kPeriodKey = 0xBE, kSlashKey = 0xBF;
+
+} // namespace
+
+TEST_F(KeyboardPadTest, TypedKeysPressThePadsKeysInTheirPlaces) {
+    withPad();
+    struct Step {
+        int code;
+        bool down;
+    };
+    auto typed = [](std::initializer_list<int> codes) {
+        std::vector<Step> steps;
+        for (int code : codes) {
+            steps.push_back({code, true});
+            steps.push_back({code, false});
+        }
+        return steps;
+    };
+    struct Case {
+        const char *name;
+        bool caps;
+        std::vector<Step> steps;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"letters and digits", false, typed({'Q', 'W', '1', '0'}), u"qw10"},
+        {"the punctuation keys of the lower set", false, typed({kSlashKey, kMinusKey, kPlusKey, kPeriodKey}),
+         u"/-=."},
+        {"Caps: the same places type the upper set", true, typed({'A', '1', kSlashKey}), u"A!\\"},
+        {"Backspace is Del, on an empty text too", false, typed({kBackspace, 'A', 'B', kBackspace}), u"a"},
+        // Fast typing: W goes down before Q comes up.
+        {"overlapping keys type in order",
+         false,
+         {{'Q', true}, {'W', true}, {'Q', false}, {'W', false}, {'E', true}, {'E', false}},
+         u"qwe"},
+        // 46 is Delete and 45 Insert, not "." and "-".
+        {"keys without a character", false, typed({kDelete, kInsert, kSpace, 0x70}), u""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editBox->setText(u"", false);
+        openFor(u"10,");
+        if (c.caps != page->inputPad->shifted)
+            press(u"btnCaps_MSGBOX");
+        for (const Step &s : c.steps)
+            key(s.down ? MessageType::KeyDown : MessageType::KeyUp, s.code);
+        EXPECT_EQ(shown(), c.text);
+        EXPECT_TRUE(pad().visible);
+        press(u"btnCancel_MSGBOX");
+    }
+}
+
+TEST_F(KeyboardPadTest, AKeyHeldDownHoldsItsPadKeyIn) {
+    withPad();
+    editBox->setText(u"", false);
+    openFor(u"10,");
+    Sprite &a = control(u"key_512_MSGBOX");
+    Sprite &ok = control(u"btnOk_MSGBOX");
+    const int homeX = a.x, homeY = a.y;
+    key(MessageType::KeyDown, 'A');
+    EXPECT_EQ(a.x, homeX + 1);
+    EXPECT_EQ(a.y, homeY + 1);
+    EXPECT_EQ(shown(), u"");
+    key(MessageType::KeyUp, 'A');
+    EXPECT_EQ(a.x, homeX);
+    EXPECT_EQ(shown(), u"a");
+    // Enter is Ok: pushed in while held, it closes the pad on its release.
+    key(MessageType::KeyDown, kEnter);
+    EXPECT_EQ(ok.status, 1);
+    EXPECT_TRUE(pad().visible);
+    key(MessageType::KeyUp, kEnter);
+    EXPECT_FALSE(pad().visible);
+    EXPECT_EQ(editBox->text(), u"a");
+    ASSERT_EQ(releases().size(), 1u);
+    EXPECT_EQ(releases()[0].buttons, 1u);
+    // The game does not read the Enter that closed the pad as one of its own.
+    EXPECT_EQ(page->takeLastReleasedKey(), 0);
+    EXPECT_EQ(page->keyState(), 0u);
+}
+
+TEST_F(KeyboardPadTest, AKeyStillHeldWhenThePadClosesIsNotThePagesToUse) {
+    withPad();
+    // A button of the page below that the A key presses by its label.
+    auto made = std::make_unique<Sprite>(150, 40, 40, 20);
+    made->guiType = GuiType::Button;
+    made->index2 = u'A';
+    form->addNode(u"btnA", std::move(made));
+    editBox->setText(u"", false);
+    openFor(u"10,");
+    key(MessageType::KeyDown, 'B');
+    key(MessageType::KeyDown, kEnter); // B goes in, Ok is pushed
+    key(MessageType::KeyUp, kEnter);   // accepted
+    key(MessageType::KeyUp, 'B');
+    EXPECT_EQ(editBox->text(), u"b");
+    // Open again, the keys sit where they belong.
+    openFor(u"10,");
+    const Sprite &b = control(u"key_772_MSGBOX");
+    EXPECT_EQ(b.x, scaled(11 + 21 * 4));
+    press(u"btnCancel_MSGBOX");
+    // The page heard the two releases of its edit box, nothing of B or Enter.
+    const std::vector<Heard> ups = releases();
+    ASSERT_EQ(ups.size(), 2u);
+    EXPECT_EQ(ups[0].control, u"txtName");
+    EXPECT_EQ(ups[1].control, u"txtName");
+    // Closed, the keys are the page's again.
+    type('A');
+    ASSERT_EQ(releases().size(), 3u);
+    EXPECT_EQ(releases()[2].control, u"btnA");
+}
+
+// Without a keyboard the pad's keys are the stylus's and the direction pad's: letters type nothing.
+TEST_F(InputPadTest, WithoutAKeyboardTypedLettersAreNotThePads) {
+    withPad();
+    editBox->setText(u"", false);
+    openFor(u"10,");
+    for (MessageType type : {MessageType::KeyDown, MessageType::KeyUp})
+        platform::sendMessage({page->handle(), type, std::uint32_t('Q'), 0});
+    EXPECT_EQ(shown(), u"");
 }

@@ -56,7 +56,7 @@ public:
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(headless.start("msgbox"));
+        ASSERT_TRUE(headless.start("msgbox", "", platformArguments));
         folder = headless.folder;
         page = headless.add(std::make_unique<RecordingPage>());
         ASSERT_NE(page, nullptr);
@@ -82,6 +82,7 @@ protected:
     }
 
     HeadlessApplication headless;
+    std::vector<std::string> platformArguments; // set before SetUp: the device the page runs on
     std::string folder;
     RecordingPage *page = nullptr;
     RecordingListener listener;

@@ -24,16 +24,17 @@ public:
     HeadlessApplication &operator=(const HeadlessApplication &) = delete;
     ~HeadlessApplication() { stop(); }
 
-    // The folder is BUILD/test-runtime/NAME-PID; a script, when given, is the headless input.
-    bool start(const std::string &name, const std::string &script = "") {
+    // The folder is BUILD/test-runtime/NAME-PID; a script, when given, is the headless input; the
+    // arguments go to the platform ("--device keyboard").
+    bool start(const std::string &name, const std::string &script = "",
+               std::vector<std::string> arguments = {}) {
         folder = freshFolder(name);
         if (folder.empty())
             return false;
         useOwnFolders(folder);
-        std::vector<std::string> arguments;
         if (!script.empty()) {
             writeText(folder + "/script.txt", script);
-            arguments = {"--script", folder + "/script.txt"};
+            arguments.insert(arguments.end(), {"--script", folder + "/script.txt"});
         }
         if (!startHeadless(std::move(arguments)))
             return false;
