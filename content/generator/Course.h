@@ -72,12 +72,13 @@ struct CourseStyle {
     double mounds = 0;       // height units of large hills beside the corridor
     uint32_t rough = 0x4E7A2E;
     uint32_t fairway = 0x5E9E36;
-    uint32_t green = 0x62B03E;
+    uint32_t green = 0x248A50;
     uint32_t tee = 0x5A9A38;
+    uint32_t fringe = 0x40943F;
     uint32_t sand = 0xDCCB98;
     uint32_t water = 0x2E5E8E;
     uint32_t bank = 0x5A6A34;
-    uint32_t outer = 0x3A5A24;
+    uint32_t outer = 0x34502A;
     uint32_t skyTop = 0x3A6EC0;
     uint32_t skyBottom = 0xB8D4EE;
     uint32_t background = 0x96BEE6; // behind the 3D view, matching the sky's lower edge

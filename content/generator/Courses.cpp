@@ -94,12 +94,13 @@ CourseDesign northLinks() {
     style.dunes = 4.0;
     style.rough = 0x8A8A4A;
     style.fairway = 0x7E9E44;
-    style.green = 0x6AA242;
+    style.green = 0x2E8A4E; // cut short and close, darker and bluer than the fairway
+    style.fringe = 0x5C944A;
     style.tee = 0x789A44;
     style.sand = 0xE2D2A2;
     style.water = 0x3A607A;
     style.bank = 0x7A7A4A;
-    style.outer = 0x7A7248;
+    style.outer = 0xA29466; // pale marram beyond the course
     style.skyTop = 0x5A7AA8;
     style.skyBottom = 0xD0DCE6;
     style.background = 0xB4C8DC;
@@ -173,7 +174,8 @@ CourseDesign pineRidge() {
     style.sideSlope = 0.05;
     style.rough = 0x3E6A2A;
     style.fairway = 0x4E8E34;
-    style.green = 0x58A43A;
+    style.green = 0x207A48;
+    style.fringe = 0x3A8440;
     style.tee = 0x4C8A34;
     style.sand = 0xD8CCA8;
     style.water = 0x244E72;

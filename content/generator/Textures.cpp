@@ -200,6 +200,16 @@ Picture roughTexture(const CourseStyle &style) {
     return picture;
 }
 
+// A collar of grass cut between the fairway's and the green's, without stripes.
+Picture fringeTexture(const CourseStyle &style) {
+    return grass(style.fringe, 64, 0.08, seedOf(style, 11));
+}
+
+// The land beyond the woods: the rough's grass, duller and coarser, so the course's edge reads.
+Picture outerTexture(const CourseStyle &style) {
+    return grass(style.outer, 64, 0.3, seedOf(style, 12));
+}
+
 Picture sandTexture(const CourseStyle &style) {
     Rng rng(seedOf(style, 6));
     const Fractal ripples(3, 3, rng);
@@ -443,7 +453,8 @@ Picture overheadPicture(const BuiltHole &hole, const CourseStyle &style, int wid
                                 style.green,
                                 style.sand,
                                 style.water,
-                                style.bank};
+                                style.bank,
+                                style.fringe};
     Picture picture(width, height, 0x202020);
     const double scale = std::min(width / hole.width, height / hole.depth);
     const double offsetX = (width - hole.width * scale) * 0.5, offsetY = (height - hole.depth * scale) * 0.5;
