@@ -52,8 +52,9 @@ CourseDesign willowPark() {
 
     h[2] = hole(5, 505, 130, 290, -28);
     h[2].fairwayWidth = 36;
-    h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atGreen(-5, 21, 9, 5),
-                    atGreen(-4, -21, 9, 5)};
+    // A cross bunker a hundred yards short: the second shot must carry it or lay up.
+    h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atTee(400, 0, 4, 15),
+                    atGreen(-5, 21, 9, 5), atGreen(-4, -21, 9, 5)};
     h[2].ponds = {atTee(150, 32, 20, 11, 15)};
 
     h[3] = hole(4, 410, 60, 235, 22);
@@ -129,8 +130,8 @@ CourseDesign northLinks() {
 
     h[3] = hole(5, 492, 45, 270, -22);
     h[3].fairwayWidth = 44;
-    h[3].bunkers = {atTee(215, 24, 7, 5),  atTee(230, -25, 7, 5), atTee(330, 6, 6, 5),
-                    atTee(360, -18, 6, 5), atGreen(-22, 0, 6, 5), atGreen(0, 21, 7, 5)};
+    h[3].bunkers = {atTee(215, 24, 7, 5),  atTee(230, -25, 7, 5), atTee(330, 6, 6, 5), atTee(360, -18, 6, 5),
+                    atTee(405, -2, 4, 14), atGreen(-22, 0, 6, 5), atGreen(0, 21, 7, 5)};
 
     h[4] = hole(4, 428, 300);
     h[4].fairwayWidth = 44;
@@ -213,7 +214,8 @@ CourseDesign pineRidge() {
     h[3].climb = -14;
     h[3].fairwayWidth = 32;
     h[3].ponds = {atTee(330, 28, 20, 11, 20)};
-    h[3].bunkers = {atTee(228, -19, 12, 6), atGreen(-4, -21, 9, 5), atGreen(-20, 8, 5, 6)};
+    h[3].bunkers = {atTee(228, -19, 12, 6), atTee(395, 0, 4, 13), atGreen(-4, -21, 9, 5),
+                    atGreen(-20, 8, 5, 6)};
 
     h[4] = hole(3, 142, 300);
     h[4].climb = 12;

@@ -220,8 +220,12 @@ public:
     bool onFairway(Point2 p) const {
         double along = 0;
         const double distance = fairwayDistance(p, along);
+        // Fairways pinch in where a long drive lands and again on the way into the green.
+        const double landing = (along - units(255)) / units(28);
+        const double pinch = 1.0 - 0.22 * std::exp(-landing * landing) -
+                             0.18 * smooth((along - (fairwayTo - units(70))) / units(40));
         const double half =
-            units(design.fairwayWidth) * 0.5 * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
+            units(design.fairwayWidth) * 0.5 * pinch * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
         return distance < half;
     }
 
