@@ -1,9 +1,13 @@
 // qtool render: a 3D Studio model drawn by the renderer into a PNG picture, with a directional light
 // and a perspective camera, optionally timed over several frames.
 
+#include "game/Backdrop.h"
+#include "game/CourseScenery.h"
 #include "platform/files.h"
 #include "render/Model3ds.h"
 #include "render/RenderPipeline.h"
+#include "scene/GifDecoder.h"
+#include "scene/JpegDecoder.h"
 #include "scene/Scene3D.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
@@ -22,7 +26,7 @@ using namespace quillet;
 
 constexpr const char *kUsage = "render MODEL.3ds --out FILE.png [--size WxH] [--bpp 16|32] [--eye X,Y,Z] "
                                "[--at X,Y,Z] [--light X,Y,Z] [--ambient RRGGBB] [--fog FRONT,BACK,RRGGBB] "
-                               "[--detail N] [--frames N]";
+                               "[--detail N] [--frames N] [--backdrop COURSE_FOLDER,RRGGBB]";
 constexpr float kModelRadius = 100.0f;
 
 std::optional<uint32_t> parseColour(const std::string &text) {
@@ -38,6 +42,9 @@ struct Arguments {
     Vec3 light = Vec3(-0.4f, -1.0f, -0.6f);
     uint32_t ambient = 0x404040;
     std::optional<Fog> fog;
+    // The course's sky and horizon behind the model, over its background colour, as the game draws them.
+    std::string backdropFolder;
+    uint32_t background = 0x203040;
 };
 
 bool parse(const std::vector<std::string> &args, Arguments &a) {
@@ -86,6 +93,12 @@ bool parse(const std::vector<std::string> &args, Arguments &a) {
                  front < back && parseColour(colour).has_value();
             if (ok)
                 a.fog = Fog{front, back, *parseColour(colour)};
+        } else if (key == "--backdrop" && hasValue) {
+            const size_t comma = value.rfind(',');
+            const auto c = comma == std::string::npos ? std::nullopt : parseColour(value.substr(comma + 1));
+            ok = c.has_value() && comma > 0;
+            if (ok)
+                a.backdropFolder = value.substr(0, comma), a.background = *c;
         } else if (key == "--detail" && hasValue) {
             ok = number(a.detail, 1, 5);
         } else if (key == "--frames" && hasValue) {
@@ -109,6 +122,16 @@ bool parse(const std::vector<std::string> &args, Arguments &a) {
     return true;
 }
 
+bool loadBackdrop(const std::string &folder, uint32_t background, Image &sky, Image &strip) {
+    std::vector<Image> landscape;
+    if (!decodeJpegFile(sky, platform::fromUtf8(folder + "/Skydome.jpg"), true) ||
+        !decodeGifFile(platform::fromUtf8(folder + "/landscape.gif"), landscape, true, true) ||
+        landscape.empty())
+        return false;
+    strip = buildLandscapeStrip(landscape.front(), background);
+    return !sky.empty() && !strip.empty();
+}
+
 int runRender(const std::vector<std::string> &args) {
     Arguments a;
     if (!parse(args, a))
@@ -129,7 +152,15 @@ int runRender(const std::vector<std::string> &args) {
         model->setDetailLevel(detailLevelFromNumber(a.detail));
     model->cullingPolicy = CullingPolicy::Never;
 
-    std::unique_ptr<Scene3D> scene = Scene3D::create(0, 0, a.width, a.height, 0x203040, nullptr);
+    Image sky, strip;
+    if (!a.backdropFolder.empty() && !loadBackdrop(a.backdropFolder, a.background, sky, strip)) {
+        std::fprintf(stderr, "qtool render: no Skydome.jpg and landscape.gif in %s\n",
+                     a.backdropFolder.c_str());
+        return 1;
+    }
+    // With a backdrop the renderer must not clear the picture: the backdrop is drawn first.
+    std::unique_ptr<Scene3D> scene =
+        Scene3D::create(0, 0, a.width, a.height, sky.empty() ? int32_t(a.background) : -1, nullptr);
     scene->buffered = true;
     scene->ambient = a.ambient;
     scene->addLight(u"sun", Light::make(a.light, 0xFFFFFF));
@@ -145,6 +176,17 @@ int runRender(const std::vector<std::string> &args) {
     scene->camera->setEye(a.eye.value_or(at + Vec3(1.5f, 1.1f, -1.5f) * kModelRadius));
     scene->camera->setTarget(at);
 
+    if (!sky.empty()) {
+        // Placed as the game places it: the hole is four times larger there, and the horizon sits 120
+        // pixels down on a portrait screen, 155 on others.
+        BackdropView view;
+        view.eye = scene->camera->eye() * (400.0f / kModelRadius);
+        view.target = at * (400.0f / kModelRadius);
+        view.skyWidth = sky.width();
+        view.skyHeight = sky.height();
+        view.horizonOffset = a.height > a.width ? 120 : 155;
+        drawBackdrop(pipeline.surface(), 0, a.height, placeBackdrop(view), sky, strip, a.background, 5);
+    }
     const int32_t frames = a.frames > 0 ? a.frames : 1;
     const auto start = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < frames; ++i)
