@@ -546,17 +546,29 @@ bool farOut(const Layout &hole, const BuiltHole &built, Blocks blocks, int bi, i
            distanceToPolyline(hole.ring, centre) > 0.5 * std::hypot(bw, bh) + bw / kBlock;
 }
 
-// Which sides of a far-out block (bottom, right, top, left) border blocks of fine cells.
-std::array<bool, 4> fineSides(const Layout &hole, const BuiltHole &built, Blocks blocks, int bi, int bj) {
-    const int steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    std::array<bool, 4> fine{};
-    for (size_t side = 0; side < 4; ++side) {
-        const int ni = bi + steps[side][0], nj = bj + steps[side][1];
-        fine[side] =
-            ni >= 0 && nj >= 0 && ni < blocks.x && nj < blocks.y && !farOut(hole, built, blocks, ni, nj);
+// Which blocks lie far out, row by row, and which sides of a block (bottom, right, top, left) border
+// blocks of fine cells.
+struct FarOutBlocks {
+    Blocks blocks;
+    std::vector<bool> far;
+    FarOutBlocks(const Layout &hole, const BuiltHole &built, Blocks blocks) : blocks(blocks) {
+        for (int bj = 0; bj < blocks.y; ++bj)
+            for (int bi = 0; bi < blocks.x; ++bi)
+                far.push_back(farOut(hole, built, blocks, bi, bj));
     }
-    return fine;
-}
+    bool at(int bi, int bj) const {
+        return far[static_cast<size_t>(bj) * static_cast<size_t>(blocks.x) + static_cast<size_t>(bi)];
+    }
+    std::array<bool, 4> fineSides(int bi, int bj) const {
+        const int steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        std::array<bool, 4> fine{};
+        for (size_t side = 0; side < 4; ++side) {
+            const int ni = bi + steps[side][0], nj = bj + steps[side][1];
+            fine[side] = ni >= 0 && nj >= 0 && ni < blocks.x && nj < blocks.y && !at(ni, nj);
+        }
+        return fine;
+    }
+};
 
 // The cell size that keeps the terrain within the triangle budget.
 Blocks chooseBlocks(const Layout &hole, const BuiltHole &built) {
@@ -566,12 +578,12 @@ Blocks chooseBlocks(const Layout &hole, const BuiltHole &built) {
     ringArea = std::fabs(ringArea) * 0.5;
     auto trianglesFor = [&](double cell) {
         const Blocks blocks = blocksFor(built, cell);
+        const FarOutBlocks far(hole, built, blocks);
         double count = 0;
         for (int bj = 0; bj < blocks.y; ++bj)
             for (int bi = 0; bi < blocks.x; ++bi)
-                count += farOut(hole, built, blocks, bi, bj)
-                             ? GroundMesh::coarseTriangles(kBlock, fineSides(hole, built, blocks, bi, bj))
-                             : 2 * kBlock * kBlock * kCutShare;
+                count += far.at(bi, bj) ? GroundMesh::coarseTriangles(kBlock, far.fineSides(bi, bj))
+                                        : 2 * kBlock * kBlock * kCutShare;
         return count;
     };
     double cell = std::sqrt(2.0 * ringArea / ((kMostTriangles + kFewestTriangles) * 0.5));
@@ -621,10 +633,11 @@ std::vector<Object3ds> groundObjects(const Layout &hole, BuiltHole &built, Block
         });
     const int nx = built.cellsX;
     built.kinds.assign(static_cast<size_t>(nx) * built.cellsY * 2, Ground::Outer);
+    const FarOutBlocks far(hole, built, blocks);
     for (int bj = 0; bj < blocks.y; ++bj) {
         for (int bi = 0; bi < blocks.x; ++bi) {
-            if (farOut(hole, built, blocks, bi, bj)) {
-                mesh.addCoarseBlock(bi * kBlock, bj * kBlock, kBlock, fineSides(hole, built, blocks, bi, bj));
+            if (far.at(bi, bj)) {
+                mesh.addCoarseBlock(bi * kBlock, bj * kBlock, kBlock, far.fineSides(bi, bj));
                 continue;
             }
             for (int j = bj * kBlock; j < (bj + 1) * kBlock; ++j)

@@ -315,12 +315,14 @@ Picture treePicture(TreeKind kind, uint64_t seed) {
         Picture picture(32, 64, kTransparent);
         trunk(picture, 16, 54, 64, 1.5, bark);
         conifer(picture, 16, 0, 60, 12, 0x0E2E22, 0x2E5E46, rng, false);
-        // A little snow on the tiers' upper edges.
-        for (int y = 1; y < 60; ++y)
+        // Light on the needles just inside each tier's upper edge; the edge itself keeps the tree's
+        // own greens, so no pale dots ring the silhouette against the sky.
+        for (int y = 60; y >= 2; --y)
             for (int x = 1; x < 31; ++x)
-                if (picture.at(x, y) != kTransparent && picture.at(x, y - 1) == kTransparent &&
-                    rng.unit() < 0.5)
-                    picture.at(x, y) = 0xE8EEF2;
+                if (picture.at(x, y) != kTransparent && picture.at(x, y - 1) != kTransparent &&
+                    picture.at(x, y - 2) == kTransparent && picture.at(x - 1, y) != kTransparent &&
+                    picture.at(x + 1, y) != kTransparent && rng.unit() < 0.5)
+                    picture.at(x, y) = mix(picture.at(x, y), 0x8CB89A, 0.6);
         return picture;
     }
     case TreeKind::Bush: {
