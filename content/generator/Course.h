@@ -70,6 +70,7 @@ struct CourseStyle {
     double dunes = 0;        // extra height units of dunes in the rough, growing away from the fairway
     double sideSlope = 0;    // height units per unit across the hole (hillside)
     double mounds = 0;       // height units of large hills beside the corridor
+    double fairwaySway = 9;  // yards the fairway swings off the line of play at most
     uint32_t rough = 0x4E7A2E;
     uint32_t fairway = 0x5E9E36;
     uint32_t green = 0x248A50;

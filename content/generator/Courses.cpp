@@ -55,7 +55,7 @@ CourseDesign willowPark() {
     // A cross bunker a hundred yards short: the second shot must carry it or lay up.
     h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atTee(400, 0, 4, 15),
                     atGreen(-5, 21, 9, 5), atGreen(-4, -21, 9, 5)};
-    h[2].ponds = {atTee(150, 32, 20, 11, 15)};
+    h[2].ponds = {atTee(150, 18, 20, 11, 15)}; // eats into the right of the drive's line
 
     h[3] = hole(4, 410, 60, 235, 22);
     h[3].bunkers = {atTee(238, -23, 14, 7, 20), atGreen(-18, 12, 6, 9), atGreen(0, -21, 8, 5)};
@@ -93,6 +93,7 @@ CourseDesign northLinks() {
     style.undulation = 1.1;
     style.wavelength = 110;
     style.dunes = 4.0;
+    style.fairwaySway = 12;
     style.rough = 0x8A8A4A;
     style.fairway = 0x7E9E44;
     style.green = 0x2E8A4E; // cut short and close, darker and bluer than the fairway
@@ -137,7 +138,7 @@ CourseDesign northLinks() {
     h[4].fairwayWidth = 44;
     h[4].bunkers = {atTee(220, 0, 6, 5), atTee(238, 24, 7, 5), atTee(300, -22, 7, 5), atGreen(-4, -21, 8, 5),
                     atGreen(-20, 9, 5, 5)};
-    h[4].ponds = {atTee(95, 26, 16, 10)};
+    h[4].ponds = {atTee(100, 8, 16, 10)}; // a carry from the tee
 
     h[5] = hole(3, 205, 100);
     h[5].greenLength = 34;
@@ -173,6 +174,7 @@ CourseDesign pineRidge() {
     style.wavelength = 200;
     style.mounds = 7.0;
     style.sideSlope = 0.05;
+    style.fairwaySway = 6;
     style.rough = 0x3E6A2A;
     style.fairway = 0x4E8E34;
     style.green = 0x207A48;
@@ -213,7 +215,7 @@ CourseDesign pineRidge() {
     h[3] = hole(5, 478, 210, 250, -26);
     h[3].climb = -14;
     h[3].fairwayWidth = 32;
-    h[3].ponds = {atTee(330, 28, 20, 11, 20)};
+    h[3].ponds = {atTee(330, 14, 20, 11, 20)}; // the lay-up must stay left of it
     h[3].bunkers = {atTee(228, -19, 12, 6), atTee(395, 0, 4, 13), atGreen(-4, -21, 9, 5),
                     atGreen(-20, 8, 5, 6)};
 

@@ -194,8 +194,9 @@ public:
                 rng.range(0, 2 * kPi)};
     }
 
-    // Distance from the fairway's centre line, and the arc length where it is nearest.
-    double fairwayDistance(Point2 p, double &along) const {
+    // Distance from the fairway's centre line, the arc length where it is nearest and how far to the
+    // right of the line the point lies there.
+    double fairwayDistance(Point2 p, double &along, double &side) const {
         double best = 1e30;
         const Point2 legs[2][2] = {{tee, corner}, {corner, green}};
         const double starts[2] = {0, a};
@@ -212,21 +213,27 @@ public:
             if (distance < best) {
                 best = distance;
                 along = starts[leg] + lengths[leg] * (from + (to - from) * t);
+                side = dot(p - (legA + (legB - legA) * t), rightOf(leg == 0 ? d1 : d2));
             }
         }
         return best;
     }
 
     bool onFairway(Point2 p) const {
-        double along = 0;
-        const double distance = fairwayDistance(p, along);
+        double along = 0, side = 0;
+        const double distance = fairwayDistance(p, along, side);
+        // The fairway swings off the line of play and back, to one side or the other from hole to hole,
+        // so it bends instead of running straight down the middle of the corridor.
+        const double swing = units(style.fairwaySway) * (std::sin(fairwayPhase) > 0 ? 1.0 : -1.0) *
+                             std::sin(kPi * std::clamp(along / (a + b), 0.0, 1.0));
+        const double lengthwise = std::sqrt(std::max(0.0, distance * distance - side * side));
         // Fairways pinch in where a long drive lands and again on the way into the green.
         const double landing = (along - units(255)) / units(28);
         const double pinch = 1.0 - 0.22 * std::exp(-landing * landing) -
                              0.18 * smooth((along - (fairwayTo - units(70))) / units(40));
         const double half =
             units(design.fairwayWidth) * 0.5 * pinch * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
-        return distance < half;
+        return std::hypot(lengthwise, side - swing) < half;
     }
 
     double baseHeight(Point2 p) const {
