@@ -150,7 +150,7 @@ public:
             ponds.push_back(place(spot, rng, 0.08));
         fairwayFrom = units(design.fairwayFrom > 0 ? design.fairwayFrom
                             : design.par == 3      ? design.yards - design.greenLength * 0.5 - 42
-                                                   : 52);
+                                                   : 30);
         fairwayTo = a + b - units(design.greenLength) * 0.3;
         fairwayPhase = rng.range(0, 2 * kPi);
         for (int i = 0; i < 3; ++i) {
