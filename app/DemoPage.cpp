@@ -3,9 +3,9 @@
 #include "app/StartUp.h"
 #include "devices/ProgramDevices.h"
 #include "devices/SoundCache.h"
-#include "framework/ResourceFiles.h"
 #include "platform/KeyCode.h"
 #include "platform/draw.h"
+#include "resources/ResourceFiles.h"
 
 #include <string>
 

@@ -4,10 +4,11 @@
 #include "devices/SoundResource.h"
 #include "framework/Application.h"
 #include "framework/LanguageTable.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
+#include "image/ImageServices.h"
+#include "platform/files.h"
 #include "platform/windows.h"
-#include "scene/ImageServices.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 namespace quillet {
 
@@ -30,6 +31,21 @@ void showInMessageBox(std::u16string_view text, std::u16string_view caption) {
 }
 
 } // namespace
+
+std::optional<std::u16string> missingResourcesMessage() {
+    const std::u16string program = programFolder();
+    const std::u16string advice = u"\nBuild the game with ./play.sh, or reinstall it.";
+    // The GUI folder holds every page, the language table and the message box: without it nothing
+    // can be shown. A missing folder of models or sounds still lets the pages tell what is missing.
+    for (const std::u16string_view folder :
+         {std::u16string_view(u"..\\resources"), kResourceFolders[0].folder}) {
+        const std::u16string path = collapseParentFolders(joinPath(program, folder));
+        if (!platform::isFolder(path))
+            return u"The game's resources are missing: there is no folder " +
+                   platform::fromUtf8(platform::hostPath(path)) + u"." + advice;
+    }
+    return std::nullopt;
+}
 
 GameResources prepareGameResources() {
     const std::u16string program = programFolder();

@@ -3,6 +3,7 @@
 // archives, the language table, the names of the characters and the list of courses; and the hooks
 // through which the readers tell the user of a bad file.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct GameResources {
 // Registers "..\resources\{GUI,characters,scenes,sounds}" below the program's folder with their zip
 // archives, loads "LanguageTable.txt" from the GUI folder and lists the courses.
 GameResources prepareGameResources();
+
+// What to tell the user when the resources folder or its GUI folder is not where the program looks
+// for them (one message naming the folder); none when both are there.
+std::optional<std::u16string> missingResourcesMessage();
 
 // The archive layer's start and end and the language table's release, in the application's own
 // order of start-up and shut-down.

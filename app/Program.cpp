@@ -7,19 +7,22 @@
 #include "app/StartUp.h"
 #include "devices/ProgramDevices.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
 #include "game/GameCanvas.h"
 #include "game/GamePage.h"
 #include "game/RobotOptions.h"
 #include "game/StartGame.h"
 #include "platform/Backend.h"
+#include "platform/ProcessChain.h"
 #include "platform/draw.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "render/RenderPipeline.h"
+#include "resources/ResourceFiles.h"
 #include "scene/Random.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,18 +52,18 @@ void openDemo(Application &application, std::u16string_view argument) {
     }
 }
 
-// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us: with it
-// the hole's first picture is drawn and shown at once, and the time to it is reported.
+// A start-up benchmark (platform::millisecondsSinceLaunch) gets the hole's first picture drawn and shown
+// at once, and the time to it reported.
 void reportHoleShown(Canvas &page) {
-    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
-    if (!launched || !*launched)
+    if (!platform::millisecondsSinceLaunch())
         return;
     page.redraw();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::fprintf(stderr, "hole shown after %.2f ms\n",
-                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
+    std::fprintf(stderr, "hole shown after %.2f ms\n", platform::millisecondsSinceLaunch().value_or(0.0));
+}
+
+// A process that waits for the rest of the run holds on to as little as it can.
+void releaseUnusedMemory() {
+    ::malloc_trim(0);
 }
 
 RoundStart roundOf(const NewHoleArgument &argument) {
@@ -141,10 +144,19 @@ int runProgram(const std::vector<std::string> &arguments, const std::string &sta
     }
     // The font library reads its configuration on a thread of its own: started now, that runs
     // alongside the rest of the start-up instead of in front of the first text of the first page.
+    // Without its resources nothing can be shown: one message that says where they were looked for,
+    // instead of one for every file that is missing.
+    if (const std::optional<std::u16string> missing = missingResourcesMessage()) {
+        platform::messageBox(*missing, u"Error", platform::MessageBoxButtons::Ok);
+        platform::stopPlatform();
+        return 3;
+    }
     platform::warmUpFonts();
     int exitCode = 0;
     if (checkMemory(nullptr, 3.0f) == platform::MessageBoxAnswer::Yes) {
         routeFileMessagesToMessageBox();
+        // Ended at once out of a modal box, we still leave no extracted files behind.
+        platform::addEmergencyCleanUp([] { closeArchives(); });
         // "--seed N" replays a run; without it the tick count seeds the game's chances.
         const std::vector<std::u16string> words = platform::commandArguments();
         const std::vector<std::u16string_view> views(words.begin(), words.end());
@@ -175,10 +187,14 @@ int runProgram(const std::vector<std::string> &arguments, const std::string &sta
                             static_cast<unsigned long long>(other >> 32));
         }
     }
-    platform::stopPlatform(); // writes the screenshots whose time the run did not reach
+    if (const int signal = platform::stopSignal())
+        exitCode = 128 + signal; // as a shell tells a program a signal ended
+    platform::stopPlatform();    // writes the screenshots whose time the run did not reach
     if (exitCode == 0 && platform::outputFailed())
         exitCode = 1;
-    return exitCode;
+    // Our window is gone; the run goes on in the page we started, and ends with it.
+    releaseUnusedMemory();
+    return platform::waitForSuccessor(exitCode);
 }
 
 } // namespace quillet

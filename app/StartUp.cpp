@@ -104,7 +104,9 @@ std::string helpText() {
            "\n"
            "exit codes: 0 when the run went well; 1 when the platform could not start, or a file that\n"
            "the options asked for (a screenshot, the sound) could not be written; 2 for wrong options or\n"
-           "a script that is not a regular file of at most 16 MiB\n"
+           "a script that is not a regular file of at most 16 MiB; 3 when the game's resources are\n"
+           "missing; 128 + N when signal N ended the run (130 for Ctrl-C, 143 for SIGTERM). A page switch\n"
+           "starts the program again: the first process waits for the last page and returns its code\n"
            "\n";
 }
 

@@ -3,7 +3,7 @@
 // options of the command line. The entry point acts on these values.
 
 #include "app/LaunchArgument.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 
 #include <optional>
 #include <string>

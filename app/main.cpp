@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "game/RobotOptions.h"
 #include "platform/Backend.h"
+#include "platform/ProcessChain.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv) {
     using namespace quillet;
+    platform::catchStopSignals(); // before any thread starts, so that every thread holds them
     platform::setCommandLine(argc, argv);
     const CommandLineOptions options = parseCommandLineOptions(platform::commandArguments());
     if (options.help) {

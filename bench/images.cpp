@@ -5,9 +5,9 @@
 //   Copy/ours, Copy/platform   Image::copy; the platform drawing context's copy
 //   Stretch/ours, Stretch/platform   Image::stretch (enlarging); the platform's stretched copy
 // Every benchmark counts pixels as items, so items_per_second is pixels per second.
-#include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
-#include "scene/JpegDecoder.h"
+#include "image/GifDecoder.h"
+#include "image/ImageServices.h"
+#include "image/JpegDecoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Reading a 20,000-face model: our reader plus the normals and bounds of every mesh, against lib3ds
 // only reading the same bytes. Both read from memory.
-#include "render/Model3ds.h"
-#include "tests/render/Model3dsWriter.h"
+#include "scene/Model3ds.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <lib3ds/file.h>

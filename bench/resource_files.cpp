@@ -1,8 +1,8 @@
 // readWholeFile of a 1 MB deflated archive member. The archive is made here, or taken from
 // QUILLET_BENCH_ZIP (member QUILLET_BENCH_MEMBER) so that a comparison script can hand the same file
 // to a peer.
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

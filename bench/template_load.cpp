@@ -3,8 +3,8 @@
 // key, so a load that grows faster than the file shows as a rising number from 10k to 1M keys.
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/UserMessages.h"
 
 #include <benchmark/benchmark.h>
 

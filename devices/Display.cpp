@@ -1,6 +1,5 @@
 #include "devices/Display.h"
 
-#include "framework/DeviceInfo.h"
 #include "platform/device.h"
 
 #include <algorithm>
@@ -40,17 +39,29 @@ void clipAxis(const AxisMap &m, int limit, int &lo, int &hi) {
     hi = std::min(hi, to);
 }
 
+DisplayEnvironment &detectedEnvironment() {
+    static DisplayEnvironment detected = [] {
+        DisplayEnvironment none;
+        none.hasTouch = false;
+        return none;
+    }();
+    return detected;
+}
+
 } // namespace
 
+void setDetectedDisplayEnvironment(const DisplayEnvironment &detected) {
+    DisplayEnvironment &kept = detectedEnvironment();
+    kept.deviceName = detected.deviceName;
+    kept.osMajor = detected.osMajor;
+    kept.hasTouch = detected.hasTouch;
+    kept.pixelDoubling = detected.pixelDoubling;
+}
+
 DisplayEnvironment currentDisplayEnvironment() {
-    const DeviceInfo &info = deviceInfo();
-    DisplayEnvironment env;
-    env.deviceName = info.oemInfo;
-    env.osMajor = info.osMajor;
+    DisplayEnvironment env = detectedEnvironment();
     env.orientation = platform::displayOrientation();
     env.raw = platform::systemGameApi().rawFrame();
-    env.hasTouch = info.hasTouch;
-    env.pixelDoubling = info.frameBufferMismatch;
     return env;
 }
 

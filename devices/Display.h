@@ -20,7 +20,12 @@ struct DisplayEnvironment {
     bool pixelDoubling = false;
 };
 
-// The environment of the running device.
+// What device detection found: the device name, system version, touch screen and pixel doubling of
+// `detected` are kept (its orientation and raw frame are not: those are read when asked). The framework
+// sets this once it has detected the device; until then the device is an unnamed one without touch.
+void setDetectedDisplayEnvironment(const DisplayEnvironment &detected);
+
+// The environment of the running device: the detected facts with the current orientation and raw frame.
 DisplayEnvironment currentDisplayEnvironment();
 
 // A 16-bit RGB565 picture in memory.

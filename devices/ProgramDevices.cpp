@@ -1,10 +1,10 @@
 #include "devices/ProgramDevices.h"
 
 #include "devices/Display.h"
-#include "framework/UserMessages.h"
 #include "platform/Backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "resources/UserMessages.h"
 
 namespace quillet {
 

@@ -1,8 +1,8 @@
 #include "devices/SoundResource.h"
 
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 namespace quillet {
 

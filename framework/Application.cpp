@@ -1,9 +1,9 @@
 #include "framework/Application.h"
 
 #include "framework/DeviceInfo.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "resources/UserMessages.h"
 
 #include <cstdio>
 

@@ -2,13 +2,14 @@
 
 #include "devices/SoundCache.h"
 #include "framework/Application.h"
+#include "framework/BlendLayer.h"
 #include "framework/Controls.h"
 #include "framework/TemplateLoader.h"
-#include "framework/UserMessages.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "resources/UserMessages.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
@@ -20,6 +21,10 @@ namespace quillet {
 namespace {
 
 constexpr std::int32_t kIdleResetMilliseconds = 45000;
+
+// The elapsed time the scenes are told when the page draws without a frame: to them a negative time
+// means no frame, so a buffered scene draws whole and no animation counts time.
+constexpr float kElapsedWithoutFrame = -1.0f;
 
 platform::Speaker *&pageSpeaker() {
     static platform::Speaker *speaker = nullptr;
@@ -46,49 +51,6 @@ void tellFromLast(const std::vector<FrameListener *> &list, float dt) {
 }
 
 } // namespace
-
-void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength) {
-    if (!block.pixels || strength == 0)
-        return;
-    // Every pixel of a channel with the same value moves to the same place, so each channel's
-    // moves are worked out once for all its values and the pixels only look them up: a fade blends
-    // the whole screen once a step.
-    int red[256], green[256], blue[256];
-    const auto fill = [strength](int *table, int values, int towards) {
-        for (int c = 0; c < values; ++c)
-            table[c] = c + (((towards - c) * strength) >> 8);
-    };
-    const int tr = (target >> 16) & 0xFF, tg = (target >> 8) & 0xFF, tb = target & 0xFF;
-    auto *base = static_cast<std::uint8_t *>(block.pixels);
-    if (block.format == platform::PixelFormat::Rgb565) {
-        // The target's channels in the pixel's own widths, so each channel moves within its bits.
-        fill(red, 32, tr >> 3);
-        fill(green, 64, tg >> 2);
-        fill(blue, 32, tb >> 3);
-        for (int y = 0; y < block.height; ++y) {
-            auto *row =
-                reinterpret_cast<std::uint16_t *>(base + static_cast<std::ptrdiff_t>(y) * block.pitch);
-            for (int x = 0; x < block.width; ++x) {
-                const int p = row[x];
-                row[x] = static_cast<std::uint16_t>((red[p >> 11] << 11) | (green[(p >> 5) & 0x3F] << 5) |
-                                                    blue[p & 0x1F]);
-            }
-        }
-        return;
-    }
-    fill(red, 256, tr);
-    fill(green, 256, tg);
-    fill(blue, 256, tb);
-    for (int y = 0; y < block.height; ++y) {
-        auto *row = reinterpret_cast<std::uint32_t *>(base + static_cast<std::ptrdiff_t>(y) * block.pitch);
-        for (int x = 0; x < block.width; ++x) {
-            const std::uint32_t p = row[x];
-            row[x] = (p & 0xFF000000u) | (static_cast<std::uint32_t>(red[(p >> 16) & 0xFF]) << 16) |
-                     (static_cast<std::uint32_t>(green[(p >> 8) & 0xFF]) << 8) |
-                     static_cast<std::uint32_t>(blue[p & 0xFF]);
-        }
-    }
-}
 
 Canvas::Canvas(std::u16string title, bool buffered) : Window(std::move(title)) {
     className = u"CANVAS";
@@ -147,6 +109,7 @@ void Canvas::FrameEntry::runFrame(const platform::Message &, platform::WindowHan
 void Canvas::runFrame() {
     statsDue = frameClock.tick();
     dt = frameClock.dt;
+    mode = DrawMode::Frame;
     tellFromLast(beforeFrame, dt);
     update(dt);
     draw();
@@ -163,13 +126,15 @@ void Canvas::runFrame() {
 }
 
 void Canvas::draw() {
+    const bool withoutFrame = mode == DrawMode::WithoutFrame;
+    const float elapsed = withoutFrame ? kElapsedWithoutFrame : dt;
     for (auto &held : scenes) {
         Scene &scene = *held;
         if (!scene.visible)
             continue;
         if (scene.buffered) {
-            if (dt < 0.0f)
-                scene.renderBuffered(true, dt); // drawing without a frame: the whole own image again
+            if (withoutFrame)
+                scene.renderBuffered(true, elapsed); // the whole own image again
             if (scene.blitter) {
                 scene.blitter->blit(scene);
                 continue;
@@ -185,9 +150,9 @@ void Canvas::draw() {
                 Image::drawTo(*own, *dc, scene.x, scene.y, 0, 0, false);
             }
         } else {
-            if (running && dt < 0.0f && !stylusPadShown())
+            if (running && withoutFrame && !stylusPadShown())
                 continue; // the next frame draws it
-            scene.render(dt);
+            scene.render(elapsed);
         }
     }
     copyToBackBuffer();
@@ -220,7 +185,7 @@ void Canvas::drawStylusPad() {
 }
 
 void Canvas::redraw() {
-    dt = -1.0f;
+    mode = DrawMode::WithoutFrame;
     draw();
     if (!running) {
         drawStylusPad();
@@ -233,7 +198,7 @@ void Canvas::onPaint(const PaintInfo &) {
     if (running) {
         runFrame();
     } else {
-        dt = -1.0f;
+        mode = DrawMode::WithoutFrame;
         draw();
     }
     drawStylusPad();
@@ -389,8 +354,11 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
     }
     platform::setWindowTitle(applicationWindow, u"_ZR_FLAG_TOBEDESTROYED_");
     run.switching = true;
-    if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0)
+    if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0) {
         showUserMessage(u"Could not start the next page.", u"Error", MessageIcon::Error);
+        // Nobody would ever end this page: it ends the run itself.
+        platform::postQuitMessage(1);
+    }
 }
 
 bool Canvas::addScene(std::unique_ptr<Scene> scene) {

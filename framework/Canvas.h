@@ -1,13 +1,16 @@
 #pragma once
 // A page: a full-screen child window of the application that holds scenes, runs frames, fades, and
 // ends the process to show the next page.
+#include "base/ProgressSink.h"
+#include "framework/FadeEffect.h"
 #include "framework/FrameClock.h"
+#include "framework/FrameListener.h"
 #include "framework/KeyState.h"
 #include "framework/PropertyTable.h"
 #include "framework/StylusPad.h"
 #include "framework/Window.h"
-#include "scene/Image.h"
-#include "scene/ImageCache.h"
+#include "image/Image.h"
+#include "image/ImageCache.h"
 #include "scene/ModelCache.h"
 #include "scene/Scene.h"
 
@@ -34,40 +37,11 @@ namespace platform {
 class Speaker;
 }
 
-// Told the progress of a template load.
-class ProgressSink {
-public:
-    virtual ~ProgressSink() = default;
-    virtual void progress(std::u16string_view title, std::u16string_view item, int percent) = 0;
-};
+// How the page is drawing: in a frame, with the frame time passing, or without one (a repaint or a
+// redraw between frames), where buffered scenes draw their whole picture again.
+enum class DrawMode { Frame, WithoutFrame };
 
-// Told of each frame with its dt.
-class FrameListener {
-public:
-    virtual ~FrameListener() = default;
-    virtual void onFrame(float dt) = 0;
-};
-
-// Blends every pixel towards a colour: c + ((target - c) * strength) / 256 per channel.
-void blendPixels(platform::PixelBlock block, std::uint32_t target, int strength);
-
-// The full-window layer of a fade, applied to the back buffer in place each time it is shown.
-class BlendLayer : public PaintLayer {
-public:
-    explicit BlendLayer(std::uint32_t target) : target(target & 0xFFFFFF) {}
-    void apply(BackBuffer &buffer) override { blendPixels(buffer.block(), target, strength); }
-    std::uint32_t target;
-    int strength = 0;
-};
-
-struct FadeEffect {
-    float duration = 2.0f; // seconds
-    int stepsPerSecond = 10;
-    std::uint32_t target = 0; // 0x00RRGGBB
-};
-enum class FadeDirection { In, Out };
-
-class Canvas : public Window {
+class Canvas : public Window, public SceneOwner {
 public:
     static constexpr std::size_t kListenerCapacity = 32;
 
@@ -79,22 +53,24 @@ public:
     static Canvas *addToApplication(Application &application, std::unique_ptr<Canvas> page);
 
     // Window operations.
-    void onPaint(const PaintInfo &info) override; // 4
-    void onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y,
-                 int phase) override;                                // 10
-    void onKey(platform::MessageType message, int keyCode) override; // 11
-    void setActive(bool active) override;                            // 12
-    void afterDestroy() override;                                    // 14
-    // Own operations, in slot order.
-    virtual void runFrame();                                                                      // 17
-    virtual void draw();                                                                          // 18
-    virtual void update(float /*dt*/) {}                                                          // 19
-    virtual void afterDraw(float /*dt*/) {}                                                       // 20
-    virtual void onStatistics(float /*seconds*/) {}                                               // 21
-    virtual void onTemplateLoaded() {}                                                            // 22
-    virtual void onClear() {}                                                                     // 23
-    virtual void createCustomObject(PropertyTable & /*table*/, const std::u16string & /*key*/) {} // 24
-    virtual bool openTemplate(const std::u16string &fileName);                                    // 25
+    void onPaint(const PaintInfo &info) override;
+    void onMouse(platform::MessageType message, std::uint32_t buttons, int x, int y, int phase) override;
+    void onKey(platform::MessageType message, int keyCode) override;
+    void setActive(bool active) override;
+    void afterDestroy() override;
+
+    // One frame: the listeners before, update, draw, afterDraw, the listeners after, and the
+    // statistics when their period is over.
+    virtual void runFrame();
+    // Draws the visible scenes bottom to top into the scene picture and copies it to the back buffer.
+    virtual void draw();
+    virtual void update(float /*dt*/) {}
+    virtual void afterDraw(float /*dt*/) {}
+    virtual void onStatistics(float /*seconds*/) {}
+    virtual void onTemplateLoaded() {}
+    virtual void onClear() {}
+    virtual void createCustomObject(PropertyTable & /*table*/, const std::u16string & /*key*/) {}
+    virtual bool openTemplate(const std::u16string &fileName);
 
     // Reads a template into the page; with replace the page is cleared first. The reading of the
     // objects comes with the template factory; until then this loads the table only.
@@ -121,7 +97,7 @@ public:
     Node *findNode(std::u16string_view name) const;
     Scene *findSceneOfNode(std::u16string_view name) const;
     // The topmost visible sprite scene.
-    SceneSprite *topSpriteScene() const;
+    SceneSprite *topSpriteScene() const override;
     // The control under a page point: the last visible control of the topmost sprite scene that has
     // one there, searching lower scenes only when exclusiveTopScene is off. With setFocus the result
     // also becomes focusedControl (none included).
@@ -154,23 +130,23 @@ public:
     // The picture the scenes draw into (display depth); copied to the back buffer after drawing.
     Image *sceneTarget() { return target.get(); }
 
-    class FrameEntry : public FrameHandler {
-    public:
-        explicit FrameEntry(Canvas &page) : page(page) {}
-        void runFrame(const platform::Message &message, platform::WindowHandle window) override;
+    // Whether frames run (between startFrames and stopFrames).
+    bool framesRunning() const { return running; }
+    DrawMode drawMode() const { return mode; }
+    // The seconds of the last frame.
+    float frameTime() const { return dt; }
+    // Whether the last frame ended a statistics period, and how many periods ran since the system's
+    // idle timer was last reset.
+    bool statisticsDue() const { return statsDue; }
+    std::int32_t idlePeriodCount() const { return idlePeriods; }
+    // Whether frames start again when the page is activated (they ran when it was deactivated).
+    bool resumesOnActivate() const { return resumeOnActivate; }
+    // What runs the frames while they run, and what ran them before.
+    const FrameHandler &frameHandler() const { return frameEntry; }
+    const FrameHandler *frameHandlerBefore() const { return previousFrameHandler; }
 
-    private:
-        Canvas &page;
-    };
-
-    FrameEntry frameEntry{*this};
-    bool running = false;
+    // What the template made: the page's content, filled by the template loader and the controls.
     bool exclusiveTopScene = true;
-    FrameClock frameClock;
-    bool statsDue = false;
-    bool resumeOnActivate = false;
-    float dt = 0.0f;
-    std::int32_t idlePeriods = 0;
     std::map<std::u16string, std::shared_ptr<SoundResource>> sounds;
     std::map<std::u16string, std::shared_ptr<BitmapFont>> fonts;
     PropertyTable templateTable;
@@ -183,18 +159,40 @@ public:
     std::unique_ptr<SoundCache> soundLoader;
     std::shared_ptr<InputPad> inputPad;
     std::unique_ptr<StylusPad> stylusPad;
-    FrameHandler *previousFrameHandler = nullptr;
     std::u16string templateFolder; // at most 260 characters
     std::u16string templateName;   // at most 64 characters
     bool useVariant = false;
 
+    // The pace the page keeps, for those who check it.
+    const FrameClock &pace() const { return frameClock; }
+
 protected:
+    // The pace of the frames: a page sets its own mode and rate when it is made.
+    FrameClock frameClock;
+
     void onCreate() override;
     // The scene picture into the back buffer, and the stylus pad over it when shown.
     void copyToBackBuffer();
     void drawStylusPad();
 
 private:
+    class FrameEntry : public FrameHandler {
+    public:
+        explicit FrameEntry(Canvas &page) : page(page) {}
+        void runFrame(const platform::Message &message, platform::WindowHandle window) override;
+
+    private:
+        Canvas &page;
+    };
+
+    FrameEntry frameEntry{*this};
+    FrameHandler *previousFrameHandler = nullptr;
+    bool running = false;
+    DrawMode mode = DrawMode::Frame;
+    float dt = 0.0f;
+    bool statsDue = false;
+    bool resumeOnActivate = false;
+    std::int32_t idlePeriods = 0;
     KeyState keys;
     Node *focused = nullptr;
     std::vector<FrameListener *> beforeFrame, afterFrame;

@@ -2,9 +2,9 @@
 
 #include "framework/Canvas.h"
 #include "framework/InputPad.h"
-#include "framework/UserMessages.h"
 #include "platform/KeyCode.h"
 #include "platform/windows.h"
+#include "resources/UserMessages.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
@@ -54,7 +54,7 @@ void persistStatus(Canvas &page, const Sprite &box) {
 // A scene whose labels or focus changed: a buffered one draws its own picture again now, because a
 // running page only copies it; a page without frames shows the change at once.
 void redrawScene(Canvas &page, SceneSprite &scene) {
-    if (page.running) {
+    if (page.framesRunning()) {
         scene.renderBuffered(true, -1.0f);
         return;
     }
@@ -177,7 +177,7 @@ void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int 
             return;
         if (StylusPad *pad = page.stylusPadShown(); pad && (buttons & platform::kButtonLeft)) {
             pad->move(x, y);
-            if (!page.running)
+            if (!page.framesRunning())
                 page.redraw();
             return;
         }
@@ -193,7 +193,7 @@ void controlMouse(Canvas &page, MessageType message, std::uint32_t buttons, int 
                 page.stylusPad->start(x, y);
         } else if (!page.focusedControl() && page.stylusPadShown()) {
             page.stylusPad->end();
-            if (!page.running)
+            if (!page.framesRunning())
                 page.redraw();
         }
         return;

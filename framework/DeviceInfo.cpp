@@ -1,5 +1,6 @@
 #include "framework/DeviceInfo.h"
 
+#include "devices/Display.h"
 #include "platform/device.h"
 #include "platform/windows.h"
 #include "scene/SceneSprite.h"
@@ -84,6 +85,13 @@ const DeviceInfo &detectDevice() {
     d.orientation = orientationOf(d.screenWidth, d.screenHeight);
     designSizeOf(d.orientation, d.designWidth, d.designHeight);
     gInfo = d;
+    // The display turns and doubles its picture by what was found here.
+    DisplayEnvironment display;
+    display.deviceName = d.oemInfo;
+    display.osMajor = d.osMajor;
+    display.hasTouch = d.hasTouch;
+    display.pixelDoubling = d.frameBufferMismatch;
+    setDetectedDisplayEnvironment(display);
     return gInfo;
 }
 

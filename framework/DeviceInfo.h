@@ -2,12 +2,12 @@
 // What the device offers, detected once at start: system version, maker text, screen and frame buffer,
 // keyboard, touch screen, keypad input, and the design size the screen's orientation calls for.
 
+#include "framework/ScreenOrientation.h"
+
 #include <cstdint>
 #include <string>
 
 namespace quillet {
-
-enum class ScreenOrientation : int { Portrait = 0, Square = 1, Landscape = 2 };
 
 struct DeviceInfo {
     std::int32_t osMajor = 0, osMinor = 0, osBuild = 0;

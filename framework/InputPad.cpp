@@ -1,11 +1,11 @@
 #include "framework/InputPad.h"
 
 #include "framework/Canvas.h"
-#include "framework/ResourceFiles.h"
 #include "framework/ValueList.h"
+#include "image/Texture.h"
+#include "resources/ResourceFiles.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
-#include "scene/Texture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -233,7 +233,7 @@ void InputPad::onMouse(Window &, platform::MessageType message, std::uint32_t, i
         return;
     }
     showText(*pad);
-    if (!page.running)
+    if (!page.framesRunning())
         page.redraw();
 }
 

@@ -1,9 +1,9 @@
 #include "framework/LanguageTable.h"
 
 #include "framework/PropertyTable.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 #include <algorithm>
 #include <cstdio>

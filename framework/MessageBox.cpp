@@ -1,10 +1,10 @@
 #include "framework/MessageBox.h"
 
 #include "framework/Canvas.h"
-#include "framework/ResourceFiles.h"
+#include "image/Texture.h"
+#include "resources/ResourceFiles.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
-#include "scene/Texture.h"
 
 namespace quillet {
 

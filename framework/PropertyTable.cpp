@@ -1,7 +1,7 @@
 #include "framework/PropertyTable.h"
 
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 // Values may name other keys in braces ("Hello {name}!"); the first read through get resolves them
 // and keeps the resolved text.
 
+#include "framework/ScreenOrientation.h"
 #include "framework/ValueList.h"
 #include "platform/files.h"
 
@@ -19,9 +20,7 @@ namespace quillet {
 
 class PropertyLineReader;
 
-// The shape of the screen, set once by the display setup; it picks the variant of a template.
-enum class ScreenOrientation { Portrait = 0, Square = 1, Landscape = 2 };
-
+// The shape of the screen, set once by the display setup.
 void setScreenOrientation(ScreenOrientation orientation);
 ScreenOrientation screenOrientation();
 // "_P", "_S" or "_L".

@@ -1,17 +1,16 @@
 #include "framework/TemplateLoader.h"
 
-#include "framework/ResourceFiles.h"
-
+#include "base/Vec3.h"
 #include "devices/SoundCache.h"
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
-#include "framework/UserMessages.h"
 #include "framework/ValueList.h"
+#include "image/BitmapFont.h"
 #include "platform/KeyCode.h"
 #include "platform/windows.h"
-#include "render/Vec3.h"
-#include "scene/BitmapFont.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 #include "scene/Chip3D.h"
 #include "scene/Group3D.h"
 #include "scene/Scene3D.h"
@@ -446,10 +445,7 @@ private:
         const std::u16string *file = keys.text(u"bitmap");
         if (file == nullptr)
             return;
-        std::u16string path = page.templateFolder;
-        if (path.empty() || path.back() != u'\\')
-            path += u'\\';
-        path += stripBlanks(*file);
+        const std::u16string path = joinPath(page.templateFolder, stripBlanks(*file));
         std::shared_ptr<BitmapFont> font =
             BitmapFont::create(path, keys.integer(u"columns", 0), keys.integer(u"rows", 0),
                                keys.integer(u"caseConvertion", 1), keys.integer(u"startCode", 32));

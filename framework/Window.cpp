@@ -1,10 +1,10 @@
 #include "framework/Window.h"
 
 #include "framework/DeviceInfo.h"
-#include "framework/UserMessages.h"
 #include "platform/device.h"
 #include "platform/draw.h"
 #include "platform/files.h"
+#include "resources/UserMessages.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Archive reads on arbitrary bytes: the input is written as an archive file, registered, and every
 // member is located, read whole and opened as an extracted stream.
 #include "FuzzScratch.h"
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to our GIF decoder, in both depths, and rounds what it gives to a texture:
 // it must decode or refuse, never crash, hang or over-allocate.
-#include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
-#include "scene/Texture.h"
+#include "image/GifDecoder.h"
+#include "image/ImageServices.h"
+#include "image/Texture.h"
 
 #include <cstddef>
 #include <cstdint>

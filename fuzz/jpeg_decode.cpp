@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to our JPEG glue around libjpeg: every damaged file must end as a failed or
 // partial load, with nothing leaked and no crash.
-#include "scene/ImageServices.h"
-#include "scene/JpegDecoder.h"
+#include "image/ImageServices.h"
+#include "image/JpegDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes through the 3D Studio reader and the mesh preparation, with every material lit so that
 // vertex normals are computed too.
-#include "render/Model3ds.h"
-#include "framework/UserMessages.h"
+#include "scene/Model3ds.h"
+#include "resources/UserMessages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,11 @@
 #include "FuzzScratch.h"
 #include "app/GalleryPage.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "platform/Backend.h"
 #include "platform/windows.h"
+#include "render/RenderPipeline.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,7 @@ Harness *start() {
     if (!platform::parsePlatformOptions({"--headless"}, options, error) ||
         !platform::startPlatform(options, error))
         return nullptr;
+    RenderPipeline::install(); // the gallery's 3D model draws as in the game
     auto *harness = new Harness;
     harness->app = std::make_unique<Application>(u"Quillet", 0);
     if (!harness->app->initialise())

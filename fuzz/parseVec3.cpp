@@ -1,6 +1,6 @@
 // Vectors come from template text: whatever the text, the reader either gives three finite numbers
 // or nothing, and the 16-bit and 8-bit forms agree on ASCII text.
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // whatever the screen positions (clamped as the pipeline clamps them), depths, texture and light
 // coordinates, every write must stay inside the surface and the depth buffer.
 #include "render/Rasterizer.h"
-#include "render/Material.h"
+#include "image/Texture.h"
+#include "scene/Material.h"
 #include "scene/Scene3D.h"
-#include "scene/Texture.h"
 
 #include <algorithm>
 #include <cstddef>

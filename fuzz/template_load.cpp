@@ -2,8 +2,8 @@
 #include "FuzzScratch.h"
 #include "framework/Canvas.h"
 #include "framework/TemplateLoader.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/UserMessages.h"
 
 #include <cstddef>
 #include <cstdint>

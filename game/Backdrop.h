@@ -2,8 +2,8 @@
 // The sky and the landscape drawn behind the 3D view: both scroll sideways as the camera turns (two
 // picture widths a full turn) and the sky moves up and down with the camera's pitch and height.
 
-#include "render/Vec3.h"
-#include "scene/Image.h"
+#include "base/Vec3.h"
+#include "image/Image.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "game/Ball.h"
 
+#include "base/Quaternion.h"
 #include "framework/LanguageTable.h"
 #include "game/BallConstants.h"
 #include "game/BallOwner.h"
-#include "render/Quaternion.h"
-#include "scene/ImageCache.h"
+#include "image/ImageCache.h"
 #include "scene/Random.h"
 #include "scene/Scene3D.h"
 

@@ -3,11 +3,11 @@
 // bounces and roll until it stops, drops into the cup or lips out; with its shadow, its trail and the
 // lie flags it keeps from the ground below it.
 
+#include "base/Matrix.h"
+#include "base/Vec3.h"
 #include "game/BallShadow.h"
 #include "game/BallTrail.h"
 #include "game/GroundHit.h"
-#include "render/Matrix.h"
-#include "render/Vec3.h"
 
 #include <memory>
 #include <string_view>

@@ -3,8 +3,8 @@
 // shot, the current player, the camera, sounds, messages and the turn. The game page implements it;
 // tests implement it over a made-up ground.
 
+#include "base/Vec3.h"
 #include "game/GroundHit.h"
-#include "render/Vec3.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "game/BallPlacement.h"
 
-#include "render/Quaternion.h"
+#include "base/Quaternion.h"
 
 namespace quillet {
 

@@ -3,9 +3,9 @@
 // the tee peg when it lies on the tee spot, turned towards the cup and tilted with the slope. The
 // ball's own behaviour (flight, lie, camera) builds on this.
 
+#include "base/Matrix.h"
+#include "base/Vec3.h"
 #include "game/HoleGround.h"
-#include "render/Matrix.h"
-#include "render/Vec3.h"
 
 namespace quillet {
 

@@ -1,8 +1,8 @@
 #include "game/BallShadow.h"
 
+#include "base/Matrix.h"
+#include "base/Quaternion.h"
 #include "game/BallOwner.h"
-#include "render/Matrix.h"
-#include "render/Quaternion.h"
 #include "scene/Chip3D.h"
 #include "scene/Scene3D.h"
 

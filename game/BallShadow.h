@@ -2,7 +2,7 @@
 // The ball's shadow: a dark disc laid on the ground below the ball, pushed away from it along the
 // light, fainter the higher the ball flies.
 
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 namespace quillet {
 

@@ -1,6 +1,6 @@
 #include "game/BallTrail.h"
 
-#include "render/Matrix.h"
+#include "base/Matrix.h"
 #include "scene/Chip3D.h"
 #include "scene/Scene3D.h"
 

@@ -2,7 +2,7 @@
 // The streak behind a fast ball: a ring of small white billboards dropped along the ball's path that
 // fade out as they age.
 
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 #include <array>
 #include <cstdint>

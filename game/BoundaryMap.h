@@ -3,8 +3,8 @@
 // line, red in the band between the woods line and the inner ring, white inside the ring where play
 // is allowed. It is 50 pixels wide and as high as the course's depth in proportion to its width.
 
-#include "render/Vec3.h"
-#include "scene/Image.h"
+#include "base/Vec3.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <optional>

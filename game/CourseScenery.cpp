@@ -1,10 +1,10 @@
 #include "game/CourseScenery.h"
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
+#include "image/Texture.h"
 #include "scene/Chip3D.h"
 #include "scene/Random.h"
 #include "scene/Scene3D.h"
-#include "scene/Texture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // The scenery built from a hole's model: the landscape strip on the horizon, the wall of trees on the
 // course's border ring with the woods line and the inner ring that follow it, and the planted trees.
 
+#include "base/Vec3.h"
 #include "game/HoleGround.h"
-#include "render/Mesh.h"
-#include "render/Vec3.h"
-#include "scene/Image.h"
+#include "image/Image.h"
+#include "scene/Mesh.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "game/GameCanvas.h"
 
+#include "base/SinCosTable.h"
 #include "framework/LanguageTable.h"
 #include "framework/MessageBox.h"
-#include "framework/ResourceFiles.h"
 #include "game/Backdrop.h"
-#include "render/SinCosTable.h"
+#include "resources/ResourceFiles.h"
 #include "scene/Scene3D.h"
 #include "scene/ScreenScale.h"
 

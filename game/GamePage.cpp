@@ -1,8 +1,8 @@
 #include "game/GamePage.h"
 
 #include "framework/InputPad.h"
-#include "framework/ResourceFiles.h"
 #include "game/ScreenTemplate.h"
+#include "resources/ResourceFiles.h"
 
 namespace quillet {
 

@@ -1,7 +1,7 @@
 #include "game/GolferAnimation.h"
 
+#include "image/ImageCache.h"
 #include "scene/Group3D.h"
-#include "scene/ImageCache.h"
 
 #include <algorithm>
 #include <span>

@@ -3,10 +3,10 @@
 // set at a time (a swing, the aiming loop or an expression) and hears every new frame, which times
 // the strike of a swing, ends an expression and hides the sand splash.
 
+#include "base/Matrix.h"
+#include "base/Vec3.h"
 #include "game/GolferImages.h"
-#include "render/Matrix.h"
-#include "render/Vec3.h"
-#include "scene/Texture.h"
+#include "image/Texture.h"
 
 #include <cstdint>
 #include <functional>

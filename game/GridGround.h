@@ -2,8 +2,8 @@
 // The ground query of a loaded hole over its collision grid: the object straight below a point, the
 // ground height there and the surface normal.
 
+#include "base/Vec3.h"
 #include "game/GroundHit.h"
-#include "render/Vec3.h"
 
 namespace quillet {
 

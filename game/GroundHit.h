@@ -2,7 +2,7 @@
 // What the ground query finds straight below a point: which kind of ground, its height and the way
 // its surface faces. A point over nothing reads as height 0 facing straight up.
 
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 #include <cstdint>
 #include <string_view>

@@ -6,8 +6,8 @@
 // looks at the edge alone, so the triangles on both sides of it, of whichever kind of ground, halve it
 // alike and never leave a crack between them.
 
-#include "render/Mesh.h"
 #include "render/SubdivisionPolicy.h"
+#include "scene/Mesh.h"
 
 namespace quillet {
 

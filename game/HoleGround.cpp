@@ -23,6 +23,7 @@ GroundHit HoleGround::at(float x, float z) {
     Vec3 point(x, 0.0f, z), normal(0, 1, 0);
     if (Mesh *mesh = cells->groundProbe(point, normal, false)) {
         hit.object = mesh;
+        hit.kind = groundKindOf(mesh->name);
         hit.height = point.y;
         hit.normal = normal;
     }

@@ -2,8 +2,9 @@
 // The ground under any point of a hole: the named object straight below it, the height and the
 // normal there. Where no object lies below, the height is 0 and the normal points straight up.
 
-#include "render/Mesh.h"
-#include "render/Vec3.h"
+#include "base/Vec3.h"
+#include "game/GroundHit.h"
+#include "scene/Mesh.h"
 
 #include <memory>
 
@@ -11,12 +12,6 @@ namespace quillet {
 
 class CollisionGrid;
 class Group3D;
-
-struct GroundHit {
-    Mesh *object = nullptr; // none when nothing lies below
-    float height = 0.0f;    // world units
-    Vec3 normal = Vec3(0, 1, 0);
-};
 
 class HoleGround {
 public:

@@ -2,7 +2,7 @@
 
 #include "framework/LanguageTable.h"
 #include "game/GameCanvas.h"
-#include "render/Camera.h"
+#include "scene/Camera.h"
 #include "scene/Scene3D.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"

@@ -2,9 +2,9 @@
 // The named kinds of ground of a hole model and what the game derives from them: whether the model
 // is complete, the cup and the tee.
 
-#include "render/Mesh.h"
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 #include "scene/Group3D.h"
+#include "scene/Mesh.h"
 
 #include <optional>
 

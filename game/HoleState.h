@@ -2,15 +2,15 @@
 // Everything a loaded hole holds that later play reads: the tee and the cup, the course's size, the
 // ground, the scenery and the boundary.
 
+#include "base/Vec3.h"
 #include "game/BoundaryMap.h"
 #include "game/CourseScenery.h"
 #include "game/GroundSubdivision.h"
 #include "game/HoleGround.h"
 #include "game/HoleModel.h"
 #include "game/Minimap.h"
-#include "render/Material.h"
-#include "render/Vec3.h"
-#include "scene/Image.h"
+#include "image/Image.h"
+#include "scene/Material.h"
 
 #include <array>
 #include <cstdint>

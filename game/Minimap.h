@@ -2,8 +2,8 @@
 // The small map of the hole in a corner of the screen: the course drawn once from straight above,
 // with the woods line in white, the cup as a red square and a white frame.
 
-#include "render/Vec3.h"
-#include "scene/Image.h"
+#include "base/Vec3.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <optional>

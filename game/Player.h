@@ -1,7 +1,7 @@
 #pragma once
 // One player of the round: who it is, where its ball lies and what it has scored.
 
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 #include <array>
 #include <cstdint>

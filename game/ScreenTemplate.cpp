@@ -1,7 +1,7 @@
 #include "game/ScreenTemplate.h"
 
 #include "framework/PropertyTable.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 #include "scene/ScreenScale.h"
 
 namespace quillet {

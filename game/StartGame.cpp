@@ -2,11 +2,11 @@
 
 #include "framework/Application.h"
 #include "framework/InputPad.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "game/GameCanvas.h"
 #include "game/HoleLoader.h"
 #include "game/ScreenTemplate.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 
 #include <algorithm>
 

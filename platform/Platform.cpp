@@ -1,19 +1,16 @@
 // Choosing and starting a backend, and the system services that go through it.
 #include "platform/Backend.h"
+#include "platform/ProcessChain.h"
 #include "platform/WindowSystem.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-extern char **environ;
 
 namespace quillet::platform {
 
@@ -58,10 +55,12 @@ const char *platformUsage() {
            "  --script FILE         headless input: 'at MS tap X Y', 'at MS down|move|up X Y',\n"
            "                        'at MS key down|up CODE', 'at MS shot FILE.png', 'at MS quit',\n"
            "                        'at MS rotate 0|1|2|4',\n"
-           "                        'at MS deactivate|activate', 'answer yes|no',\n"
+           "                        'at MS deactivate|activate', 'answer yes|no|never' (never: the\n"
+           "                        boxes stay open),\n"
            "                        'process N' (the lines below it are for the N-th process of a run)\n"
-           "  --frames N            close the window after N presented frames (a headless run without\n"
-           "                        it or a scripted quit goes on until it is stopped)\n"
+           "  --frames N            close the window after N presented frames, in every process of the\n"
+           "                        run; without it a headless process closes 10 s (virtual) after the\n"
+           "                        last line of its script, or after 5 min without a script\n"
            "  --shot-at MS FILE     headless: write the screen at MS milliseconds to FILE (PNG)\n"
            "  --seed N              headless: seed of the random generator (default 1)\n"
            "  --free-memory MB      headless: free memory the device reports\n"
@@ -241,16 +240,7 @@ std::string ownExecutable() {
 }
 
 int spawnProcess(const std::vector<std::string> &arguments) {
-    if (arguments.empty())
-        return -1;
-    std::vector<char *> argv;
-    for (const auto &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return static_cast<int>(pid);
+    return spawnWithOpenSignals(arguments, false);
 }
 
 void setCarriedArguments(std::vector<std::string> arguments) {
@@ -273,7 +263,7 @@ std::vector<std::string> ownProcessArguments(const std::vector<std::string> &arg
 }
 
 int startOwnProcess(const std::vector<std::string> &arguments) {
-    return spawnProcess(ownProcessArguments(arguments));
+    return startSuccessor(ownProcessArguments(arguments));
 }
 
 std::uint64_t availablePhysicalMemory() {

@@ -177,6 +177,10 @@ std::string WindowRegistry::folder() {
     return path;
 }
 
+void WindowRegistry::removeEntries(int pid) {
+    removeDeadProcess(folder(), pid);
+}
+
 WindowRegistry::~WindowRegistry() {
     close();
 }

@@ -40,6 +40,8 @@ public:
                                                       const std::u16string &title);
     // Sends a request and waits for its answer; false with error on failure or timeout.
     static bool request(int pid, const RegistryRequest &request, int timeoutMilliseconds, std::string &error);
+    // Removes the files of a process's windows and its socket (of one that ends without closing).
+    static void removeEntries(int pid);
     // Answers pending requests through the handler (true: handled).
     void serve(const std::function<bool(const RegistryRequest &)> &handler);
 

@@ -1,7 +1,7 @@
 #include "platform/draw.h"
 
+#include "base/Colour.h"
 #include "platform/files.h"
-#include "render/Colour.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

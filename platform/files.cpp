@@ -1,17 +1,15 @@
 #include "platform/files.h"
+#include "platform/ProcessChain.h"
 
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace quillet::platform {
 
@@ -443,10 +441,8 @@ bool openDocument(std::u16string_view path) {
         return false;
     const char *opener = std::getenv("QUILLET_OPEN_COMMAND");
     std::string program = opener && *opener ? opener : "xdg-open";
-    std::string file = hostPath(path);
-    char *argv[] = {program.data(), file.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    const int pid = spawnWithOpenSignals({program, hostPath(path)}, true);
+    if (pid < 0)
         return false;
     // The opener hands the file to the desktop and ends; reap it so that it leaves no zombie.
     std::thread([pid] {

@@ -2,7 +2,7 @@
 // The two layouts of pixel memory the program draws into: 16-bit RGB565 (the handheld's own screen
 // format) and 32-bit 0x00RRGGBB. Rows run top to bottom; a row's length in bytes is its pitch.
 
-#include "render/Colour.h"
+#include "base/Colour.h"
 
 #include <cstdint>
 

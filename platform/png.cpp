@@ -1,7 +1,7 @@
 #include "platform/png.h"
 
+#include "base/Colour.h"
 #include "platform/files.h"
-#include "render/Colour.h"
 
 #include <png.h>
 

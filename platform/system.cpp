@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -127,6 +128,16 @@ bool isProcessRunning(int64_t id) {
     if (id <= 0 || id > static_cast<int64_t>(INT_MAX))
         return false;
     return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+std::optional<double> millisecondsSinceLaunch() {
+    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
+    if (!launched || !*launched)
+        return std::nullopt;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return static_cast<double>(nowNs - std::atoll(launched)) / 1e6;
 }
 
 } // namespace quillet::platform

@@ -47,6 +47,9 @@ int64_t currentUserId();
 // --- clock, sleep and starting the program again -----------------------------------------------------
 // Milliseconds since some fixed point; the headless backend counts virtual time.
 std::uint32_t tickCount();
+// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us: the
+// milliseconds since then (exec, libraries and all), or none when it did not.
+std::optional<double> millisecondsSinceLaunch();
 // Yields for that many milliseconds (advances the virtual clock when headless).
 void sleepMilliseconds(std::uint32_t milliseconds);
 // Resets the system idle timer so that the device neither dims nor suspends.

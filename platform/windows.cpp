@@ -4,6 +4,7 @@
 
 #include "platform/Backend.h"
 #include "platform/PanelGlass.h"
+#include "platform/ProcessChain.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WindowSystem.h"
 #include "platform/files.h"
@@ -59,6 +60,7 @@ struct Core {
     // The backend showed the panel itself, so the screen does not hold the picture on the glass yet.
     bool screenBehindPanel = false;
     CursorShape cursor = CursorShape::Arrow;
+    bool successorEndSeen = false;
 };
 
 Core &core() {
@@ -300,17 +302,10 @@ PanelLayout panelLayout() {
     return {c.frameBufferWidth, c.frameBufferHeight, scale, c.panelMounting};
 }
 
-// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us, so
-// the time to the first frame (exec, libraries and all) can be read without counting the exit.
+// A start-up benchmark reads the time to the first frame on standard error.
 void reportFirstFrame() {
-    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
-    if (!launched || !*launched)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::fprintf(stderr, "first frame after %.2f ms\n",
-                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
+    if (const std::optional<double> ms = millisecondsSinceLaunch())
+        std::fprintf(stderr, "first frame after %.2f ms\n", *ms);
 }
 
 void countFrame() {
@@ -428,6 +423,11 @@ WindowHandle createWindow(const WindowSpec &spec, MessageTarget &target) {
         if (!c.registryOpen) {
             std::string error;
             c.registryOpen = c.registry.open(error);
+            static bool cleanUpAdded = false;
+            if (c.registryOpen && !cleanUpAdded) {
+                cleanUpAdded = true;
+                addEmergencyCleanUp([] { WindowRegistry::removeEntries(static_cast<int>(::getpid())); });
+            }
             if (!c.registryOpen)
                 std::fprintf(stderr, "quillet: other instances will not find this window: %s\n",
                              error.c_str());
@@ -628,6 +628,16 @@ bool peekMessage(Message &message) {
         backend().pollInput(input);
     }
     serveOtherInstances();
+    // A signal asked us to stop, or the next page ended before it took the screen over: the windows
+    // go, whatever their pages would say to a close.
+    if (takeStopRequest() || (successorHasEnded() && !c.successorEndSeen)) {
+        c.successorEndSeen = c.successorEndSeen || successorHasEnded();
+        const std::vector<std::uint32_t> windows = c.topLevel;
+        for (std::uint32_t id : windows)
+            destroyWindow(handleOf(id));
+        if (windows.empty())
+            postQuitMessage(0);
+    }
     if (!c.queue.empty()) {
         message = c.queue.front();
         c.queue.pop_front();
@@ -800,7 +810,15 @@ MessageBoxAnswer messageBox(const std::u16string &text, const std::u16string &ca
         std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
         return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::Yes;
     }
-    return backend().messageBox(text, caption, buttons);
+    // Asked to stop, the program does not wait for an answer: the box is told on stderr and taken as
+    // refused.
+    if (!enterModalBox()) {
+        std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
+        return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
+    }
+    const MessageBoxAnswer answer = backend().messageBox(text, caption, buttons);
+    leaveModalBox();
+    return answer;
 }
 
 void setCursorShape(CursorShape shape) {

@@ -1,8 +1,8 @@
 #include "render/LightTables.h"
 
-#include "render/Colour.h"
-#include "render/FixedPoint.h"
-#include "render/Mesh.h"
+#include "base/Colour.h"
+#include "base/FixedPoint.h"
+#include "scene/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // specular, for a 64 x 64 grid of surface orientations, in the drawing surface's pixel format.
 // Built once from the scene's lights; moving the camera does not change them.
 
-#include "render/Vec3.h"
+#include "base/Vec3.h"
 
 #include <array>
 #include <cstdint>

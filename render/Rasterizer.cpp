@@ -1,10 +1,10 @@
 #include "render/Rasterizer.h"
 
-#include "render/Colour.h"
-#include "render/FixedPoint.h"
-#include "render/Material.h"
+#include "base/Colour.h"
+#include "base/FixedPoint.h"
+#include "image/Texture.h"
+#include "scene/Material.h"
 #include "scene/Scene3D.h"
-#include "scene/Texture.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,8 +7,8 @@
 // an environment picture); fog and the alpha texture come last.
 
 #include "render/LightTables.h"
-#include "render/Mesh.h"
 #include "scene/DetailLevel.h"
+#include "scene/Mesh.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "render/RenderPipeline.h"
 
-#include "render/Camera.h"
-#include "render/FixedPoint.h"
-#include "render/Material.h"
+#include "base/FixedPoint.h"
 #include "render/SubdivisionPolicy.h"
+#include "scene/Camera.h"
 #include "scene/Group3D.h"
+#include "scene/Material.h"
 #include "scene/Scene3D.h"
 
 #include <algorithm>
@@ -33,9 +33,6 @@ constexpr int32_t kOpaqueSortBase = 65536;
 constexpr float kCullRadiusScale = 72089.6f;
 // Clipping drops an edge whose two ends lie within 1/16 unit of each other in depth (16.16).
 constexpr int32_t kShortestClippedDepth = kFixedOne / 16;
-
-// Every program that links the renderer gets it as the scene's kind-0 renderer.
-[[maybe_unused]] const bool kInstalled = (RenderPipeline::install(), true);
 
 // A vertex between two others: camera position, texture coordinates and, when lit per vertex, the
 // normal, each from the pair's values by |mix|.

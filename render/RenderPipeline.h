@@ -4,11 +4,11 @@
 // the rest far to near), transforms and projects their vertices with fixed-point arithmetic, culls
 // and near-clips their faces and hands the triangles to the rasterizer.
 
+#include "base/Matrix.h"
+#include "image/Image.h"
 #include "render/LightTables.h"
-#include "render/Matrix.h"
-#include "render/Mesh.h"
 #include "render/Rasterizer.h"
-#include "scene/Image.h"
+#include "scene/Mesh.h"
 #include "scene/Renderer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "scene/Chip3D.h"
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <cmath>
 

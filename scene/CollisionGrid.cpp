@@ -1,7 +1,7 @@
 #include "scene/CollisionGrid.h"
 
+#include "base/FixedPoint.h"
 #include "platform/files.h"
-#include "render/FixedPoint.h"
 
 #include <algorithm>
 #include <bit>

@@ -12,11 +12,11 @@
 // face normals), so the model must not be moved, rescaled or edited afterwards: build again instead.
 // A mesh's face range and the option flags are read on every probe.
 
-#include "render/Mesh.h"
-#include "render/Vec3.h"
+#include "base/ProgressSink.h"
+#include "base/Vec3.h"
 #include "scene/Group3D.h"
+#include "scene/Mesh.h"
 #include "scene/ProbeAxis.h"
-#include "scene/ProgressSink.h"
 
 #include <array>
 #include <cstdint>

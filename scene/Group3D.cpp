@@ -1,7 +1,7 @@
 #include "scene/Group3D.h"
 
-#include "render/FixedPoint.h"
-#include "render/Model3ds.h"
+#include "base/FixedPoint.h"
+#include "scene/Model3ds.h"
 #include "scene/ModelCache.h"
 
 #include <algorithm>

@@ -2,14 +2,14 @@
 // A 3D node: the meshes and materials of one model with one placement matrix, optionally with
 // level-of-detail mesh lists that replace its own meshes far from the camera.
 
-#include "render/Material.h"
-#include "render/Matrix.h"
-#include "render/Mesh.h"
-#include "render/Vec3.h"
+#include "base/Matrix.h"
+#include "base/Vec3.h"
+#include "image/Texture.h"
 #include "scene/BillboardMode.h"
 #include "scene/CullingPolicy.h"
+#include "scene/Material.h"
+#include "scene/Mesh.h"
 #include "scene/Node.h"
-#include "scene/Texture.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,10 +3,11 @@
 // by its renderer. The page keeps its scenes bottom to top; a 2D scene of sprites and a 3D scene both
 // derive from this.
 
-#include "scene/Image.h"
+#include "image/Image.h"
+#include "image/Texture.h"
 #include "scene/Node.h"
 #include "scene/Renderer.h"
-#include "scene/Texture.h"
+#include "scene/SceneOwner.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,6 @@
 
 namespace quillet {
 
-class Canvas;
 class Scene;
 
 // Draws a buffered scene onto the page in place of the plain copy of its own image.
@@ -59,7 +59,7 @@ public:
     int32_t x = 0, y = 0, width = 0, height = 0; // screen pixels
     int32_t bkgColor = -1;                       // 0x00RRGGBB, or -1 for no background fill
     Texture *bkgTexture = nullptr;               // owned by the image cache
-    Canvas *owner = nullptr;                     // set when the page takes the scene
+    SceneOwner *owner = nullptr;                 // set when the page takes the scene
     std::unique_ptr<Renderer> renderer;
     std::u16string name;     // at most 63 units
     Image *target = nullptr; // the page's back buffer

@@ -1,8 +1,8 @@
 #include "scene/Scene3D.h"
 
-#include "framework/UserMessages.h"
-#include "render/FixedPoint.h"
-#include "render/Matrix.h"
+#include "base/FixedPoint.h"
+#include "base/Matrix.h"
+#include "resources/UserMessages.h"
 
 namespace quillet {
 

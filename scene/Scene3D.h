@@ -2,8 +2,8 @@
 // The 3D world of a page: a camera, directional lights, an ambient colour, an optional fog and the
 // ordered 3D nodes, drawn by the render pipeline that createPipeline makes.
 
-#include "render/Camera.h"
-#include "render/Vec3.h"
+#include "base/Vec3.h"
+#include "scene/Camera.h"
 #include "scene/Group3D.h"
 #include "scene/Scene.h"
 

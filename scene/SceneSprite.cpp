@@ -1,8 +1,7 @@
 #include "scene/SceneSprite.h"
 
-#include "framework/Canvas.h"
+#include "base/SinCosTable.h"
 #include "platform/KeyCode.h"
-#include "render/SinCosTable.h"
 #include "scene/ScreenScale.h"
 
 #include <string>

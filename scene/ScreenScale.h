@@ -3,7 +3,7 @@
 // a 16.16 factor and the letterbox offsets that centre the used area. Set once at start-up from the
 // screen size; templates and the game's layouts go through scaled() and unscaled().
 
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <cstdint>
 

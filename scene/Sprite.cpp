@@ -1,9 +1,9 @@
 #include "scene/Sprite.h"
 
-#include "scene/BitmapFont.h"
-#include "scene/Image.h"
+#include "image/BitmapFont.h"
+#include "image/Image.h"
+#include "image/Texture.h"
 #include "scene/ScreenScale.h"
-#include "scene/Texture.h"
 
 namespace quillet {
 

@@ -1,8 +1,8 @@
 #pragma once
 // What qtool gif and qtool jpeg share: their arguments and writing a decoded image as PNG.
 
+#include "image/Image.h"
 #include "platform/png.h"
-#include "scene/Image.h"
 
 #include <cstdio>
 #include <string>

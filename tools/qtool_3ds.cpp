@@ -1,9 +1,9 @@
 // qtool 3ds FILE: the meshes of a 3D Studio file as our reader makes them, and the bounds of the
 // whole model in the file's own units (after the change to Y up), before any normalisation.
-#include "framework/ResourceFiles.h"
+#include "base/FixedPoint.h"
 #include "platform/files.h"
-#include "render/FixedPoint.h"
-#include "render/Model3ds.h"
+#include "resources/ResourceFiles.h"
+#include "scene/Model3ds.h"
 #include "tools/QtoolCommand.h"
 
 #include <algorithm>
@@ -53,4 +53,12 @@ int run3ds(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(3ds, "3ds FILE", run3ds);
+QTOOL_COMMAND(
+    3ds, "3ds FILE",
+    "Lists the meshes of a 3D Studio file as the game's reader makes them.\n"
+    "  mesh NAME vertices V faces F material M   one line per mesh; M is none without a material\n"
+    "  bounds X0 Y0 Z0 X1 Y1 Z1                  the smallest and largest corner of the whole model\n"
+    "                                            in the file's own units, Y up (file Z), before the\n"
+    "                                            game scales a hole to its world\n"
+    "exit code 0, 1 when the file cannot be read or is not a 3D Studio file, 2 for wrong arguments\n",
+    run3ds);

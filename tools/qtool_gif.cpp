@@ -1,6 +1,6 @@
 // qtool gif FILE [--png PREFIX] [--bpp 16]: every frame of a GIF as our decoder makes it.
+#include "image/GifDecoder.h"
 #include "platform/files.h"
-#include "scene/GifDecoder.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
 
@@ -39,4 +39,13 @@ int runGif(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(gif, "gif FILE [--png PREFIX] [--bpp 16]  size, frames, delays and keys of a GIF", runGif);
+QTOOL_COMMAND(
+    gif, "gif FILE [--png PREFIX] [--bpp 16]  size, frames, delays and keys of a GIF",
+    "Decodes every frame of a GIF as the game does.\n"
+    "  size W H                     width and height of the first frame, in pixels\n"
+    "  frames N                     how many frames the file holds\n"
+    "  frame I delay S key RRGGBB   frame I (from 0), its delay in seconds and its transparent colour\n"
+    "                               (none without one)\n"
+    "--png PREFIX writes PREFIX-I.png for each frame; --bpp 16 decodes to RGB565 as on the device.\n"
+    "exit code 0, 1 when the file cannot be decoded, 2 for wrong arguments\n",
+    runGif);

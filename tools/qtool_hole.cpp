@@ -3,8 +3,6 @@
 // the minimap as pictures.
 #include "app/GameResources.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "game/GameCanvas.h"
 #include "game/HoleLoader.h"
 #include "game/ScreenTemplate.h"
@@ -12,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "render/RenderPipeline.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 #include "scene/ScreenScale.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
@@ -151,4 +151,17 @@ int runHole(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(hole, kUsage, runHole);
+QTOOL_COMMAND(
+    hole, kUsage,
+    "Loads hole N (1 to 9) of a generated course as the game does, on the headless screen of the\n"
+    "device, and prints what the game derives from it, in world units (the hole scaled so that half\n"
+    "its largest extent is 400, the lowest ground at height 0, Y up; 1 unit is 0.645 yards):\n"
+    "  tee X Y Z / cup X Y Z   where the ball is teed up, and the cup\n"
+    "  size W D                width (X) and depth (Z) of the course without the woods\n"
+    "  par P                   the hole's par\n"
+    "  woods N / trees T       points of the woods' line, and trees standing on it\n"
+    "  boundary W H            size of the out-of-bounds map in pixels\n"
+    "  minimap W H X Y         size of the minimap and where it is drawn, in screen pixels\n"
+    "--map and --minimap write those two pictures; --steps prints the milliseconds of each step.\n"
+    "exit code 0, 1 when the hole cannot be played, 2 for wrong arguments\n",
+    runHole);

@@ -1,6 +1,6 @@
 // qtool jpeg FILE [--png OUT] [--bpp 16]: a JPEG as our glue around libjpeg decodes it.
+#include "image/JpegDecoder.h"
 #include "platform/files.h"
-#include "scene/JpegDecoder.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
 
@@ -27,4 +27,9 @@ int runJpeg(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(jpeg, "jpeg FILE [--png OUT] [--bpp 16]  size of a JPEG, and the picture as PNG", runJpeg);
+QTOOL_COMMAND(jpeg, "jpeg FILE [--png OUT] [--bpp 16]  size of a JPEG, and the picture as PNG",
+              "Decodes a JPEG as the game does.\n"
+              "  size W H    width and height in pixels\n"
+              "--png OUT writes the picture; --bpp 16 decodes to RGB565 as on the device.\n"
+              "exit code 0, 1 when the file cannot be decoded, 2 for wrong arguments\n",
+              runJpeg);

@@ -37,6 +37,14 @@ int runLaunch(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(launch,
-              "launch 'COMMAND LINE'           the page a launch argument opens and the round it carries",
-              runLaunch);
+QTOOL_COMMAND(
+    launch, "launch 'COMMAND LINE'           the page a launch argument opens and the round it carries",
+    "Tells what a command line's launch argument (the text after ARG:; cover without one) opens.\n"
+    "  form: NAME                     template, newhole, slot or results\n"
+    "  page: GamePage T | GameCanvas  the page and, for a template page, its template file\n"
+    "  course: NAME / hole: N         for a new hole: the course and the hole (1 to 9)\n"
+    "  player I: seat S character C name N scores A;B;...   each player: I from 0, the seat the\n"
+    "                                 front end gave, the character (0 to 6) and the strokes of each\n"
+    "                                 hole played so far\n"
+    "exit code 0, 2 for wrong arguments\n",
+    runLaunch);

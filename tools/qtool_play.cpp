@@ -2,7 +2,7 @@
 // ear; with --out the mix goes to a WAV file instead, on the null output.
 #include "devices/ModuleResource.h"
 #include "devices/WaveResource.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <SDL.h>
@@ -78,4 +78,11 @@ int run(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(play, "play FILE [--seconds S] [--out OUT.wav]", run);
+QTOOL_COMMAND(play, "play FILE [--seconds S] [--out OUT.wav]",
+              "Plays a WAV or MOD file through the speaker as the game does (8000 Hz, 8 bits, mono), for S\n"
+              "seconds (default 5, at most 600); with --out the mix goes to a WAV file instead of the sound\n"
+              "card.\n"
+              "  played wave | played module   what the file was taken for\n"
+              "  error N (MEANING)             the code the game would get instead\n"
+              "exit code 0, 1 when the file is refused or there is no sound device, 2 for wrong arguments\n",
+              run);

@@ -55,5 +55,11 @@ int runProps(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(props, "props FILE [--variant P|S|L]   the object keys of a property file, values resolved",
-              runProps);
+QTOOL_COMMAND(
+    props, "props FILE [--variant P|S|L]   the object keys of a property file, values resolved",
+    "Prints every key of a property file as KEY=VALUE, in file order, with references to\n"
+    "other keys ({name}) resolved as the game resolves them. --variant P, S or L reads the portrait, square\n"
+    "or landscape variant (NAME_P/_S/_L.properties) when there is one, as a screen of that shape\n"
+    "would.\n"
+    "exit code 0, 1 when the file cannot be read, 2 for wrong arguments\n",
+    runProps);

@@ -1,16 +1,18 @@
 // qtool render: a 3D Studio model drawn by the renderer into a PNG picture, with a directional light
-// and a perspective camera, optionally timed over several frames.
+// and a perspective camera, optionally timed over several frames. The model stands in the game's
+// world (see QtoolWorld.h), so an eye or a target from qtool hole is a point of the picture.
 
 #include "game/Backdrop.h"
 #include "game/CourseScenery.h"
 #include "platform/files.h"
-#include "render/Model3ds.h"
 #include "render/RenderPipeline.h"
-#include "scene/GifDecoder.h"
-#include "scene/JpegDecoder.h"
+#include "image/GifDecoder.h"
+#include "image/JpegDecoder.h"
+#include "scene/Model3ds.h"
 #include "scene/Scene3D.h"
 #include "tools/QtoolCommand.h"
 #include "tools/QtoolImage.h"
+#include "tools/QtoolWorld.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +29,6 @@ using namespace quillet;
 constexpr const char *kUsage = "render MODEL.3ds --out FILE.png [--size WxH] [--bpp 16|32] [--eye X,Y,Z] "
                                "[--at X,Y,Z] [--light X,Y,Z] [--ambient RRGGBB] [--fog FRONT,BACK,RRGGBB] "
                                "[--detail N] [--frames N] [--backdrop COURSE_FOLDER,RRGGBB]";
-constexpr float kModelRadius = 100.0f;
 
 std::optional<uint32_t> parseColour(const std::string &text) {
     if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -137,17 +138,13 @@ int runRender(const std::vector<std::string> &args) {
     if (!parse(args, a))
         return 2;
     Image::setDisplayDepth(a.bpp);
-    const std::filesystem::path path(a.model);
-    std::string folder = path.parent_path().string();
-    if (!folder.empty())
-        folder += "/";
-    std::unique_ptr<Group3D> model =
-        loadModel3ds(platform::fromUtf8(folder), platform::fromUtf8(path.filename().string()), kModelRadius,
-                     nullptr, NameFilters{}, std::nullopt);
+    std::unique_ptr<Group3D> model = qtool::loadModelInWorld(a.model);
     if (!model) {
         std::fprintf(stderr, "qtool render: cannot read %s\n", a.model.c_str());
         return 1;
     }
+    Vec3 low, high;
+    model->boundingBox(NameFilters{}, low, high);
     if (a.detail > 0)
         model->setDetailLevel(detailLevelFromNumber(a.detail));
     model->cullingPolicy = CullingPolicy::Never;
@@ -172,16 +169,17 @@ int runRender(const std::vector<std::string> &args) {
         return 1;
     }
     auto &pipeline = static_cast<RenderPipeline &>(*scene->renderer);
-    const Vec3 at = a.at.value_or(Vec3(0, 0, 0));
-    scene->camera->setEye(a.eye.value_or(at + Vec3(1.5f, 1.1f, -1.5f) * kModelRadius));
+    // Without --at the camera looks at the middle of the model, from above one corner.
+    const Vec3 at = a.at.value_or((low + high) * 0.5f);
+    scene->camera->setEye(a.eye.value_or(at + Vec3(1.5f, 1.1f, -1.5f) * kCourseHalfExtent));
     scene->camera->setTarget(at);
 
     if (!sky.empty()) {
-        // Placed as the game places it: the hole is four times larger there, and the horizon sits 120
-        // pixels down on a portrait screen, 155 on others.
+        // Placed as the game places it: the horizon sits 120 pixels down on a portrait screen, 155 on
+        // others.
         BackdropView view;
-        view.eye = scene->camera->eye() * (400.0f / kModelRadius);
-        view.target = at * (400.0f / kModelRadius);
+        view.eye = scene->camera->eye();
+        view.target = at;
         view.skyWidth = sky.width();
         view.skyHeight = sky.height();
         view.horizonOffset = a.height > a.width ? 120 : 155;
@@ -202,4 +200,14 @@ int runRender(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(render, kUsage, runRender);
+QTOOL_COMMAND(render, kUsage,
+              "Draws a 3D Studio model with the game's renderer into a PNG picture and prints\n"
+              "  WxH B bits, T triangles   the picture's size, its colour depth and the triangles drawn\n"
+              "  fps F                     with --frames N: frames a second over N frames\n"
+              "Points are world units of a hole as the game loads it (half the largest extent 400, the\n"
+              "lowest ground at height 0, Y up; the tee and cup of qtool hole): --eye is the camera, --at\n"
+              "what it looks at (default: the middle of the model, seen from above a corner), --light the\n"
+              "light's direction. --ambient is a colour RRGGBB; --fog FRONT,BACK,RRGGBB fades between those\n"
+              "depths; --detail 1-5 is the model's detail level; --size 8x8 to 4096x4096; --bpp 16 or 32.\n"
+              "exit code 0, 1 when the model cannot be read or the picture written, 2 for wrong arguments\n",
+              runRender);

@@ -21,4 +21,7 @@ int runValues(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(values, "values 'TEXT'                   the sub-keys and values of a value list", runValues);
+QTOOL_COMMAND(values, "values 'TEXT'                   the sub-keys and values of a value list",
+              "Splits a value list as the game does and prints one SUBKEY:VALUE line per item, in order.\n"
+              "exit code 0, 2 for wrong arguments\n",
+              runValues);

@@ -1,7 +1,7 @@
 // qtool wav: what the wave reader makes of a file, and optionally its decoded samples.
 #include "devices/WaveResource.h"
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>
@@ -69,4 +69,11 @@ int run(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(wav, "wav FILE [--raw OUT]", run);
+QTOOL_COMMAND(wav, "wav FILE [--raw OUT]",
+              "Reads a WAV file as the game's sound reader does.\n"
+              "  format PCM|ADPCM bits B channels C rate R frames F   B bits a sample (4 for ADPCM),\n"
+              "                   C channels, R samples a second, F sample frames after decoding\n"
+              "  error N (MEANING)   the code the game would get instead\n"
+              "--raw OUT writes the decoded samples as 16-bit little-endian, interleaved.\n"
+              "exit code 0, 1 when the file is missing or refused, 2 for wrong arguments\n",
+              run);

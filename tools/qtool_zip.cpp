@@ -1,7 +1,7 @@
 // qtool zip ARCHIVE [MEMBER]: the member names of an archive, or one member's bytes, as the program's
 // own archive reader sees them.
-#include "framework/ResourceArchive.h"
 #include "platform/files.h"
+#include "resources/ResourceArchive.h"
 #include "tools/QtoolCommand.h"
 
 #include <cstdio>
@@ -58,4 +58,10 @@ int zipCommand(const std::vector<std::string> &args) {
 
 } // namespace
 
-QTOOL_COMMAND(zip, "zip ARCHIVE [MEMBER]", zipCommand);
+QTOOL_COMMAND(
+    zip, "zip ARCHIVE [MEMBER]",
+    "Lists the member names of a zip archive as the game's archive reader sees them, one a line;\n"
+    "with MEMBER, writes that member's bytes to standard output.\n"
+    "exit code 0, 1 when the archive or member cannot be read (the reason and its code on standard\n"
+    "error), 2 for wrong arguments\n",
+    zipCommand);

@@ -493,6 +493,14 @@ std::array<double, 3> BuiltHole::loadedAt(Point2 p, double radius) const {
     return {-c[0], c[2], -c[1]};
 }
 
+std::array<double, 3> BuiltHole::worldAt(Point2 p) const {
+    const double half =
+        0.5 * std::max({boxHigh[0] - boxLow[0], boxHigh[1] - boxLow[1], boxHigh[2] - boxLow[2]});
+    std::array<double, 3> point = loadedAt(p, kHalfExtent);
+    point[1] += 0.5 * (boxHigh[2] - boxLow[2]) * kHalfExtent / half; // from the box's middle to its floor
+    return point;
+}
+
 namespace {
 
 // A layout turned until its woods ring fits the model's square, with the ring's box.

@@ -46,6 +46,9 @@ struct BuiltHole {
     // the largest extent is `radius`, the file's z up becoming y, its y becoming -z and
     // its x mirrored to keep the faces' winding.
     std::array<double, 3> loadedAt(Point2 p, double radius) const;
+    // The same point in the game's world: loaded at the game's half extent of 400 and lifted so that
+    // the model's lowest point is at height 0, as the hole loader places it.
+    std::array<double, 3> worldAt(Point2 p) const;
 };
 
 // Builds one hole and checks it as the game will see it. On failure returns nothing and says why in `error`.

@@ -86,14 +86,13 @@ std::string courseFragment(const CourseDesign &course) {
 }
 
 // Where the preview renders look from: per hole its number, then the tee and the cup on the ground, in the
-// coordinates of the hole model as `qtool render` loads it (scaled to a radius of 100).
+// game's world coordinates, in which `qtool render` (and `qtool hole`, `qtool ground`) take points.
 std::string previewViews(const std::vector<BuiltHole> &holes) {
-    constexpr double kRenderRadius = 100.0;
     std::string text = "# hole teeX teeY teeZ cupX cupY cupZ\n";
     char line[160];
     for (size_t i = 0; i < holes.size(); ++i) {
-        const auto tee = holes[i].loadedAt(holes[i].tee, kRenderRadius);
-        const auto cup = holes[i].loadedAt(holes[i].cup, kRenderRadius);
+        const auto tee = holes[i].worldAt(holes[i].tee);
+        const auto cup = holes[i].worldAt(holes[i].cup);
         std::snprintf(line, sizeof line, "%zu %.3f %.3f %.3f %.3f %.3f %.3f\n", i + 1, tee[0], tee[1], tee[2],
                       cup[0], cup[1], cup[2]);
         text += line;

@@ -2,6 +2,7 @@
 // frame, input from a script, and the screen written to PNG files at given times. The same build,
 // script and seed give the same frames.
 #include "platform/Backend.h"
+#include "platform/ProcessChain.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/headless/Script.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace quillet::platform {
 
@@ -27,6 +29,12 @@ std::function<void(std::uint32_t)> &clockListener() {
 
 // What presenting a frame costs on the virtual clock: a frame of an empty page on the handheld.
 constexpr std::uint32_t kFrameCost = 4;
+// Without --frames a run ends by itself: this long after the last input of its script, so that what
+// that input started (a fade, a page switch) can finish...
+constexpr std::uint32_t kAfterScript = 10000;
+// ...and, without a script, after this much virtual time (five minutes of play), so that a run nobody
+// watches never keeps a core busy for ever.
+constexpr std::uint32_t kWithoutScript = 300000;
 
 class HeadlessBackend : public Backend {
 public:
@@ -40,6 +48,18 @@ public:
             this->script.events.push_back({ScriptEvent::Kind::Shot, time, 0, 0, file});
         std::stable_sort(this->script.events.begin(), this->script.events.end(),
                          [](const ScriptEvent &a, const ScriptEvent &b) { return a.time < b.time; });
+        if (options.frames < 0) {
+            const bool scripted = !options.script.empty() || !options.shots.empty();
+            const std::uint32_t last = this->script.events.empty() ? 0 : this->script.events.back().time;
+            endAt = scripted ? last + kAfterScript : kWithoutScript;
+            endNote = scripted ? "the script has no more input for process " +
+                                     std::to_string(options.processIndex) + " after " + std::to_string(last) +
+                                     " ms; closing the window"
+                               : "a headless run without --frames or --script ends after " +
+                                     std::to_string(kWithoutScript / 1000) +
+                                     " s of virtual time; closing the "
+                                     "window";
+        }
     }
 
     ~HeadlessBackend() override {
@@ -61,6 +81,21 @@ public:
     void sleep(std::uint32_t milliseconds) override { advance(milliseconds); }
 
     void pollInput(InputSink &sink) override {
+        // A process that has started the next page leaves the closing to that one.
+        if (!hasSuccessor() && !closing) {
+            if (endAt && now >= *endAt) {
+                closing = true;
+                std::fprintf(stderr, "quillet: %s\n", endNote.c_str());
+                sink.closeRequest();
+            } else if (options.frames >= 0 && now - lastShown >= kWithoutScript) {
+                // --frames counts presented frames: a page that shows none would never reach them.
+                closing = true;
+                std::fprintf(stderr,
+                             "quillet: no frame was shown for %u s of virtual time; closing the window\n",
+                             kWithoutScript / 1000);
+                sink.closeRequest();
+            }
+        }
         while (next < script.events.size() && script.events[next].time <= now) {
             const ScriptEvent &e = script.events[next++];
             switch (e.kind) {
@@ -98,6 +133,7 @@ public:
             std::memcpy(glass.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                         static_cast<const char *>(screen.pixels) + y * screen.pitch,
                         static_cast<std::size_t>(std::min(width, screen.width)) * 4);
+        lastShown = now;
         advance(kFrameCost);
     }
 
@@ -110,6 +146,12 @@ public:
     MessageBoxAnswer messageBox(const std::u16string &text, const std::u16string &caption,
                                 MessageBoxButtons buttons) override {
         std::fprintf(stderr, "[%s] %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
+        if (script.holdBoxes) {
+            // A user who walks away from the box: only a stop signal ends the process now.
+            std::fflush(stderr);
+            while (true)
+                ::usleep(10000);
+        }
         if (buttons == MessageBoxButtons::Ok)
             return MessageBoxAnswer::Ok;
         bool yes = true;
@@ -176,6 +218,10 @@ private:
     std::vector<std::uint32_t> glass;
     int width, height;
     std::uint32_t now = 0;
+    std::optional<std::uint32_t> endAt; // when the run closes itself; none with --frames
+    std::string endNote;
+    std::uint32_t lastShown = 0;
+    bool closing = false;
 };
 
 } // namespace

@@ -47,9 +47,11 @@ std::optional<Script> parseScript(const std::string &text, int processIndex, std
             section = static_cast<int>(n);
         } else if (word == "answer") {
             std::string answer;
-            if (!(in >> answer) || (answer != "yes" && answer != "no"))
-                return fail("'answer' needs yes or no");
-            if (section == processIndex)
+            if (!(in >> answer) || (answer != "yes" && answer != "no" && answer != "never"))
+                return fail("'answer' needs yes, no or never");
+            if (section == processIndex && answer == "never")
+                script.holdBoxes = true;
+            else if (section == processIndex)
                 script.answers.push_back(answer == "yes");
         } else if (word == "at") {
             if (!readNumber(in, n, 0, 0xFFFFFFFFll))

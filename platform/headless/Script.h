@@ -19,6 +19,7 @@ struct ScriptEvent {
 struct Script {
     std::vector<ScriptEvent> events; // in time order, lines of one time in file order
     std::vector<bool> answers;       // yes (true) or no, for successive message boxes
+    bool holdBoxes = false;          // "answer never": message boxes stay open, nobody answers them
 };
 
 // Reads the lines meant for the given process (1 for the first). Lines before any "process N" line

@@ -1,6 +1,6 @@
 #include "app/DemoPage.h"
 #include "app/LaunchArgument.h"
-#include "framework/ResourceFilesFixture.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/LaunchArgument.h"
 #include "app/StartUp.h"
 #include "framework/PropertyTable.h"
-#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/ProcessState.h"
-#include "framework/UserMessages.h"
+#include "framework/ProcessState.h"
 #include "framework/Window.h"
+#include "resources/UserMessages.h"
 #include "scene/Random.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"

@@ -1,4 +1,4 @@
-#include "framework/ResourceFilesFixture.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -6,16 +6,16 @@
 
 #include "content/ContentCheck.h"
 
+#include "base/Matrix.h"
 #include "framework/PropertyTable.h"
+#include "image/GifDecoder.h"
+#include "image/Texture.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "render/Matrix.h"
-#include "render/Mesh.h"
-#include "render/Model3ds.h"
 #include "render/RenderPipeline.h"
-#include "scene/GifDecoder.h"
+#include "scene/Mesh.h"
+#include "scene/Model3ds.h"
 #include "scene/Scene3D.h"
-#include "scene/Texture.h"
 
 #include <gtest/gtest.h>
 

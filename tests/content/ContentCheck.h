@@ -3,9 +3,9 @@
 // The fixture of the content checks: every message the readers would show the user fails the test,
 // since a file we ship must never cause one.
 
-#include "framework/UserMessages.h"
+#include "image/ImageServices.h"
 #include "platform/files.h"
-#include "scene/ImageServices.h"
+#include "resources/UserMessages.h"
 
 #include <gtest/gtest.h>
 

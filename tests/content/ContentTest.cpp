@@ -7,14 +7,14 @@
 #include "content/ContentFiles.h"
 
 #include "framework/PropertyTable.h"
-#include "framework/UserMessages.h"
+#include "image/GifDecoder.h"
+#include "image/ImageServices.h"
+#include "image/JpegDecoder.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "render/Model3ds.h"
+#include "resources/UserMessages.h"
 #include "scene/CollisionGrid.h"
-#include "scene/GifDecoder.h"
-#include "scene/ImageServices.h"
-#include "scene/JpegDecoder.h"
+#include "scene/Model3ds.h"
 
 #include <gtest/gtest.h>
 
@@ -576,7 +576,7 @@ TEST_F(Courses, TreesStandInsideTheWoods) {
 }
 
 // The preview renders look from where views.txt says; those places must be the tee and the cup the game
-// finds in the model as `qtool render` loads it (radius 100), or the views show some other patch of rough.
+// finds in the model in its world (half extent 400), or the views show some other patch of rough.
 TEST_F(Courses, PreviewsLookFromTheTeeAtTheCup) {
     forEveryCourse([](const std::string &course) {
         const fs::path previews = fs::path(QUILLET_BINARY_DIR) / "previews" / course;
@@ -595,12 +595,12 @@ TEST_F(Courses, PreviewsLookFromTheTeeAtTheCup) {
                 << line;
             ASSERT_EQ(hole, ++holes);
             SCOPED_TRACE("hole " + std::to_string(hole));
-            const auto node = gameModel(kScenes / course, "hole" + std::to_string(hole) + ".3ds", 100.0f);
+            const auto node = gameModel(kScenes / course, "hole" + std::to_string(hole) + ".3ds", 400.0f);
             ASSERT_TRUE(node);
             const Measure m = measure(*node);
             // Within a cell of the terrain grid: green vertices almost as near the box centre as the cup's
             // may win after the loader's rounding.
-            constexpr double kCell = 1.5;
+            constexpr double kCell = 6.0;
             EXPECT_NEAR(t[0], m.tee.x, kCell);
             EXPECT_NEAR(t[2], m.tee.y, kCell);
             EXPECT_NEAR(c[0], m.cup.x, kCell);

@@ -3,18 +3,19 @@
 // name only pictures that the build made and our own readers decode. The test writes screenshots of the
 // page at the start of a turn (without the 3D view) for people to look at.
 
+#include "GuiFolders.h"
 #include "content/ContentCheck.h"
 
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
 #include "framework/TemplateLoader.h"
+#include "image/GifDecoder.h"
+#include "image/ImageCache.h"
+#include "image/JpegDecoder.h"
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "scene/GifDecoder.h"
-#include "scene/ImageCache.h"
-#include "scene/JpegDecoder.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 #include "scene/Sprite.h"
@@ -31,12 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kGui = fs::path(QUILLET_BINARY_DIR) / "resources" / "GUI";
-const fs::path kShots = fs::path(QUILLET_BINARY_DIR) / "screenshots" / "guiart";
-
-std::u16string guiDeviceFolder() {
-    return platform::devicePath(kGui.string()) + u"\\";
-}
+using contentcheck::guiDeviceFolder;
+using contentcheck::kGui;
+using contentcheck::kShots;
 
 struct Shape {
     const char16_t *file;

@@ -3,15 +3,16 @@
 // with every object it needs, and the pad picture frames the places where the pad draws its parts.
 // The test also writes screenshots of the box and the pad for people to look at.
 
+#include "GuiFolders.h"
 #include "content/ContentCheck.h"
 
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
 #include "framework/PropertyTable.h"
 #include "framework/TemplateLoader.h"
+#include "image/GifDecoder.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "scene/GifDecoder.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
 
@@ -29,12 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kGui = fs::path(QUILLET_BINARY_DIR) / "resources" / "GUI";
-const fs::path kShots = fs::path(QUILLET_BINARY_DIR) / "screenshots" / "guiart";
-
-std::u16string guiDeviceFolder() {
-    return platform::devicePath(kGui.string()) + u"\\";
-}
+using contentcheck::guiDeviceFolder;
+using contentcheck::kGui;
+using contentcheck::kShots;
 
 // The first frame at full colour depth, as our decoder makes it.
 std::optional<Image> picture(const std::string &file) {

@@ -4,8 +4,8 @@
 
 #include "content/ContentFiles.h"
 
+#include "image/GifDecoder.h"
 #include "platform/files.h"
-#include "scene/GifDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "game/GroundSubdivision.h"
 #include "platform/files.h"
-#include "render/Model3ds.h"
+#include "scene/Model3ds.h"
 #include "render/RenderPipeline.h"
 #include "scene/CollisionGrid.h"
-#include "scene/JpegDecoder.h"
+#include "image/JpegDecoder.h"
 #include "scene/Scene3D.h"
 
 #include <gtest/gtest.h>

@@ -5,3 +5,5 @@ find_package(GIF REQUIRED)
 find_library(LIB3DS_LIBRARY NAMES 3ds REQUIRED)
 find_path(LIB3DS_INCLUDE_DIR lib3ds/file.h REQUIRED)
 list(APPEND QUILLET_TEST_DEPS JPEG::JPEG GIF::GIF ${LIB3DS_LIBRARY} content_writers)
+# The content check reads the generated courses and the copied templates of this build.
+list(APPEND QUILLET_TEST_NEEDS content gui_resources)

@@ -38,8 +38,13 @@ TEST(QtoolSound, WavPrintsTheFormatAndWritesSixteenBitSamples) {
     std::remove(raw.c_str());
 }
 
-TEST(QtoolSound, ModPrintsTheChannelsOrTheRejection) {
-    EXPECT_EQ(run("mod " + save("qtool-8.mod", soundfixtures::makeModule("8CHN"))), "module 8\n");
+TEST(QtoolSound, ModPrintsTheSongOrTheRejection) {
+    // The title, the layout and the playing time as the music player reads them: one pattern of 64
+    // rows, broken off after the first row.
+    EXPECT_EQ(run("mod " + save("qtool-8.mod", soundfixtures::makeModule("8CHN"))),
+              "module 8\ntitle test\nchannels 8 patterns 1 orders 1\nlength 0.1\n");
+    EXPECT_EQ(run("mod " + save("qtool-4.mod", soundfixtures::makeModule("M.K.", true))),
+              "module 4\ntitle test\nchannels 4 patterns 1 orders 1\nlength 7.7\n");
     EXPECT_EQ(run("mod " + save("qtool-flt.mod", soundfixtures::makeModule("FLT4"))),
               "error -100 (a format or module kind the program does not play)\n");
     EXPECT_EQ(run("mod " + testing::TempDir() + "qtool-none.mod"), "error -200 (the file can not be read)\n");

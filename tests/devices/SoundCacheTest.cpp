@@ -1,8 +1,8 @@
 #include "devices/SoundCache.h"
 #include "devices/SoundFixtures.h"
 #include "devices/WaveResource.h"
-#include "framework/UserMessages.h"
 #include "platform/files.h"
+#include "resources/UserMessages.h"
 
 #include <gtest/gtest.h>
 

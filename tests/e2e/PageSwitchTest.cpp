@@ -1,11 +1,13 @@
 // The program itself, headless, switching pages: each switch starts the next process, which ends the
-// one before it.
+// window of the one before it; the first process waits for the last and ends with it.
 #include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -32,6 +34,22 @@ std::vector<Ended> reapAll(std::size_t expected, int timeoutMilliseconds) {
     return ended;
 }
 
+// The folder's entries other than the given ones: windows, sockets or extraction folders left behind.
+std::vector<std::string> leftIn(const std::string &folder, const std::vector<std::string> &expected) {
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            left.push_back(entry.path().string());
+    }
+    return left;
+}
+
+// As the parent that takes over orphans, the test sees every process the run left: none must be.
+bool noProcessLeft() {
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
 } // namespace
 
 TEST(PageSwitch, FiveSwitchesEndWithTheLastPageAndNothingLeftBehind) {
@@ -52,18 +70,59 @@ TEST(PageSwitch, FiveSwitchesEndWithTheLastPageAndNothingLeftBehind) {
         {quillet::testing::quilletPath(), "--headless", "--script", folder + "/script.txt"},
         folder + "/errors.txt");
     ASSERT_GT(first, 0);
-    const std::vector<Ended> ended = reapAll(6, 60000);
-    EXPECT_TRUE(reapAll(1, 300).empty()); // and no seventh
-
-    ASSERT_EQ(ended.size(), 6u) << quillet::testing::readText(folder + "/errors.txt");
-    EXPECT_EQ(ended.front().pid, first); // the first page ends first, ended by the second
-    for (const Ended &e : ended)
-        EXPECT_EQ(e.exitCode, 0) << "process " << e.pid;
+    // The program we started stays until the last page has ended, and ends with its code.
+    const std::vector<Ended> ended = reapAll(1, 60000);
+    ASSERT_EQ(ended.size(), 1u) << quillet::testing::readText(folder + "/errors.txt");
+    EXPECT_EQ(ended.front().pid, first);
+    EXPECT_EQ(ended.front().exitCode, 0);
+    EXPECT_TRUE(noProcessLeft());
     EXPECT_TRUE(std::filesystem::exists(folder + "/last.png")); // the sixth page came up
     EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"), "");
     // Neither extraction folders nor windows of ended processes remain.
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "script.txt" || name == "errors.txt" || name == "last.png") << entry.path();
+    EXPECT_EQ(leftIn(folder, {"script.txt", "errors.txt", "last.png", "data"}), std::vector<std::string>());
+}
+
+TEST(PageSwitch, AScriptedChainWithoutFramesEndsByItselfAndStopsWhenTold) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string folder = quillet::testing::freshFolder("page-switch-end");
+    ASSERT_FALSE(folder.empty());
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    // Three switches; the fourth process has no lines of its own, so its script is over at once.
+    quillet::testing::writeText(folder + "/chain.txt", "process 1\nat 2500 tap 120 160\nprocess 2\n"
+                                                       "at 2500 key down 13\nat 2520 key up 13\n"
+                                                       "process 3\nat 2500 tap 120 160\n");
+    const std::vector<std::string> expected = {"chain.txt", "errors.txt", "out.txt", "data"};
+    const int chain = quillet::testing::spawnLogged(
+        {quillet::testing::quilletPath(), "--headless", "--script", folder + "/chain.txt"},
+        folder + "/errors.txt", folder + "/out.txt");
+    ASSERT_GT(chain, 0);
+    EXPECT_EQ(quillet::testing::waitExit(chain, 60000), 0);
+    EXPECT_TRUE(noProcessLeft());
+    EXPECT_EQ(quillet::testing::readText(folder + "/out.txt"),
+              "opening template cover.properties\nopening template demo:2.properties\n"
+              "opening template demo:3.properties\nopening template demo:4.properties\n");
+    EXPECT_EQ(quillet::testing::readText(folder + "/errors.txt"),
+              "quillet: the script has no more input for process 4 after 0 ms; closing the window\n");
+    EXPECT_EQ(leftIn(folder, expected), std::vector<std::string>());
+
+    // A signal to the program we started reaches the page on the screen, whichever process shows it.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const int owner =
+            quillet::testing::spawnLogged({quillet::testing::quilletPath(), "--headless", "--frames",
+                                           "100000000", "--script", folder + "/chain.txt"},
+                                          folder + "/errors.txt", folder + "/out.txt");
+        ASSERT_GT(owner, 0);
+        for (int i = 0;
+             i < 6000 && quillet::testing::readText(folder + "/out.txt").find("demo:2") == std::string::npos;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_NE(quillet::testing::readText(folder + "/out.txt").find("demo:2"), std::string::npos);
+        ::kill(owner, signal);
+        EXPECT_EQ(quillet::testing::waitExit(owner, 20000), 128 + signal);
+        EXPECT_TRUE(noProcessLeft());
+        EXPECT_EQ(leftIn(folder, expected), std::vector<std::string>());
     }
 }

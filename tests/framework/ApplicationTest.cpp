@@ -1,6 +1,6 @@
 #include "framework/Application.h"
-#include "framework/UserMessages.h"
 #include "platform/system.h"
+#include "resources/UserMessages.h"
 #include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>

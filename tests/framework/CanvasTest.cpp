@@ -1,10 +1,11 @@
 #include "framework/Canvas.h"
-#include "ResourceFilesFixture.h"
 #include "framework/Application.h"
-#include "framework/ResourceFiles.h"
+#include "framework/BlendLayer.h"
 #include "platform/audio.h"
 #include "platform/system.h"
+#include "resources/ResourceFiles.h"
 #include "support/HeadlessApplication.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -241,8 +242,8 @@ TEST_F(CanvasTest, StatisticsEachPeriodAndTheIdleCountRestartsAfter45Seconds) {
     std::vector<int> idleAtPeriodEnd;
     for (int frame = 0; frame < 1000 && idleAtPeriodEnd.size() < 24; ++frame) {
         page->runFrame();
-        if (page->statsDue)
-            idleAtPeriodEnd.push_back(page->idlePeriods);
+        if (page->statisticsDue())
+            idleAtPeriodEnd.push_back(page->idlePeriodCount());
     }
     ASSERT_EQ(idleAtPeriodEnd.size(), 24u);
     // 23 periods of 2000 ms pass 45 s: the idle timer is reset there and counting starts again.
@@ -262,17 +263,17 @@ TEST_F(CanvasTest, PageWithoutObjectsRunsFramesUntilStopped) {
     runState().frameHandler = &sentinel;
     ProbePage *page = add(std::make_unique<ProbePage>());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->previousFrameHandler, &sentinel);
+    EXPECT_EQ(page->frameHandlerBefore(), &sentinel);
     page->frameCost = 40;
     page->startFrames();
-    EXPECT_EQ(runState().frameHandler, &page->frameEntry);
+    EXPECT_EQ(runState().frameHandler, &page->frameHandler());
     const std::uint64_t shown = platform::presentedFrames();
     EXPECT_EQ(app->runMainLoop(app->handle()), 0);
     EXPECT_GE(page->frameTimes.size(), 20u);
     EXPECT_LE(page->frameTimes.size(), 26u);
     EXPECT_GE(platform::presentedFrames() - shown, page->frameTimes.size());
     page->stopFrames();
-    EXPECT_FALSE(page->running);
+    EXPECT_FALSE(page->framesRunning());
     EXPECT_EQ(runState().frameHandler, &sentinel);
 }
 
@@ -291,7 +292,7 @@ TEST_F(CanvasTest, DeactivationStopsFramesAndActivationRestartsThemWithoutAJump)
                                      [](std::uint32_t t) { return t >= 1500; });
     EXPECT_GE(after, 10);
     EXPECT_LT(*std::max_element(page->dts.begin(), page->dts.end()), 0.2f);
-    EXPECT_FALSE(page->resumeOnActivate);
+    EXPECT_FALSE(page->resumesOnActivate());
 }
 
 TEST_F(CanvasTest, SoundHoldsStillWhileThePageIsInactive) {
@@ -353,8 +354,9 @@ TEST_F(CanvasTest, ScenesDrawBottomToTopByTheirKind) {
 
     // A frame renders the unbuffered scene with dt and copies the buffered one's picture.
     page->runFrame();
-    const float frameDt = page->dt;
+    const float frameDt = page->frameTime();
     EXPECT_GE(frameDt, 0.0f);
+    EXPECT_EQ(page->drawMode(), DrawMode::Frame);
     EXPECT_EQ(unbufferedCalls, std::vector<float>{frameDt});
     EXPECT_TRUE(bufferedCalls.empty()); // only copied
     EXPECT_EQ(page->backBuffer()->row(21)[11], 0xF800);
@@ -368,6 +370,8 @@ TEST_F(CanvasTest, ScenesDrawBottomToTopByTheirKind) {
     EXPECT_EQ(page->backBuffer()->row(21)[11], 0xF800);
     page->stopFrames();
     page->redraw();
+    EXPECT_EQ(page->drawMode(), DrawMode::WithoutFrame);
+    EXPECT_EQ(page->frameTime(), frameDt); // a redraw leaves the frame time alone
     EXPECT_EQ(unbufferedCalls, (std::vector<float>{frameDt, -1.0f}));
     ownScene->visible = false;
     page->redraw();

@@ -1,6 +1,6 @@
 #include "framework/LanguageTable.h"
 
-#include "ResourceFilesFixture.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

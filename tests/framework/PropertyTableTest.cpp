@@ -1,7 +1,7 @@
 #include "framework/PropertyTable.h"
-#include "framework/ResourceFiles.h"
-#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
+#include "resources/ResourceFiles.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

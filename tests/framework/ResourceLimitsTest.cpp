@@ -1,14 +1,14 @@
 // Resources that are not plain files of a sensible size: each reader refuses them with a message that
 // names the file and says what is wrong, without waiting on a FIFO or filling memory from a device.
-#include "ResourceFilesFixture.h"
 #include "devices/SoundResource.h"
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
-#include "framework/ResourceFiles.h"
 #include "framework/TemplateLoader.h"
-#include "framework/UserMessages.h"
-#include "render/Model3ds.h"
-#include "scene/Image.h"
+#include "image/Image.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
+#include "scene/Model3ds.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

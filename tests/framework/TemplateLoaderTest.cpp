@@ -1,12 +1,12 @@
 #include "framework/TemplateLoader.h"
-#include "ResourceFilesFixture.h"
 #include "framework/Canvas.h"
 #include "framework/LanguageTable.h"
-#include "framework/ResourceFiles.h"
+#include "resources/ResourceFiles.h"
 #include "scene/Chip3D.h"
 #include "scene/Scene3D.h"
 #include "scene/SceneSprite.h"
 #include "scene/ScreenScale.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Templates of a hundred thousand keys, the size at which a load that searches lists of what it has
 // seen for every key takes minutes: every key is still read and built once, in file order, with the
 // duplicate the rules pick.
-#include "ResourceFilesFixture.h"
 #include "framework/Canvas.h"
 #include "framework/PropertyTable.h"
 #include "framework/TemplateLoader.h"
 #include "scene/SceneSprite.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

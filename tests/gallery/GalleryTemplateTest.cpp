@@ -1,9 +1,9 @@
 // The gallery's choice of template file per screen shape, and the two layouts kept alike.
 #include "app/GalleryPage.h"
 #include "app/LaunchArgument.h"
-#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
 #include "scene/ScreenScale.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

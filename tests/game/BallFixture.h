@@ -6,8 +6,8 @@
 #include "game/Ball.h"
 #include "game/BallOwner.h"
 #include "game/GridGround.h"
+#include "image/ImageCache.h"
 #include "scene/CollisionGrid.h"
-#include "scene/ImageCache.h"
 #include "scene/Scene3D.h"
 #include "tests/scene/CollisionTerrain.h"
 

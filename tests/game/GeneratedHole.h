@@ -3,8 +3,8 @@
 // for the ball: scaled to the game's size, its collision grid built as the game builds it, its tee at
 // the middle of the teeing ground and its cup at the green's vertex nearest the green's middle.
 
-#include "render/Model3ds.h"
 #include "scene/CollisionGrid.h"
+#include "scene/Model3ds.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,8 +3,8 @@
 #include "HoleFixture.h"
 
 #include "game/GameCanvas.h"
-#include "render/Mesh.h"
 #include "scene/Group3D.h"
+#include "scene/Mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TinyGif.h"
 
 #include "game/GolferAnimation.h"
+#include "image/ImageCache.h"
 #include "scene/Group3D.h"
-#include "scene/ImageCache.h"
 #include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // folder's files beside a small game-page template, the built courses (or patched copies of them),
 // and every message the user would have been shown.
 
-#include "framework/ResourceFiles.h"
-#include "framework/UserMessages.h"
 #include "game/GameCanvas.h"
 #include "game/HoleLoader.h"
 #include "platform/files.h"
 #include "render/RenderPipeline.h"
+#include "resources/ResourceFiles.h"
+#include "resources/UserMessages.h"
 #include "scene/ScreenScale.h"
 #include "support/HeadlessApplication.h"
 #include "support/KeepRandomState.h"
@@ -50,8 +50,10 @@ inline fs::path builtResources() {
 class HoleTest : public ::testing::Test {
 protected:
     quillet::testing::KeepRandomState keepRandom;
+    // Installed once, before the first test starts: the program installs it once at start too.
+    static void SetUpTestSuite() { RenderPipeline::install(); }
+
     void SetUp() override {
-        RenderPipeline::install();
         ASSERT_TRUE(headless.start(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         root = headless.folder;
         fs::create_directories(root + "/bin");

@@ -56,5 +56,27 @@ TEST(QtoolHole, PrintsTheDerivedValuesAndWritesTheMaps) {
     EXPECT_EQ(runQtool("hole no_such_course 1").status, 1);
 }
 
+// The tee qtool hole prints is a point of the world qtool ground takes: the teeing ground is under it.
+TEST(QtoolHole, GroundAtThePrintedTeeIsTheTeeingGround) {
+    const std::string folder = freshFolder("qtool-hole-ground");
+    ASSERT_FALSE(folder.empty());
+    ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
+    const std::string model = std::string(QUILLET_BINARY_DIR) + "/resources/scenes/willow_park/hole";
+    for (const int hole : {1, 4, 9}) {
+        SCOPED_TRACE(hole);
+        const QtoolRun printed = runQtool("hole willow_park " + std::to_string(hole));
+        ASSERT_EQ(printed.status, 0);
+        std::istringstream words(printed.out.substr(printed.out.find("tee ")));
+        std::string key, x, y, z, cupKey, cx, cy, cz;
+        words >> key >> x >> y >> z >> cupKey >> cx >> cy >> cz;
+        const QtoolRun tee = runQtool("ground '" + model + std::to_string(hole) + ".3ds' " + x + " " + z);
+        EXPECT_EQ(tee.status, 0);
+        EXPECT_EQ(tee.out.substr(0, 15), "object tground ") << tee.out;
+        const QtoolRun cup = runQtool("ground '" + model + std::to_string(hole) + ".3ds' " + cx + " " + cz);
+        EXPECT_EQ(cup.out.substr(0, 13), "object green ") << cup.out;
+    }
+}
+
 } // namespace
 } // namespace quillet::testing

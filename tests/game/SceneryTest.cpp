@@ -1,11 +1,11 @@
 // The scenery built from a hole: the landscape strip, the wall of trees and its rings, the boundary
 // map, the cup's place on the green and the scrolling backdrop.
+#include "base/Colour.h"
+#include "base/FixedPoint.h"
 #include "game/Backdrop.h"
 #include "game/BoundaryMap.h"
 #include "game/CourseScenery.h"
 #include "game/HoleModel.h"
-#include "render/Colour.h"
-#include "render/FixedPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -31,8 +31,8 @@ TEST(StartGame, PlayersComeInSeatOrderWithTheirNamesAndStrokesHeldInBounds) {
 
 TEST(StartGame, TheGamePageKeepsItsPace) {
     const GameCanvas page;
-    EXPECT_EQ(page.frameClock.targetFps, 25);
-    EXPECT_EQ(page.frameClock.statsPeriod, 2500);
+    EXPECT_EQ(page.pace().targetFps, 25);
+    EXPECT_EQ(page.pace().statsPeriod, 2500);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "PageFixture.h"
 #include "content/generator/GifWriter.h"
+#include "image/Texture.h"
 #include "scene/ScreenScale.h"
-#include "scene/Texture.h"
 
 #include <gtest/gtest.h>
 

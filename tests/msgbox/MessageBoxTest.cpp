@@ -2,7 +2,7 @@
 
 #include "PageFixture.h"
 #include "framework/PropertyTable.h"
-#include "scene/Texture.h"
+#include "image/Texture.h"
 
 #include <gtest/gtest.h>
 

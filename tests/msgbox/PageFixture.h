@@ -3,9 +3,9 @@
 // folder, and taps sent to the page as window messages.
 
 #include "framework/Canvas.h"
-#include "framework/ResourceFiles.h"
 #include "platform/files.h"
 #include "platform/windows.h"
+#include "resources/ResourceFiles.h"
 #include "scene/SceneSprite.h"
 #include "support/HeadlessApplication.h"
 

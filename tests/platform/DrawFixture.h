@@ -1,8 +1,8 @@
 #pragma once
 // A small picture of either format with its drawing context, for the drawing tests.
 
+#include "base/Colour.h"
 #include "platform/draw.h"
-#include "render/Colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

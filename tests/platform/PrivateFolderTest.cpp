@@ -1,7 +1,7 @@
 // Writes, reads and removals inside a private folder go to the entries themselves, never through a
 // link or a pipe planted under the name asked for.
 #include "platform/PrivateFolder.h"
-#include "framework/ResourceFilesFixture.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 

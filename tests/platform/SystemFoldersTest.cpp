@@ -1,6 +1,6 @@
-#include "framework/ResourceFilesFixture.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "support/ResourceFilesFixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

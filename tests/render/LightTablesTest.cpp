@@ -1,6 +1,6 @@
 #include "render/LightTables.h"
-#include "render/Colour.h"
-#include "render/Mesh.h"
+#include "base/Colour.h"
+#include "scene/Mesh.h"
 
 #include <gtest/gtest.h>
 

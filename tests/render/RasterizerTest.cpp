@@ -1,8 +1,8 @@
 #include "render/Rasterizer.h"
-#include "render/Colour.h"
-#include "render/Material.h"
+#include "base/Colour.h"
+#include "image/Texture.h"
+#include "scene/Material.h"
 #include "scene/Scene3D.h"
-#include "scene/Texture.h"
 
 #include <gtest/gtest.h>
 

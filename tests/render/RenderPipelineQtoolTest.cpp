@@ -1,7 +1,7 @@
 // qtool render draws a model file into a PNG picture through the real renderer.
 #include "platform/png.h"
 #include "support/RunQtool.h"
-#include "tests/render/Model3dsWriter.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,10 @@ TEST(RenderPipelineQtool, DrawsAModelIntoAPictureOfTheAskedSize) {
         .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     const auto picture = folder / "ground.png";
 
+    // The model stands as a hole of the game's world, 400 units to its edge: the fog is of that scale.
     for (const char *bits : {"16", "32"}) {
         const auto [code, out] = run("'" + model.string() + "' --out '" + picture.string() +
-                                     "' --size 40x30 --bpp " + bits + " --frames 2 --fog 50,400,203040");
+                                     "' --size 40x30 --bpp " + bits + " --frames 2 --fog 200,1600,203040");
         EXPECT_EQ(code, 0) << bits;
         const size_t last = out.rfind("fps ");
         EXPECT_NE(last, std::string::npos) << out;

@@ -1,5 +1,5 @@
 #include "render/RenderPipeline.h"
-#include "render/Colour.h"
+#include "base/Colour.h"
 #include "render/SubdivisionPolicy.h"
 #include "scene/Group3D.h"
 #include "scene/Scene3D.h"
@@ -12,6 +12,11 @@
 
 namespace quillet {
 namespace {
+
+// A page that holds no sprite scenes: the scene only checks that it has one.
+struct NoPage : SceneOwner {
+    SceneSprite *topSpriteScene() const override { return nullptr; }
+};
 
 // A scene of one node with one mesh, drawn by the pipeline into the scene's own image.
 struct World {
@@ -394,8 +399,8 @@ TEST(RenderPipelineTest, ASceneOnAPageGetsThePipelineThroughItsHook) {
     RenderPipeline::install();
     Image::setDisplayDepth(16);
     auto scene = Scene3D::create(0, 0, 24, 16, 0x00FF00, nullptr);
-    alignas(8) static unsigned char page[8]; // only compared with none by the scene
-    scene->owner = reinterpret_cast<Canvas *>(page);
+    static NoPage page;
+    scene->owner = &page;
     scene->createPipeline(0, true);
     auto *pipeline = dynamic_cast<RenderPipeline *>(scene->renderer.get());
     ASSERT_NE(pipeline, nullptr);

@@ -1,8 +1,8 @@
 // The collision grid against a probe that tests every triangle of the model, on generated holes:
 // random points, points on the lattice's corners and edges (shared by two faces or two meshes), on
 // cell borders and far outside, under several granularities, filters and option flags.
+#include "base/FixedPoint.h"
 #include "platform/files.h"
-#include "render/FixedPoint.h"
 #include "scene/CollisionGrid.h"
 #include "tests/scene/CollisionTerrain.h"
 

@@ -1,6 +1,7 @@
-// qtool ground answers as the game's grid does, in the file's own units after the change to Y up.
+// qtool ground answers as the game's grid does; here in the file's own units after the change to Y up
+// (--file-units), the world of a real hole being checked with qtool hole's tee.
 #include "support/RunQtool.h"
-#include "tests/render/Model3dsWriter.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(CollisionGridQtool, GroundUnderPoints) {
         std::filesystem::temp_directory_path() / ("quillet-ground-" + std::to_string(::getpid()) + ".3ds");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    const std::string file = "'" + path.string() + "' ";
+    const std::string file = "'" + path.string() + "' --file-units ";
     const struct {
         std::string arguments;
         int status;
@@ -46,10 +47,12 @@ TEST(CollisionGridQtool, GroundUnderPoints) {
         // Over the land outside only.
         {"-12 -12", 0, "none\n"},
         {"-12 -12 --exclude woods --cells 3,2,1", 0, "object outer height 1 normal 0 1 0\n"},
-        {"-3", 2, "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
-        {"-3 x", 2, "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
+        {"-3", 2,
+         "usage: qtool ground MODEL.3ds X Z [--file-units] [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
+        {"-3 x", 2,
+         "usage: qtool ground MODEL.3ds X Z [--file-units] [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
         {"-3 -2 --cells 1,1", 2,
-         "usage: qtool ground MODEL.3ds X Z [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
+         "usage: qtool ground MODEL.3ds X Z [--file-units] [--exclude \"outer woods\"] [--cells GX,GY,GZ]\n"},
     };
     for (const auto &c : cases) {
         const auto [status, out] = run(file + c.arguments);

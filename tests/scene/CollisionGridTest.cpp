@@ -2,8 +2,8 @@
 // faces share an edge or overlap, walls and edge lines, the cell layout and its bound, granularity,
 // the last cell, progress and the triangle filter, the summary, and segment probes in 3D mode.
 #include "scene/CollisionGrid.h"
+#include "base/FixedPoint.h"
 #include "platform/files.h"
-#include "render/FixedPoint.h"
 #include "tests/scene/CollisionTerrain.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // zero-area faces and the land outside, each a mesh of its own. Lattice corners are whole numbers,
 // so points on edges and corners are exact in floats.
 
-#include "render/Mesh.h"
 #include "scene/Group3D.h"
+#include "scene/Mesh.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,14 +1,14 @@
 // Nodes, scenes, normalisation with name filters, cloning, the model cache, level lists, chips and
 // projection.
-#include "framework/UserMessages.h"
-#include "render/FixedPoint.h"
+#include "base/FixedPoint.h"
+#include "image/ImageCache.h"
+#include "resources/UserMessages.h"
 #include "scene/Chip3D.h"
-#include "scene/ImageCache.h"
 #include "scene/ModelCache.h"
 #include "scene/Scene3D.h"
-#include "tests/render/Model3dsWriter.h"
-#include "tests/scene/ImageTestSupport.h"
-#include "tests/scene/Peers.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tests/image/Peers.h"
+#include "tests/scene/Model3dsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +216,11 @@ TEST(SceneGraph, ChipSizesAndOrientations) {
 }
 
 // Stands in for the render pipeline: records that it was made.
+// A page that holds no sprite scenes: the scene only checks that it has one.
+struct NoPage : SceneOwner {
+    SceneSprite *topSpriteScene() const override { return nullptr; }
+};
+
 class CountingRenderer : public Renderer {
 public:
     static inline int made = 0;
@@ -234,8 +239,8 @@ TEST(SceneGraph, PipelineCameraAndProjection) {
     EXPECT_FALSE(scene->projectNode(node));
 
     // The page is only compared with none here, never used.
-    alignas(8) static unsigned char page[8];
-    scene->owner = reinterpret_cast<Canvas *>(page);
+    static NoPage page;
+    scene->owner = &page;
     Scene3D::setPipelineFactory([](Scene3D &) -> std::unique_ptr<Renderer> {
         ++CountingRenderer::made;
         return std::make_unique<CountingRenderer>();

@@ -1,8 +1,8 @@
 // Linked into every test program: fails a test that leaves a piece of the process-wide state (the list in
-// app/ProcessState.h) different from how it found it, and puts the state back so that the next test is
+// framework/ProcessState.h) different from how it found it, and puts the state back so that the next test is
 // not blamed for it.
 
-#include "app/ProcessState.h"
+#include "framework/ProcessState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,2 @@
+# The controls are part of the framework.
+set(QUILLET_TEST_LAYER framework)
