@@ -275,10 +275,12 @@ void Loader::setUpCameraAndMinimap() {
     camera.updateFollow(1.0f);
     if (hole.objects.outer)
         hole.objects.outer->visible = false;
-    for (Mesh *ground : {hole.objects.rough, hole.objects.fairway, hole.objects.green, hole.objects.bunker,
-                         hole.objects.tground, hole.objects.water})
-        if (ground)
-            ground->subdivision = &hole.subdivision;
+    // Every kind of ground is split alike, the bank and any second object of a kind too: a ground
+    // mesh drawn without the splitting its neighbours have would meet their split edges in cracks.
+    if (hole.course)
+        for (auto &mesh : hole.course->meshes)
+            if (mesh.get() != hole.objects.woods)
+                mesh->subdivision = &hole.subdivision;
 }
 
 HoleLoadResult Loader::run() {

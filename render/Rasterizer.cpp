@@ -326,14 +326,14 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     for (int k = 0; k < kAttributes; ++k)
         L.a[k] = int32_t(T.a[k] + int64_t(f) * ((int64_t(B.a[k]) - T.a[k]) >> 8));
 
+    // A sliver less than a pixel wide at its middle row still covers a pixel on some rows, where its
+    // neighbours leave them to it: it is filled with its attributes flat across each row.
     const int32_t w = (L.x - M.x) >> 16;
-    if (w == 0)
-        return;
-    const int32_t r = 65536 / w;
+    const int32_t r = w == 0 ? 0 : 65536 / w;
     int32_t grad[kAttributes];
     for (int k = 0; k < kAttributes; ++k)
         grad[k] = int32_t((int64_t(r) * ((int64_t(L.a[k]) - M.a[k]) >> 8)) >> 8);
-    const Corner &leftEnd = w > 0 ? M : L;
+    const Corner &leftEnd = w >= 0 ? M : L;
 
     if (s.lit && s.flat) {
         state.faceIndex = faceLightIndex(faceNormal[0], faceNormal[1], faceNormal[2], faceAxes);
@@ -377,13 +377,13 @@ template <typename P> void Rasterizer::fill(const Vertex &c0, const Vertex &c1, 
     };
     if (mid->sy >= 0 && upperRows > 0) {
         EdgeWalk shortEdge(T.x, M.x, top->sy, mid->sy);
-        part(top->sy, std::min(mid->sy, target.height), upperRows, T, leftEnd, w > 0 ? shortEdge : longEdge,
-             w > 0 ? longEdge : shortEdge);
+        part(top->sy, std::min(mid->sy, target.height), upperRows, T, leftEnd, w >= 0 ? shortEdge : longEdge,
+             w >= 0 ? longEdge : shortEdge);
     }
     if (mid->sy < target.height && lowerRows > 0) {
         EdgeWalk shortEdge(M.x, B.x, mid->sy, bot->sy);
-        part(mid->sy, std::min(bot->sy, target.height), lowerRows, leftEnd, B, w > 0 ? shortEdge : longEdge,
-             w > 0 ? longEdge : shortEdge);
+        part(mid->sy, std::min(bot->sy, target.height), lowerRows, leftEnd, B, w >= 0 ? shortEdge : longEdge,
+             w >= 0 ? longEdge : shortEdge);
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kLeftOfView = 1, kRightOfView = 2, kAboveView = 4, kBelowView = 8;
 constexpr int32_t kBehind = 16;
 constexpr int32_t kBeyondFar = 32;
-constexpr int32_t kMadeByClipping = 64;
+constexpr int32_t kMadeByClipping = SubdivisionPolicy::kMadeVertex;
 
 // Screen positions are kept within this many pixels either side of the origin, far beyond any screen,
 // so that the rasterizer's 16.16 edge positions never overflow.
@@ -448,7 +448,10 @@ void RenderPipeline::drawTriangle(const Vertex &a, const Vertex &b, const Vertex
     policy->corners[1] = &b;
     policy->corners[2] = &c;
     subdivisionMaxDepth = policy->maxDepth();
-    split(a, b, c);
+    if (policy->splitsByEdge())
+        splitByEdges(a, b, c, 0);
+    else
+        split(a, b, c);
 }
 
 Vertex RenderPipeline::midpoint(const Vertex &a, const Vertex &b) const {
@@ -475,6 +478,46 @@ void RenderPipeline::split(const Vertex &p0, const Vertex &p1, const Vertex &p2)
     split(m20, m12, p2);
     split(m01, m12, m20);
     policy.depth -= 1;
+}
+
+void RenderPipeline::splitByEdges(const Vertex &p0, const Vertex &p1, const Vertex &p2, int32_t depth) {
+    SubdivisionPolicy &policy = *currentMesh->subdivision;
+    const Vertex *corner[3] = {&p0, &p1, &p2};
+    bool halved[3] = {false, false, false}; // edge k runs from corner k to corner k + 1
+    int32_t count = 0;
+    if (depth < subdivisionMaxDepth)
+        for (int32_t k = 0; k < 3; ++k) {
+            halved[k] = policy.splitEdge(*corner[k], *corner[(k + 1) % 3]);
+            count += halved[k] ? 1 : 0;
+        }
+    if (count == 0) {
+        ++trianglesDrawn;
+        rasterizer->drawTriangle(p0, p1, p2);
+        return;
+    }
+    if (count == 3) {
+        const Vertex m01 = midpoint(p0, p1), m12 = midpoint(p1, p2), m20 = midpoint(p2, p0);
+        splitByEdges(p0, m01, m20, depth + 1);
+        splitByEdges(m01, p1, m12, depth + 1);
+        splitByEdges(m20, m12, p2, depth + 1);
+        splitByEdges(m01, m12, m20, depth + 1);
+        return;
+    }
+    // One or two halved edges: turn the triangle so that edge 0 is halved and, with two, edge 1 too.
+    int32_t first = 0;
+    while (!halved[first] || (count == 2 && !halved[(first + 1) % 3]))
+        ++first;
+    const Vertex &a = *corner[first], &b = *corner[(first + 1) % 3], &c = *corner[(first + 2) % 3];
+    const Vertex mab = midpoint(a, b);
+    if (count == 1) {
+        splitByEdges(a, mab, c, depth + 1);
+        splitByEdges(mab, b, c, depth + 1);
+        return;
+    }
+    const Vertex mbc = midpoint(b, c);
+    splitByEdges(mab, b, mbc, depth + 1);
+    splitByEdges(a, mab, mbc, depth + 1);
+    splitByEdges(a, mbc, c, depth + 1);
 }
 
 } // namespace quillet

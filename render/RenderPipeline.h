@@ -68,6 +68,7 @@ private:
     void drawClippedCorner(int32_t mask, Vertex *corners[3]);
     void drawTriangle(const Vertex &a, const Vertex &b, const Vertex &c);
     void split(const Vertex &a, const Vertex &b, const Vertex &c);
+    void splitByEdges(const Vertex &a, const Vertex &b, const Vertex &c, int32_t depth);
     Vertex between(const Vertex &front, const Vertex &behind, int32_t t) const;
     Vertex midpoint(const Vertex &a, const Vertex &b) const;
     // A vertex made by clipping or splitting: flagged as such, projected and, when lit, given light

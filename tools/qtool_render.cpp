@@ -2,8 +2,12 @@
 // and a perspective camera, optionally timed over several frames. The model stands in the game's
 // world (see QtoolWorld.h), so an eye or a target from qtool hole is a point of the picture.
 
+#include "game/Backdrop.h"
+#include "game/CourseScenery.h"
 #include "platform/files.h"
 #include "render/RenderPipeline.h"
+#include "image/GifDecoder.h"
+#include "image/JpegDecoder.h"
 #include "scene/Model3ds.h"
 #include "scene/Scene3D.h"
 #include "tools/QtoolCommand.h"
@@ -24,7 +28,7 @@ using namespace quillet;
 
 constexpr const char *kUsage = "render MODEL.3ds --out FILE.png [--size WxH] [--bpp 16|32] [--eye X,Y,Z] "
                                "[--at X,Y,Z] [--light X,Y,Z] [--ambient RRGGBB] [--fog FRONT,BACK,RRGGBB] "
-                               "[--detail N] [--frames N]";
+                               "[--detail N] [--frames N] [--backdrop COURSE_FOLDER,RRGGBB]";
 
 std::optional<uint32_t> parseColour(const std::string &text) {
     if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -39,6 +43,9 @@ struct Arguments {
     Vec3 light = Vec3(-0.4f, -1.0f, -0.6f);
     uint32_t ambient = 0x404040;
     std::optional<Fog> fog;
+    // The course's sky and horizon behind the model, over its background colour, as the game draws them.
+    std::string backdropFolder;
+    uint32_t background = 0x203040;
 };
 
 bool parse(const std::vector<std::string> &args, Arguments &a) {
@@ -87,6 +94,12 @@ bool parse(const std::vector<std::string> &args, Arguments &a) {
                  front < back && parseColour(colour).has_value();
             if (ok)
                 a.fog = Fog{front, back, *parseColour(colour)};
+        } else if (key == "--backdrop" && hasValue) {
+            const size_t comma = value.rfind(',');
+            const auto c = comma == std::string::npos ? std::nullopt : parseColour(value.substr(comma + 1));
+            ok = c.has_value() && comma > 0;
+            if (ok)
+                a.backdropFolder = value.substr(0, comma), a.background = *c;
         } else if (key == "--detail" && hasValue) {
             ok = number(a.detail, 1, 5);
         } else if (key == "--frames" && hasValue) {
@@ -110,6 +123,16 @@ bool parse(const std::vector<std::string> &args, Arguments &a) {
     return true;
 }
 
+bool loadBackdrop(const std::string &folder, uint32_t background, Image &sky, Image &strip) {
+    std::vector<Image> landscape;
+    if (!decodeJpegFile(sky, platform::fromUtf8(folder + "/Skydome.jpg"), true) ||
+        !decodeGifFile(platform::fromUtf8(folder + "/landscape.gif"), landscape, true, true) ||
+        landscape.empty())
+        return false;
+    strip = buildLandscapeStrip(landscape.front(), background);
+    return !sky.empty() && !strip.empty();
+}
+
 int runRender(const std::vector<std::string> &args) {
     Arguments a;
     if (!parse(args, a))
@@ -126,7 +149,15 @@ int runRender(const std::vector<std::string> &args) {
         model->setDetailLevel(detailLevelFromNumber(a.detail));
     model->cullingPolicy = CullingPolicy::Never;
 
-    std::unique_ptr<Scene3D> scene = Scene3D::create(0, 0, a.width, a.height, 0x203040, nullptr);
+    Image sky, strip;
+    if (!a.backdropFolder.empty() && !loadBackdrop(a.backdropFolder, a.background, sky, strip)) {
+        std::fprintf(stderr, "qtool render: no Skydome.jpg and landscape.gif in %s\n",
+                     a.backdropFolder.c_str());
+        return 1;
+    }
+    // With a backdrop the renderer must not clear the picture: the backdrop is drawn first.
+    std::unique_ptr<Scene3D> scene =
+        Scene3D::create(0, 0, a.width, a.height, sky.empty() ? int32_t(a.background) : -1, nullptr);
     scene->buffered = true;
     scene->ambient = a.ambient;
     scene->addLight(u"sun", Light::make(a.light, 0xFFFFFF));
@@ -143,6 +174,17 @@ int runRender(const std::vector<std::string> &args) {
     scene->camera->setEye(a.eye.value_or(at + Vec3(1.5f, 1.1f, -1.5f) * kCourseHalfExtent));
     scene->camera->setTarget(at);
 
+    if (!sky.empty()) {
+        // Placed as the game places it: the horizon sits 120 pixels down on a portrait screen, 155 on
+        // others.
+        BackdropView view;
+        view.eye = scene->camera->eye();
+        view.target = at;
+        view.skyWidth = sky.width();
+        view.skyHeight = sky.height();
+        view.horizonOffset = a.height > a.width ? 120 : 155;
+        drawBackdrop(pipeline.surface(), 0, a.height, placeBackdrop(view), sky, strip, a.background, 5);
+    }
     const int32_t frames = a.frames > 0 ? a.frames : 1;
     const auto start = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < frames; ++i)

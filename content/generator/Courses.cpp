@@ -52,9 +52,10 @@ CourseDesign willowPark() {
 
     h[2] = hole(5, 505, 130, 290, -28);
     h[2].fairwayWidth = 36;
-    h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atGreen(-5, 21, 9, 5),
-                    atGreen(-4, -21, 9, 5)};
-    h[2].ponds = {atTee(150, 32, 20, 11, 15)};
+    // A cross bunker a hundred yards short: the second shot must carry it or lay up.
+    h[2].bunkers = {atTee(236, -22, 13, 6, -8), atTee(330, 20, 11, 6), atTee(400, 0, 4, 15),
+                    atGreen(-5, 21, 9, 5), atGreen(-4, -21, 9, 5)};
+    h[2].ponds = {atTee(150, 18, 20, 11, 15)}; // eats into the right of the drive's line
 
     h[3] = hole(4, 410, 60, 235, 22);
     h[3].bunkers = {atTee(238, -23, 14, 7, 20), atGreen(-18, 12, 6, 9), atGreen(0, -21, 8, 5)};
@@ -92,14 +93,16 @@ CourseDesign northLinks() {
     style.undulation = 1.1;
     style.wavelength = 110;
     style.dunes = 4.0;
+    style.fairwaySway = 12;
     style.rough = 0x8A8A4A;
     style.fairway = 0x7E9E44;
-    style.green = 0x6AA242;
+    style.green = 0x2E8A4E; // cut short and close, darker and bluer than the fairway
+    style.fringe = 0x5C944A;
     style.tee = 0x789A44;
     style.sand = 0xE2D2A2;
     style.water = 0x3A607A;
     style.bank = 0x7A7A4A;
-    style.outer = 0x7A7248;
+    style.outer = 0xA29466; // pale marram beyond the course
     style.skyTop = 0x5A7AA8;
     style.skyBottom = 0xD0DCE6;
     style.background = 0xB4C8DC;
@@ -128,14 +131,14 @@ CourseDesign northLinks() {
 
     h[3] = hole(5, 492, 45, 270, -22);
     h[3].fairwayWidth = 44;
-    h[3].bunkers = {atTee(215, 24, 7, 5),  atTee(230, -25, 7, 5), atTee(330, 6, 6, 5),
-                    atTee(360, -18, 6, 5), atGreen(-22, 0, 6, 5), atGreen(0, 21, 7, 5)};
+    h[3].bunkers = {atTee(215, 24, 7, 5),  atTee(230, -25, 7, 5), atTee(330, 6, 6, 5), atTee(360, -18, 6, 5),
+                    atTee(405, -2, 4, 14), atGreen(-22, 0, 6, 5), atGreen(0, 21, 7, 5)};
 
     h[4] = hole(4, 428, 300);
     h[4].fairwayWidth = 44;
     h[4].bunkers = {atTee(220, 0, 6, 5), atTee(238, 24, 7, 5), atTee(300, -22, 7, 5), atGreen(-4, -21, 8, 5),
                     atGreen(-20, 9, 5, 5)};
-    h[4].ponds = {atTee(95, 26, 16, 10)};
+    h[4].ponds = {atTee(100, 8, 16, 10)}; // a carry from the tee
 
     h[5] = hole(3, 205, 100);
     h[5].greenLength = 34;
@@ -171,9 +174,11 @@ CourseDesign pineRidge() {
     style.wavelength = 200;
     style.mounds = 7.0;
     style.sideSlope = 0.05;
+    style.fairwaySway = 6;
     style.rough = 0x3E6A2A;
     style.fairway = 0x4E8E34;
-    style.green = 0x58A43A;
+    style.green = 0x207A48;
+    style.fringe = 0x3A8440;
     style.tee = 0x4C8A34;
     style.sand = 0xD8CCA8;
     style.water = 0x244E72;
@@ -210,8 +215,9 @@ CourseDesign pineRidge() {
     h[3] = hole(5, 478, 210, 250, -26);
     h[3].climb = -14;
     h[3].fairwayWidth = 32;
-    h[3].ponds = {atTee(330, 28, 20, 11, 20)};
-    h[3].bunkers = {atTee(228, -19, 12, 6), atGreen(-4, -21, 9, 5), atGreen(-20, 8, 5, 6)};
+    h[3].ponds = {atTee(330, 14, 20, 11, 20)}; // the lay-up must stay left of it
+    h[3].bunkers = {atTee(228, -19, 12, 6), atTee(395, 0, 4, 13), atGreen(-4, -21, 9, 5),
+                    atGreen(-20, 8, 5, 6)};
 
     h[4] = hole(3, 142, 300);
     h[4].climb = 12;

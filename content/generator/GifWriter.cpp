@@ -1,5 +1,8 @@
 #include "content/generator/GifWriter.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
 
 namespace quillet::content {
@@ -36,12 +39,87 @@ void put16(std::vector<uint8_t> &out, int value) {
     out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-// Maps a colour onto the 6 x 6 x 6 cube used for pictures with too many colours.
-uint8_t cubeIndex(uint32_t colour) {
-    auto level = [&](int shift) { return (channel(colour, shift) * 5 + 127) / 255; };
-    const int index = level(16) * 36 + level(8) * 6 + level(0);
-    // The cube's pure magenta would read as the transparent colour: take its bluish neighbour.
-    return static_cast<uint8_t>(index == 5 * 36 + 5 ? index - 1 : index);
+// A palette of at most 255 colours for a picture with more: median cut. The colours (weighted by how
+// many pixels have them) are split into boxes, always the box with the widest channel range at the
+// median of that channel, and each box gives its weighted mean. A sprite of a few shaded greens keeps
+// its light and shade instead of snapping to the few greens of a fixed colour cube.
+struct Box {
+    std::vector<std::pair<uint32_t, int>> colours; // colour and its pixel count
+    int range(int shift) const {
+        int low = 255, high = 0;
+        for (const auto &[colour, count] : colours)
+            low = std::min(low, channel(colour, shift)), high = std::max(high, channel(colour, shift));
+        return high - low;
+    }
+    int widest() const {
+        const int r = range(16), g = range(8), b = range(0);
+        return g >= r && g >= b ? 8 : r >= b ? 16 : 0;
+    }
+};
+
+std::vector<uint32_t> medianCut(const std::map<uint32_t, int> &histogram, size_t size) {
+    std::vector<Box> boxes(1);
+    boxes[0].colours.assign(histogram.begin(), histogram.end());
+    while (boxes.size() < size) {
+        size_t pick = boxes.size();
+        int best = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const int spread = boxes[i].colours.size() > 1 ? boxes[i].range(boxes[i].widest()) : 0;
+            if (spread > best)
+                best = spread, pick = i;
+        }
+        if (pick == boxes.size())
+            break;
+        Box &box = boxes[pick];
+        const int shift = box.widest();
+        std::stable_sort(box.colours.begin(), box.colours.end(), [shift](const auto &a, const auto &b) {
+            return channel(a.first, shift) < channel(b.first, shift);
+        });
+        int64_t total = 0, half = 0;
+        for (const auto &entry : box.colours)
+            total += entry.second;
+        size_t cut = 1;
+        for (; cut + 1 < box.colours.size(); ++cut) {
+            half += box.colours[cut - 1].second;
+            if (half * 2 >= total)
+                break;
+        }
+        Box upper;
+        upper.colours.assign(box.colours.begin() + static_cast<std::ptrdiff_t>(cut), box.colours.end());
+        box.colours.resize(cut);
+        boxes.push_back(std::move(upper));
+    }
+    std::vector<uint32_t> palette;
+    for (const Box &box : boxes) {
+        int64_t sum[3] = {0, 0, 0}, count = 0;
+        for (const auto &[colour, n] : box.colours) {
+            sum[0] += int64_t(channel(colour, 16)) * n, sum[1] += int64_t(channel(colour, 8)) * n;
+            sum[2] += int64_t(channel(colour, 0)) * n, count += n;
+        }
+        uint32_t mean = rgb(static_cast<int>((sum[0] + count / 2) / count),
+                            static_cast<int>((sum[1] + count / 2) / count),
+                            static_cast<int>((sum[2] + count / 2) / count));
+        // A mean that came out as the key colour would turn its pixels transparent.
+        if (mean == kTransparent)
+            mean = rgb(255, 0, 254);
+        palette.push_back(mean);
+    }
+    return palette;
+}
+
+int nearest(const std::vector<uint32_t> &palette, uint32_t colour) {
+    int best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        int64_t d = 0;
+        for (int shift : {16, 8, 0}) {
+            const int64_t k = channel(palette[i], shift) - channel(colour, shift);
+            d += k * k;
+        }
+        if (d < bestDistance)
+            bestDistance = d, best = static_cast<int>(i);
+    }
+    return best;
 }
 
 } // namespace
@@ -104,7 +182,7 @@ std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture> &frames
             if (pixel == kTransparent)
                 hasTransparent = true;
             else
-                colours.emplace(pixel, 0);
+                ++colours[pixel];
         }
     }
     const bool exact = colours.size() <= 255;
@@ -115,10 +193,9 @@ std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture> &frames
             palette.push_back(colour);
         }
     } else {
-        for (int r = 0; r < 6; ++r)
-            for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b)
-                    palette.push_back(rgb(r * 51, g * 51, b * 51));
+        palette = medianCut(colours, 255);
+        for (auto &[colour, index] : colours)
+            index = nearest(palette, colour);
     }
     const int transparentIndex = static_cast<int>(palette.size());
     if (hasTransparent)
@@ -167,7 +244,7 @@ std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture> &frames
             if (pixel == kTransparent)
                 indices.push_back(static_cast<uint8_t>(transparentIndex));
             else
-                indices.push_back(exact ? static_cast<uint8_t>(colours[pixel]) : cubeIndex(pixel));
+                indices.push_back(static_cast<uint8_t>(colours[pixel]));
         }
         out.push_back(static_cast<uint8_t>(minCodeSize));
         const std::vector<uint8_t> codes = lzwEncode(indices, minCodeSize);

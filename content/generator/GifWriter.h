@@ -12,7 +12,8 @@ namespace quillet::content {
 constexpr uint32_t kTransparent = 0xFF00FF;
 
 // Encodes one picture, or the frames of an animation (all the size of the first), as a GIF89a file
-// with one global palette. Pictures with more than 255 colours are mapped onto a fixed colour cube.
+// with one global palette. Pictures with more than 255 colours get a palette of 255 made for them by
+// median cut, each pixel taking its nearest entry.
 // Animations loop forever and show each frame for delayCs hundredths of a second.
 // Returns nothing when the frames are empty or of different sizes.
 std::optional<std::vector<uint8_t>> encodeGif(const std::vector<Picture> &frames, int delayCs = 0);

@@ -1,5 +1,6 @@
 #include "content/generator/HoleBuilder.h"
 
+#include "content/generator/GroundMesh.h"
 #include "content/generator/Rng.h"
 #include "content/generator/TeeAndCup.h"
 
@@ -17,8 +18,10 @@ constexpr double kOuterMargin = 14.0;    // units of "outer" land around the woo
 constexpr double kWoodsHeight = 10.0;    // the game rebuilds the wall height itself
 constexpr double kInnerRing = 16.0;      // the game plants trees this far inside the woods
 constexpr int kBlock = 4;                // fine cells per side of a block of the terrain grid
-constexpr double kMostTriangles = 22000; // terrain budget, below the 25,000 a hole may have
+constexpr double kMostTriangles = 21000; // terrain budget, below the 25,000 a hole may have
 constexpr double kFewestTriangles = 16000;
+constexpr double kFringeYards = 3.0; // the collar of longer grass round every green
+constexpr double kCutShare = 1.12;   // cells cut along the borders of kinds make about a tenth more
 
 double units(double yards) {
     return yards / kYardsPerUnit;
@@ -147,7 +150,7 @@ public:
             ponds.push_back(place(spot, rng, 0.08));
         fairwayFrom = units(design.fairwayFrom > 0 ? design.fairwayFrom
                             : design.par == 3      ? design.yards - design.greenLength * 0.5 - 42
-                                                   : 52);
+                                                   : 30);
         fairwayTo = a + b - units(design.greenLength) * 0.3;
         fairwayPhase = rng.range(0, 2 * kPi);
         for (int i = 0; i < 3; ++i) {
@@ -191,8 +194,9 @@ public:
                 rng.range(0, 2 * kPi)};
     }
 
-    // Distance from the fairway's centre line, and the arc length where it is nearest.
-    double fairwayDistance(Point2 p, double &along) const {
+    // Distance from the fairway's centre line, the arc length where it is nearest and how far to the
+    // right of the line the point lies there.
+    double fairwayDistance(Point2 p, double &along, double &side) const {
         double best = 1e30;
         const Point2 legs[2][2] = {{tee, corner}, {corner, green}};
         const double starts[2] = {0, a};
@@ -209,17 +213,27 @@ public:
             if (distance < best) {
                 best = distance;
                 along = starts[leg] + lengths[leg] * (from + (to - from) * t);
+                side = dot(p - (legA + (legB - legA) * t), rightOf(leg == 0 ? d1 : d2));
             }
         }
         return best;
     }
 
     bool onFairway(Point2 p) const {
-        double along = 0;
-        const double distance = fairwayDistance(p, along);
+        double along = 0, side = 0;
+        const double distance = fairwayDistance(p, along, side);
+        // The fairway swings off the line of play and back, to one side or the other from hole to hole,
+        // so it bends instead of running straight down the middle of the corridor.
+        const double swing = units(style.fairwaySway) * (std::sin(fairwayPhase) > 0 ? 1.0 : -1.0) *
+                             std::sin(kPi * std::clamp(along / (a + b), 0.0, 1.0));
+        const double lengthwise = std::sqrt(std::max(0.0, distance * distance - side * side));
+        // Fairways pinch in where a long drive lands and again on the way into the green.
+        const double landing = (along - units(255)) / units(28);
+        const double pinch = 1.0 - 0.22 * std::exp(-landing * landing) -
+                             0.18 * smooth((along - (fairwayTo - units(70))) / units(40));
         const double half =
-            units(design.fairwayWidth) * 0.5 * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
-        return distance < half;
+            units(design.fairwayWidth) * 0.5 * pinch * (1.0 + 0.12 * std::sin(along / 23.0 + fairwayPhase));
+        return std::hypot(lengthwise, side - swing) < half;
     }
 
     double baseHeight(Point2 p) const {
@@ -309,6 +323,8 @@ public:
         for (const Patch &bunker : bunkers)
             if (bunker.level(p) < 1.0)
                 return Ground::Bunker;
+        if (greenPatch.level(p) < 1.0 + units(kFringeYards) / greenPatch.smaller())
+            return Ground::Fringe;
         if (onFairway(p))
             return Ground::Fairway;
         return Ground::Rough;
@@ -402,27 +418,31 @@ MappingRule mappingFor(Ground ground) {
         return {units(30), false};
     case Ground::Bank:
         return {units(10), false};
+    case Ground::Fringe:
+        return {units(11), true};
     default:
         return {units(13), false};
     }
 }
 
-const char *const kMaterialNames[] = {"mtlOuter", "mtlRough", "mtlTee",   "mtlFairway",
-                                      "mtlGreen", "mtlSand",  "mtlWater", "mtlBank"};
-const char *const kTextureNames[] = {"rough.jpg", "rough.jpg", "tee.jpg",   "fairway.jpg",
-                                     "green.jpg", "sand.jpg",  "water.jpg", "bank.jpg"};
+const char *const kMaterialNames[] = {"mtlOuter", "mtlRough", "mtlTee",  "mtlFairway", "mtlGreen",
+                                      "mtlSand",  "mtlWater", "mtlBank", "mtlFringe"};
+const char *const kTextureNames[] = {"outer.jpg", "rough.jpg", "tee.jpg",  "fairway.jpg", "green.jpg",
+                                     "sand.jpg",  "water.jpg", "bank.jpg", "fringe.jpg"};
 
 } // namespace
 
 const char *groundObjectName(Ground ground) {
-    static const char *const names[] = {"outer", "rough",  "tground", "fairway",
-                                        "green", "bunker", "water",   "waterbank"};
+    // The fringe is an object of its own with its own cut of grass; the game, not knowing the name, gives
+    // it no lie of rough, fairway or green.
+    static const char *const names[] = {"outer",  "rough", "tground",   "fairway", "green",
+                                        "bunker", "water", "waterbank", "fringe"};
     return names[static_cast<int>(ground)];
 }
 
 std::vector<Material3ds> holeMaterials(const CourseStyle &style) {
-    const uint32_t colours[] = {style.outer, style.rough, style.tee,   style.fairway,
-                                style.green, style.sand,  style.water, style.bank};
+    const uint32_t colours[] = {style.outer, style.rough, style.tee,  style.fairway, style.green,
+                                style.sand,  style.water, style.bank, style.fringe};
     std::vector<Material3ds> materials;
     for (int i = 0; i < static_cast<int>(Ground::Count); ++i) {
         Material3ds material;
@@ -541,6 +561,30 @@ bool farOut(const Layout &hole, const BuiltHole &built, Blocks blocks, int bi, i
            distanceToPolyline(hole.ring, centre) > 0.5 * std::hypot(bw, bh) + bw / kBlock;
 }
 
+// Which blocks lie far out, row by row, and which sides of a block (bottom, right, top, left) border
+// blocks of fine cells.
+struct FarOutBlocks {
+    Blocks blocks;
+    std::vector<bool> far;
+    FarOutBlocks(const Layout &hole, const BuiltHole &built, Blocks blocks) : blocks(blocks) {
+        for (int bj = 0; bj < blocks.y; ++bj)
+            for (int bi = 0; bi < blocks.x; ++bi)
+                far.push_back(farOut(hole, built, blocks, bi, bj));
+    }
+    bool at(int bi, int bj) const {
+        return far[static_cast<size_t>(bj) * static_cast<size_t>(blocks.x) + static_cast<size_t>(bi)];
+    }
+    std::array<bool, 4> fineSides(int bi, int bj) const {
+        const int steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        std::array<bool, 4> fine{};
+        for (size_t side = 0; side < 4; ++side) {
+            const int ni = bi + steps[side][0], nj = bj + steps[side][1];
+            fine[side] = ni >= 0 && nj >= 0 && ni < blocks.x && nj < blocks.y && !at(ni, nj);
+        }
+        return fine;
+    }
+};
+
 // The cell size that keeps the terrain within the triangle budget.
 Blocks chooseBlocks(const Layout &hole, const BuiltHole &built) {
     double ringArea = 0;
@@ -549,10 +593,12 @@ Blocks chooseBlocks(const Layout &hole, const BuiltHole &built) {
     ringArea = std::fabs(ringArea) * 0.5;
     auto trianglesFor = [&](double cell) {
         const Blocks blocks = blocksFor(built, cell);
+        const FarOutBlocks far(hole, built, blocks);
         double count = 0;
         for (int bj = 0; bj < blocks.y; ++bj)
             for (int bi = 0; bi < blocks.x; ++bi)
-                count += farOut(hole, built, blocks, bi, bj) ? 2 : 2 * kBlock * kBlock;
+                count += far.at(bi, bj) ? GroundMesh::coarseTriangles(kBlock, far.fineSides(bi, bj))
+                                        : 2 * kBlock * kBlock * kCutShare;
         return count;
     };
     double cell = std::sqrt(2.0 * ringArea / ((kMostTriangles + kFewestTriangles) * 0.5));
@@ -584,75 +630,40 @@ void sampleHeights(const Layout &hole, BuiltHole &built) {
     built.highest = *std::max_element(built.heights.begin(), built.heights.end());
 }
 
-// Split every cell into two counter-clockwise triangles and sort them into the kinds of ground: one
+// The terrain as one closed sheet of triangles sorted into the kinds of ground (GroundMesh.h): one
 // object per kind, indexed by Ground.
 std::vector<Object3ds> groundObjects(const Layout &hole, BuiltHole &built, Blocks blocks, Point2 centre) {
-    constexpr int kinds = static_cast<int>(Ground::Count);
-    const int nx = built.cellsX, ny = built.cellsY;
-    std::vector<Object3ds> objects(kinds);
-    std::vector<std::vector<int>> localIndex(kinds, std::vector<int>(built.heights.size(), -1));
-    const Point2 play1 = hole.d1;
-    built.kinds.resize(static_cast<size_t>(nx) * ny * 2);
-    auto emit = [&](const std::array<int, 3> &corners, Ground ground) {
-        const int kind = static_cast<int>(ground);
-        Object3ds &object = objects[static_cast<size_t>(kind)];
-        const MappingRule mapping = mappingFor(ground);
-        const Point2 axisU = mapping.alongPlay ? rightOf(play1) : Point2{1, 0};
-        const Point2 axisV = mapping.alongPlay ? play1 : Point2{0, 1};
-        std::array<uint16_t, 3> face{};
-        for (size_t c = 0; c < 3; ++c) {
-            const int corner = corners[c];
-            int &local = localIndex[static_cast<size_t>(kind)][static_cast<size_t>(corner)];
-            if (local < 0) {
-                const Point2 p = gridPoint(built, corner % (nx + 1), corner / (nx + 1));
-                local = static_cast<int>(object.vertices.size());
-                object.vertices.push_back({static_cast<float>(p.x - centre.x),
-                                           static_cast<float>(p.y - centre.y),
-                                           built.heights[static_cast<size_t>(corner)],
-                                           static_cast<float>(dot(p, axisU) / mapping.tile),
-                                           static_cast<float>(dot(p, axisV) / mapping.tile)});
-            }
-            face[c] = static_cast<uint16_t>(local);
-        }
-        object.faces.push_back(face);
-    };
+    const GroundGrid grid{built.minX, built.minY, built.width, built.depth, built.cellsX, built.cellsY};
+    const Point2 play = hole.d1;
+    GroundMesh mesh(
+        grid, built.heights, [&](Point2 p) { return hole.classify(p); },
+        [&](Point2 p) { return hole.height(p); },
+        [&](Ground ground, Point2 p, double h) {
+            const MappingRule mapping = mappingFor(ground);
+            const Point2 axisU = mapping.alongPlay ? rightOf(play) : Point2{1, 0};
+            const Point2 axisV = mapping.alongPlay ? play : Point2{0, 1};
+            return Vertex3ds{static_cast<float>(p.x - centre.x), static_cast<float>(p.y - centre.y),
+                             static_cast<float>(h), static_cast<float>(dot(p, axisU) / mapping.tile),
+                             static_cast<float>(dot(p, axisV) / mapping.tile)};
+        });
+    const int nx = built.cellsX;
+    built.kinds.assign(static_cast<size_t>(nx) * built.cellsY * 2, Ground::Outer);
+    const FarOutBlocks far(hole, built, blocks);
     for (int bj = 0; bj < blocks.y; ++bj) {
         for (int bi = 0; bi < blocks.x; ++bi) {
-            if (farOut(hole, built, blocks, bi, bj)) {
-                const int i0 = bi * kBlock, j0 = bj * kBlock;
-                const int v00 = j0 * (nx + 1) + i0, v10 = v00 + kBlock, v01 = v00 + kBlock * (nx + 1),
-                          v11 = v01 + kBlock;
-                emit({v00, v10, v11}, Ground::Outer);
-                emit({v00, v11, v01}, Ground::Outer);
-                for (int j = j0; j < j0 + kBlock; ++j)
-                    for (int i = i0; i < i0 + kBlock; ++i)
-                        for (size_t t = 0; t < 2; ++t)
-                            built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = Ground::Outer;
+            if (far.at(bi, bj)) {
+                mesh.addCoarseBlock(bi * kBlock, bj * kBlock, kBlock, far.fineSides(bi, bj));
                 continue;
             }
-            // Two counter-clockwise triangles per cell, the diagonal alternating, each sorted by its centre.
-            for (int j = bj * kBlock; j < (bj + 1) * kBlock; ++j) {
+            for (int j = bj * kBlock; j < (bj + 1) * kBlock; ++j)
                 for (int i = bi * kBlock; i < (bi + 1) * kBlock; ++i) {
-                    const int v00 = j * (nx + 1) + i, v10 = v00 + 1, v01 = v00 + nx + 1, v11 = v01 + 1;
-                    std::array<std::array<int, 3>, 2> triangles;
-                    if ((i + j) % 2 == 0)
-                        triangles = {{{v00, v10, v11}, {v00, v11, v01}}};
-                    else
-                        triangles = {{{v00, v10, v01}, {v10, v11, v01}}};
-                    for (size_t t = 0; t < 2; ++t) {
-                        Point2 centroid{0, 0};
-                        for (int corner : triangles[t])
-                            centroid = centroid +
-                                       gridPoint(built, corner % (nx + 1), corner / (nx + 1)) * (1.0 / 3.0);
-                        const Ground ground = hole.classify(centroid);
-                        built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = ground;
-                        emit(triangles[t], ground);
-                    }
+                    const std::array<Ground, 2> middles = mesh.addCell(i, j);
+                    for (size_t t = 0; t < 2; ++t)
+                        built.kinds[(static_cast<size_t>(j) * nx + i) * 2 + t] = middles[t];
                 }
-            }
         }
     }
-    return objects;
+    return std::move(mesh.objects());
 }
 
 // The woods: lower ring 0..n-1 on the ground, upper ring n..2n-1 above it, the seam point repeated.
@@ -687,9 +698,9 @@ void assembleModel(std::vector<Object3ds> objects, Object3ds woods, const HoleDe
         Object3ds &object = objects[static_cast<size_t>(kind)];
         object.name = groundObjectName(static_cast<Ground>(kind));
         object.material = kMaterialNames[kind];
-        const bool optional = kind == static_cast<int>(Ground::Outer) ||
-                              kind == static_cast<int>(Ground::Water) ||
-                              kind == static_cast<int>(Ground::Bank);
+        const bool optional =
+            kind == static_cast<int>(Ground::Outer) || kind == static_cast<int>(Ground::Water) ||
+            kind == static_cast<int>(Ground::Bank) || kind == static_cast<int>(Ground::Fringe);
         if (object.faces.empty() && !optional) {
             problem = "has no \"" + object.name + "\"";
             return;
@@ -707,6 +718,20 @@ void assembleModel(std::vector<Object3ds> objects, Object3ds woods, const HoleDe
     const bool hasWater = present("water"), hasBank = present("waterbank");
     if (hasWater != hasBank || (!design.ponds.empty() && !hasWater))
         problem = ": water and its bank must come together";
+}
+
+// Whether a face of the object lies over the point, seen from above (file coordinates).
+bool covers(const Object3ds &object, Point2 p) {
+    for (const auto &face : object.faces) {
+        double side[3];
+        for (size_t k = 0; k < 3; ++k) {
+            const Vertex3ds &a = object.vertices[face[k]], &b = object.vertices[face[(k + 1) % 3]];
+            side[k] = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        }
+        if (side[0] >= 0 && side[1] >= 0 && side[2] >= 0)
+            return true;
+    }
+    return false;
 }
 
 // Measure the hole as the game does (TeeAndCup.h) and check it against its par; nullptr when it passes.
@@ -749,10 +774,9 @@ const char *measureAndCheck(const Layout &hole, const HoleDesign &design, Point2
     if (!insidePolygon(hole.ring, built.tee) || !insidePolygon(hole.ring, built.cup) ||
         teeInside < kInnerRing + 8 || cupInside < kInnerRing + 8)
         return "its tee or cup is not well inside the woods";
-    if (built.groundAt(built.tee) != Ground::Tee)
+    if (!covers(*teeObject, tee))
         return "the ground under its tee is not the teeing ground";
-    if (built.groundAt(built.cup + Point2{0.3, 0.2}) != Ground::Green ||
-        built.groundAt(built.cup - Point2{0.3, 0.2}) != Ground::Green)
+    if (!covers(*greenObject, cup + Point2{0.3, 0.2}) || !covers(*greenObject, cup - Point2{0.3, 0.2}))
         return "the ground around its cup is not the green";
     return nullptr;
 }

@@ -17,7 +17,7 @@ struct Point2 {
 };
 
 // The kinds of ground, in the order their objects are written.
-enum class Ground : uint8_t { Outer, Rough, Tee, Fairway, Green, Bunker, Water, Bank, Count };
+enum class Ground : uint8_t { Outer, Rough, Tee, Fairway, Green, Bunker, Water, Bank, Fringe, Count };
 
 // Object names the game looks for, indexed by Ground.
 const char *groundObjectName(Ground ground);

@@ -200,6 +200,16 @@ Picture roughTexture(const CourseStyle &style) {
     return picture;
 }
 
+// A collar of grass cut between the fairway's and the green's, without stripes.
+Picture fringeTexture(const CourseStyle &style) {
+    return grass(style.fringe, 64, 0.08, seedOf(style, 11));
+}
+
+// The land beyond the woods: the rough's grass, duller and coarser, so the course's edge reads.
+Picture outerTexture(const CourseStyle &style) {
+    return grass(style.outer, 64, 0.3, seedOf(style, 12));
+}
+
 Picture sandTexture(const CourseStyle &style) {
     Rng rng(seedOf(style, 6));
     const Fractal ripples(3, 3, rng);
@@ -305,12 +315,14 @@ Picture treePicture(TreeKind kind, uint64_t seed) {
         Picture picture(32, 64, kTransparent);
         trunk(picture, 16, 54, 64, 1.5, bark);
         conifer(picture, 16, 0, 60, 12, 0x0E2E22, 0x2E5E46, rng, false);
-        // A little snow on the tiers' upper edges.
-        for (int y = 1; y < 60; ++y)
+        // Light on the needles just inside each tier's upper edge; the edge itself keeps the tree's
+        // own greens, so no pale dots ring the silhouette against the sky.
+        for (int y = 60; y >= 2; --y)
             for (int x = 1; x < 31; ++x)
-                if (picture.at(x, y) != kTransparent && picture.at(x, y - 1) == kTransparent &&
-                    rng.unit() < 0.5)
-                    picture.at(x, y) = 0xE8EEF2;
+                if (picture.at(x, y) != kTransparent && picture.at(x, y - 1) != kTransparent &&
+                    picture.at(x, y - 2) == kTransparent && picture.at(x - 1, y) != kTransparent &&
+                    picture.at(x + 1, y) != kTransparent && rng.unit() < 0.5)
+                    picture.at(x, y) = mix(picture.at(x, y), 0x8CB89A, 0.6);
         return picture;
     }
     case TreeKind::Bush: {
@@ -443,7 +455,8 @@ Picture overheadPicture(const BuiltHole &hole, const CourseStyle &style, int wid
                                 style.green,
                                 style.sand,
                                 style.water,
-                                style.bank};
+                                style.bank,
+                                style.fringe};
     Picture picture(width, height, 0x202020);
     const double scale = std::min(width / hole.width, height / hole.depth);
     const double offsetX = (width - hole.width * scale) * 0.5, offsetY = (height - hole.depth * scale) * 0.5;

@@ -13,6 +13,8 @@ Picture fairwayTexture(const CourseStyle &style);
 Picture greenTexture(const CourseStyle &style);
 Picture teeTexture(const CourseStyle &style);
 Picture roughTexture(const CourseStyle &style);
+Picture fringeTexture(const CourseStyle &style);
+Picture outerTexture(const CourseStyle &style);
 Picture sandTexture(const CourseStyle &style);
 Picture waterTexture(const CourseStyle &style);
 Picture bankTexture(const CourseStyle &style);

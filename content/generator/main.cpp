@@ -137,6 +137,8 @@ bool writeCourse(const CourseDesign &course, const fs::path &scenes, const fs::p
     ok = ok && writeFile(folder / "green.jpg", encodeJpeg(greenTexture(style)));
     ok = ok && writeFile(folder / "tee.jpg", encodeJpeg(teeTexture(style)));
     ok = ok && writeFile(folder / "rough.jpg", encodeJpeg(roughTexture(style)));
+    ok = ok && writeFile(folder / "fringe.jpg", encodeJpeg(fringeTexture(style)));
+    ok = ok && writeFile(folder / "outer.jpg", encodeJpeg(outerTexture(style)));
     ok = ok && writeFile(folder / "sand.jpg", encodeJpeg(sandTexture(style)));
     ok = ok && writeFile(folder / "water.jpg", encodeJpeg(waterTexture(style)));
     ok = ok && writeFile(folder / "bank.jpg", encodeJpeg(bankTexture(style)));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace quillet::content;
 using namespace quillet::contentcheck;
 
@@ -61,8 +63,8 @@ TEST(GifWriter, FramesPaletteAndTransparency) {
     EXPECT_EQ(gif->frames, 1);
     EXPECT_TRUE(gif->transparent && gif->transparentUsed);
 
-    // More colours than a palette holds fall back to the colour cube, still without a stray transparent
-    // pixel.
+    // More colours than a palette holds get a palette made for the picture, still without a stray
+    // transparent pixel, and using far more entries than a fixed cube would give a picture of greens.
     Picture rainbow(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
@@ -73,6 +75,22 @@ TEST(GifWriter, FramesPaletteAndTransparency) {
     ASSERT_TRUE(animated);
     EXPECT_EQ(animated->frames, 3);
     EXPECT_FALSE(animated->transparent);
+    Picture greens(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            greens.at(x, y) = rgb(20 + x / 2, 60 + x + y / 2, 20 + y / 3);
+    const auto shaded = readGif(*encodeGif({greens}));
+    ASSERT_TRUE(shaded);
+    // Entries past the picture's colours are padding (black); all others lie among its greens.
+    std::set<uint32_t> entries;
+    for (uint32_t colour : shaded->palette)
+        if (colour != 0) {
+            entries.insert(colour);
+            EXPECT_TRUE(channel(colour, 16) >= 20 && channel(colour, 16) <= 52 && channel(colour, 8) >= 60 &&
+                        channel(colour, 8) <= 155 && channel(colour, 0) >= 20 && channel(colour, 0) <= 42)
+                << std::hex << colour;
+        }
+    EXPECT_GT(entries.size(), 200u);
 
     EXPECT_FALSE(encodeGif({}));
     EXPECT_FALSE(encodeGif({Picture(4, 4), Picture(4, 8)}));

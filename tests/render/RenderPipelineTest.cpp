@@ -245,6 +245,27 @@ TEST(RenderPipelineTest, ASubdivisionPolicySplitsTrianglesIntoFourPerLevel) {
     }
 }
 
+// A policy deciding by edges halves an edge in both triangles that share it: here only the diagonal of
+// the face in view, so each of its two triangles becomes two and together they still cover the square
+// without a gap along the diagonal.
+TEST(RenderPipelineTest, APolicyByEdgesHalvesASharedEdgeOnBothSides) {
+    struct Diagonals : SubdivisionPolicy {
+        int32_t maxDepth() override { return 4; }
+        bool shouldSplit() override { return false; }
+        bool splitsByEdge() override { return true; }
+        bool splitEdge(const Vertex &a, const Vertex &b) override {
+            return a.clipFlags != kMadeVertex && b.clipFlags != kMadeVertex && a.sx != b.sx && a.sy != b.sy;
+        }
+    };
+    World world(32, 64, buildCube);
+    world.material->colour = 0xFFFFFF;
+    Diagonals policy;
+    world.mesh->subdivision = &policy;
+    world.pipeline->render(0.04f);
+    EXPECT_EQ(world.pipeline->trianglesDrawn, 4);
+    EXPECT_EQ(drawnBox(world.image()).count, 17 * 17);
+}
+
 // A square of side 2 facing the camera at depth z (two-sided), in its own mesh and material.
 void addSquare(Group3D &group, const std::u16string &name, float z, uint32_t colour, int32_t transparency) {
     Mesh &mesh = group.addMesh(name, std::make_unique<Mesh>());
