@@ -45,9 +45,9 @@ fuzz_status=0
 if [ "$test_status" -ne 0 ]; then
     fuzz_line="fuzzers: not run, the tests failed"
 elif command -v clang++ >/dev/null && ls fuzz/*.cpp >/dev/null 2>&1; then
-    # Only the fuzz targets (and the libraries they link): the program, qtool and the content are the
-    # sanitizer build's.
-    fuzz_targets=()
+    # Only the fuzz targets (and the libraries they link) and the resources the page fuzzer opens: the
+    # program, qtool and the previews are the sanitizer build's.
+    fuzz_targets=(content gui_resources)
     for src in fuzz/*.cpp; do
         name=${src##*/}
         fuzz_targets+=("fuzz_${name%.cpp}")
