@@ -100,8 +100,9 @@ public:
 
     void capsule(Point3 a, Point3 b, double radius, uint8_t label) {
         const double scale = framing.size / framing.span * kSamples;
-        const auto [x0, y0] = project(a);
-        const auto [x1, y1] = project(b);
+        // Plain names, not a structured binding: the lambda below captures them.
+        const auto start = project(a), end = project(b);
+        const double x0 = start.first, y0 = start.second, x1 = end.first, y1 = end.second;
         const double r = radius * scale;
         const double dx = x1 - x0, dy = y1 - y0, l2 = dx * dx + dy * dy;
         fill(
