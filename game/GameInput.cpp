@@ -177,8 +177,6 @@ void GameCanvas::finishHole() {
     const auto &exit = last ? exits.results : exits.nextHole;
     if (!exit)
         return;
-    if (robot && last)
-        GameRobot::finishRun(); // the round is over: the results page has only its window closed
     stopFrames();
     runEffect(kLeaveFade, FadeDirection::Out, true);
     holeLoaded = false;

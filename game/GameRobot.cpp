@@ -47,13 +47,6 @@ float fullPowerYards(int32_t club, int32_t stroke) {
 
 } // namespace
 
-void GameRobot::finishRun() {
-    RobotOptions finished = robotOptions();
-    finished.done = true;
-    setRobotOptions(finished);
-    platform::setCarriedArguments(robotArguments(finished));
-}
-
 int32_t RobotChances::below(int32_t n) {
     state ^= state << 13;
     state ^= state >> 17;
@@ -124,8 +117,6 @@ void GameRobot::act(float dt) {
 void GameRobot::quit() {
     if (isMessageBoxShown(page)) {
         const bool question = messageBoxContext(page).value_or(u"") == u"QUIT";
-        if (question)
-            finishRun();
         if (!tapControl(page, question ? u"btnYes" : u"btnOK"))
             tapControl(page, u"btnYes");
         thinking = kThinkTime;

@@ -39,9 +39,6 @@ public:
     // Once a frame, after drawing: looks at the page as a person would and presses what it wants.
     void act(float dt);
 
-    // The robot has played its holes: the page after this one only has its window closed.
-    static void finishRun();
-
     // The power (per cent) the robot sets for a shot of |yards| with the club and stroke chosen.
     static int32_t powerFor(float yards, int32_t club, int32_t stroke, const ShotLie &lie);
 

@@ -20,8 +20,8 @@ bool readNumber(const std::string &text, int lo, int hi, int &out) {
 } // namespace
 
 bool isRobotOption(const std::string &option) {
-    return option == "--autoplay" || option == "--autoplay-done" || option == "--autoplay-holes" ||
-           option == "--autoplay-players" || option == "--autoplay-course";
+    return option == "--autoplay" || option == "--autoplay-holes" || option == "--autoplay-players" ||
+           option == "--autoplay-course";
 }
 
 std::optional<RobotOptions> parseRobotOptions(const std::vector<std::string> &arguments, std::string &error) {
@@ -32,10 +32,6 @@ std::optional<RobotOptions> parseRobotOptions(const std::vector<std::string> &ar
             break; // the launch argument runs to the end of the line
         if (a == "--autoplay") {
             options.enabled = true;
-            continue;
-        }
-        if (a == "--autoplay-done") {
-            options.done = true;
             continue;
         }
         if (!isRobotOption(a))
@@ -71,8 +67,6 @@ std::vector<std::string> robotArguments(const RobotOptions &options) {
         a.push_back("--autoplay-course");
         a.push_back(options.course);
     }
-    if (options.done)
-        a.push_back("--autoplay-done");
     return a;
 }
 

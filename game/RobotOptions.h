@@ -13,7 +13,6 @@ struct RobotOptions {
     int holes = -1;       // --autoplay-holes N: quit the game once N holes are finished; -1 for no bound
     int players = 2;      // --autoplay-players N: how many players the robot seats in the front end
     std::string course;   // --autoplay-course NAME: the course it picks; empty for the first
-    bool done = false;    // --autoplay-done: the robot has played its holes and only closes the window
 };
 
 // Reads the robot's options out of the command line (other arguments are left alone); none with error

@@ -57,22 +57,3 @@ TEST(RobotOptions, ReadRefusedAndCarried) {
 
 } // namespace
 } // namespace quillet
-
-namespace quillet {
-namespace {
-
-TEST(RobotOptions, ARobotThatHasPlayedItsHolesSaysSoToTheNextProcess) {
-    std::string error;
-    const auto options = parseRobotOptions({"--autoplay", "--autoplay-holes", "1", "--autoplay-done"}, error);
-    ASSERT_TRUE(options);
-    EXPECT_TRUE(options->done);
-    const auto again = parseRobotOptions(robotArguments(*options), error);
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(again->done);
-    EXPECT_EQ(again->holes, 1);
-    EXPECT_FALSE(parseRobotOptions({"--autoplay"}, error)->done);
-    EXPECT_TRUE(isRobotOption("--autoplay-done"));
-}
-
-} // namespace
-} // namespace quillet
