@@ -1,9 +1,11 @@
-// The game's own holes, each drawn from its tee at 240 x 320: by our renderer, and by Mesa through
-// OSMesa with the same meshes, textures, lights and fog (the driver comes from the environment:
-// GALLIUM_DRIVER=llvmpipe with LP_NUM_THREADS=0 renders in the calling thread). Every hole of every
-// generated course is loaded as the game loads it; both sides draw the same frame again and again,
+// The game's own holes, each drawn from its tee on the 240 x 320 screen (the 3D view of the page): by our
+// renderer, and by Mesa through OSMesa with the same meshes, textures, lights and fog (the driver comes from
+// the environment: GALLIUM_DRIVER=llvmpipe with LP_NUM_THREADS=0 renders in the calling thread). Every hole
+// of every generated course is loaded as the game loads it; both sides draw the same frame again and again,
 // interleaved, and one line per hole gives the median milliseconds of a frame of each:
-//   hole COURSE N ours=MS peer=MS meshes=M faces=F
+//   hole COURSE N ours=MS peer=MS meshes=M faces=F drawn=D
+// (meshes and faces: what the peer is given; drawn: the triangles our pipeline drew). With
+// --pictures FOLDER both pictures of every hole are written there, to see that they show one scene.
 // The peer is given what a GL program would hand its driver: every visible mesh of every node whose
 // bounding sphere meets the view (the same test our pipeline makes), the level list far nodes draw,
 // billboards turned to the eye, textures with their colour key as an alpha test, transparency as
@@ -15,6 +17,7 @@
 #include "game/ScreenTemplate.h"
 #include "platform/Backend.h"
 #include "platform/files.h"
+#include "platform/png.h"
 #include "platform/system.h"
 #include "render/RenderPipeline.h"
 #include "resources/ResourceFiles.h"
@@ -36,7 +39,6 @@ using namespace quillet;
 
 namespace {
 
-constexpr int kWidth = 240, kHeight = 320;
 constexpr int kWarmUp = 3;
 constexpr int kRounds = 15; // frames of each side, interleaved
 
@@ -80,11 +82,12 @@ Matrix viewPlacement(const Group3D &node, const Matrix &view) {
 
 class GlHole {
 public:
-    GlHole(Scene3D &scene) : scene(scene) {
+    GlHole(Scene3D &scene)
+        : scene(scene), width(scene.camera->getViewport().width), height(scene.camera->getViewport().height) {
         context = OSMesaCreateContextExt(OSMESA_RGB_565, 24, 0, 0, nullptr);
-        buffer.assign(size_t(kWidth) * kHeight, 0);
+        buffer.assign(size_t(width) * height, 0);
         ok = context != nullptr &&
-             OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_SHORT_5_6_5, kWidth, kHeight);
+             OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_SHORT_5_6_5, width, height);
         if (ok)
             setUp();
     }
@@ -96,6 +99,15 @@ public:
     GlHole &operator=(const GlHole &) = delete;
 
     bool ok = false;
+    // OpenGL's rows run bottom to top.
+    bool writePicture(const std::string &path) const {
+        std::vector<uint16_t> flipped(buffer.size());
+        for (int y = 0; y < height; ++y)
+            std::copy_n(buffer.begin() + ptrdiff_t(height - 1 - y) * width, width,
+                        flipped.begin() + ptrdiff_t(y) * width);
+        return platform::writePngFile(
+            path, {flipped.data(), width, height, width * 2, platform::PixelFormat::Rgb565});
+    }
     size_t meshCount() const { return meshes.size(); }
     size_t faceCount() const {
         size_t n = 0;
@@ -131,13 +143,13 @@ private:
         Camera &camera = *scene.camera;
         view = camera.viewMatrix();
         flipZ.m[2][2] = -1.0f; // our camera looks along +Z, OpenGL's along -Z
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, width, height);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glAlphaFunc(GL_GREATER, 0.5f);
+        glAlphaFunc(GL_GREATER, 0.0f); // only the key's texels have alpha 0
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
         if (scene.fog) {
@@ -157,7 +169,9 @@ private:
         glLoadIdentity();
         const Projection projection = camera.getProjection();
         const float tangent = std::tan(projection.fov * 0.5f * 3.14159265f / 180.0f) * projection.near;
-        const float right = tangent, top = tangent * float(kHeight) / float(kWidth);
+        // The field of view spans the smaller side.
+        const float right = width <= height ? tangent : tangent * float(width) / float(height);
+        const float top = width <= height ? tangent * float(height) / float(width) : tangent;
         glFrustum(-right, right, -top, top, projection.near, projection.far);
         glMatrixMode(GL_MODELVIEW);
         float V[16];
@@ -191,7 +205,7 @@ private:
             return true;
         const float t = std::tan(projection.fov * 0.5f * 3.14159265f / 180.0f);
         const float halfW = t * c.z + radius * std::sqrt(1 + t * t);
-        const float th = t * float(kHeight) / float(kWidth);
+        const float th = t * float(height) / float(width);
         const float halfH = th * c.z + radius * std::sqrt(1 + th * th);
         return std::fabs(c.x) > halfW || std::fabs(c.y) > halfH;
     }
@@ -316,6 +330,7 @@ private:
     }
 
     Scene3D &scene;
+    const int width, height; // the camera's viewport
     OSMesaContext context = nullptr;
     std::vector<uint16_t> buffer;
     Matrix view, flipZ;
@@ -336,7 +351,8 @@ template <typename Draw> double timeFrame(Draw &&draw) {
 
 // Loads hole N of the course on a fresh page, draws it both ways and prints its line; false when
 // the hole cannot be played.
-bool measureHole(Application &application, const std::u16string &course, int hole) {
+bool measureHole(Application &application, const std::u16string &course, int hole,
+                 const std::string &pictures) {
     auto *page =
         static_cast<GameCanvas *>(Canvas::addToApplication(application, std::make_unique<GameCanvas>()));
     if (!page)
@@ -363,9 +379,19 @@ bool measureHole(Application &application, const std::u16string &course, int hol
                 ours.push_back(timeFrame([&] { pipeline.render(0.0f); }));
                 theirs.push_back(timeFrame([&] { peer.frame(); }));
             }
-            std::printf("hole %s %d ours=%.3f peer=%.3f meshes=%zu faces=%zu\n",
-                        platform::toUtf8(course).c_str(), hole, median(ours), median(theirs),
-                        peer.meshCount(), peer.faceCount());
+            const std::string name = platform::toUtf8(course);
+            std::printf("hole %s %d ours=%.3f peer=%.3f meshes=%zu faces=%zu drawn=%d\n", name.c_str(), hole,
+                        median(ours), median(theirs), peer.meshCount(), peer.faceCount(),
+                        pipeline.trianglesDrawn);
+            if (!pictures.empty()) {
+                const std::string stem = pictures + "/" + name + "_" + std::to_string(hole);
+                const Image &image = pipeline.surface();
+                ok = platform::writePngFile(stem + "_ours.png",
+                                            {image.pixels(), image.width(), image.height(), image.pitch(),
+                                             image.bitsPerPixel() == 16 ? platform::PixelFormat::Rgb565
+                                                                        : platform::PixelFormat::Xrgb8888}) &&
+                     peer.writePicture(stem + "_peer.png");
+            }
             std::fflush(stdout);
         }
     }
@@ -375,7 +401,8 @@ bool measureHole(Application &application, const std::u16string &course, int hol
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const std::string pictures = argc == 3 && std::string(argv[1]) == "--pictures" ? argv[2] : "";
     platform::PlatformOptions options;
     std::string error;
     if (!platform::parsePlatformOptions({"--headless"}, options, error) ||
@@ -397,7 +424,7 @@ int main() {
         } else {
             for (const std::u16string &course : resources.courses)
                 for (int hole = 1; hole <= 9; ++hole)
-                    if (!measureHole(application, course, hole))
+                    if (!measureHole(application, course, hole, pictures))
                         std::fprintf(stderr, "bench_holes: %s hole %d cannot be drawn\n",
                                      platform::toUtf8(course).c_str(), hole);
         }

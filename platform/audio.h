@@ -63,6 +63,8 @@ public:
     void resume();
 
     void stopAll();
+    // Stops the music voice only; a song asked for and not mixed yet is never read.
+    void stopMusic();
     // Stops the voices that play this sound (its owner is about to destroy it).
     void stop(const AudioSource &sound);
 

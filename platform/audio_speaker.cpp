@@ -1,9 +1,9 @@
 // The speaker's voices and mixer. Main-thread calls and the output thread's mix meet under one mutex;
 // anything slow (creating or destroying a module, closing the device) happens outside it. A song's
-// module, and the module player itself, are only made when its samples are first needed: for the
-// system output on a loader thread started when music first plays, so that neither the page nor the
-// output thread waits for it; for the null output by the mix that first plays it, on the thread that
-// pulls, so that the same calls give the same samples however long the module takes to make.
+// module, and the module player itself, are made on a loader thread started when music first plays,
+// so that neither the page nor the output thread waits for it. Where the samples are kept (a mix
+// asked for by hand, the null output writing a file) the mix waits for the module instead, so that
+// the same calls give the same samples however long the module takes to make.
 #include "platform/MusicLibrary.h"
 #include "platform/audio.h"
 #include "platform/audio_device.h"
@@ -131,6 +131,8 @@ class WaveCapture {
 public:
     ~WaveCapture() { close(); }
 
+    bool isOpen() const { return file != nullptr; }
+
     bool open(const std::string &path) {
         close();
         file = std::fopen(path.c_str(), "wb");
@@ -242,8 +244,9 @@ struct Speaker::State {
     // The loader thread and what it is asked to do, under the same mutex. A request whose
     // generation is no longer the music voice's was stopped or replaced while it loaded.
     std::thread loader;
-    std::condition_variable loaderWake;
+    std::condition_variable loaderWake, loaderIdle;
     std::optional<MusicRequest> request;
+    bool loaderBusy = false;
     bool loaderStop = false;
     uint64_t musicGeneration = 0;
 
@@ -269,13 +272,16 @@ struct Speaker::State {
                 return;
             const MusicRequest job = std::move(*request);
             request.reset();
+            loaderBusy = true;
             lock.unlock();
             openmpt_module *module = createModule(job);
             lock.lock();
+            loaderBusy = false;
             if (job.generation == musicGeneration) {
                 music.module = std::exchange(module, nullptr);
                 music.active = music.module != nullptr; // a song that cannot be played stays silent
             }
+            loaderIdle.notify_all();
             if (module) {
                 lock.unlock();
                 destroyModule(module);
@@ -284,15 +290,20 @@ struct Speaker::State {
         }
     }
 
-    // Under the lock, for the null output: the module of the song asked for, made now.
-    void loadRequestedMusic() {
-        if (!request)
-            return;
-        const MusicRequest job = std::move(*request);
-        request.reset();
-        music.module = createModule(job);
-        music.active = music.module != nullptr; // a song that cannot be played stays silent
+    // Under the lock: the module of the song asked for, made here when the loader has not taken it
+    // yet, else waited for.
+    void haveRequestedMusic(std::unique_lock<std::mutex> &lock) {
+        if (request) {
+            const MusicRequest job = std::move(*request);
+            request.reset();
+            music.module = createModule(job);
+            music.active = music.module != nullptr; // a song that cannot be played stays silent
+        }
+        loaderIdle.wait(lock, [this] { return !loaderBusy; });
     }
+
+    // Under the lock.
+    void mixFrames(int16_t *out, int frames);
 
     // Outside the lock; the thread is started again by the next song after a reopen.
     void stopLoader() {
@@ -393,6 +404,15 @@ void Speaker::stopAll() {
     destroyModule(module);
 }
 
+void Speaker::stopMusic() {
+    openmpt_module *module;
+    {
+        std::lock_guard lock(state->mutex);
+        module = state->silenceMusic();
+    }
+    destroyModule(module);
+}
+
 void Speaker::stop(const AudioSource &sound) {
     openmpt_module *module = nullptr;
     {
@@ -458,7 +478,7 @@ int Speaker::play(AudioSource &sound, int voice) {
         state->music.gain = gainOf(sound);
         state->music.active = true;
         state->request = MusicRequest{sound.data, sound.loop != 0, state->musicGeneration};
-        if (state->output == AudioOutput::System && !state->loader.joinable())
+        if (!state->loader.joinable())
             state->loader = std::thread([s = state.get()] { s->runLoader(); });
     }
     state->loaderWake.notify_one();
@@ -494,29 +514,32 @@ bool Speaker::isPlaying(const AudioSource &sound) const {
 }
 
 void Speaker::mix(int16_t *out, int frames) {
-    std::lock_guard lock(state->mutex);
-    State &s = *state;
-    if (s.output != AudioOutput::System && s.music.active)
-        s.loadRequestedMusic();
+    std::unique_lock lock(state->mutex);
+    if (state->output != AudioOutput::System)
+        state->haveRequestedMusic(lock); // not on the output thread, which must never wait
+    state->mixFrames(out, frames);
+}
+
+void Speaker::State::mixFrames(int16_t *out, int frames) {
     int16_t *start = out;
     int total = frames;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
-        if (s.paused || !s.open) {
+        if (paused || !open) {
             std::memset(out, 0, size_t(n) * 4);
         } else {
-            int32_t *acc = s.accumulator.data();
+            int32_t *acc = accumulator.data();
             std::memset(acc, 0, size_t(n) * 2 * sizeof(int32_t));
-            for (auto &v : s.effects)
+            for (auto &v : effects)
                 if (v.active)
                     v.mixInto(acc, n);
-            if (s.music.active && s.music.module) {
+            if (music.active && music.module) {
                 size_t got = loadMusicLibrary()->openmpt_module_read_interleaved_stereo(
-                    s.music.module, kOutputRate, size_t(n), s.musicBuffer.data());
+                    music.module, kOutputRate, size_t(n), musicBuffer.data());
                 for (size_t i = 0; i < 2 * got; ++i)
-                    acc[i] += (int32_t(s.musicBuffer[i]) * s.music.gain) >> 13;
+                    acc[i] += (int32_t(musicBuffer[i]) * music.gain) >> 13;
                 if (got < size_t(n))
-                    s.music.active = false; // played out; the main thread frees the module later
+                    music.active = false; // played out; the main thread frees the module later
             }
             for (int i = 0; i < 2 * n; ++i)
                 out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
@@ -524,19 +547,21 @@ void Speaker::mix(int16_t *out, int frames) {
         out += 2 * n;
         frames -= n;
     }
-    s.capture.write(start, total);
+    capture.write(start, total);
 }
 
+// The null output's clock. Nobody hears it: unless it goes to a file, the song joins in once the
+// loader has made its module, and the page never waits for it.
 int Speaker::pull(int frames) {
-    {
-        std::lock_guard lock(state->mutex);
-        if (!state->open || state->output != AudioOutput::Null)
-            return 0;
-    }
+    std::unique_lock lock(state->mutex);
+    if (!state->open || state->output != AudioOutput::Null)
+        return 0;
+    if (state->capture.isOpen())
+        state->haveRequestedMusic(lock);
     int done = 0;
     while (done < frames) {
         int n = std::min(frames - done, kChunkFrames);
-        mix(state->pullBuffer.data(), n);
+        state->mixFrames(state->pullBuffer.data(), n);
         done += n;
     }
     state->pulledFrames += done;

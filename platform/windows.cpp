@@ -302,23 +302,10 @@ PanelLayout panelLayout() {
     return {c.frameBufferWidth, c.frameBufferHeight, scale, c.panelMounting};
 }
 
-// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us, so
-// the time to the first frame (exec, libraries and all) can be read without counting the exit.
-void reportFirstFrame() {
-    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
-    if (!launched || !*launched)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::fprintf(stderr, "first frame after %.2f ms\n",
-                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
-}
-
 void countFrame() {
     auto &c = core();
     if (++c.frames == 1)
-        reportFirstFrame();
+        reportSinceLaunch("first frame"); // exec, libraries and all, without counting the exit
     const auto limit = platformOptions().frames;
     if (limit >= 0 && !c.frameLimitReached && static_cast<std::int64_t>(c.frames) >= limit) {
         c.frameLimitReached = true;
@@ -877,6 +864,17 @@ bool destroyWindowAndWait(WindowHandle window, int timeoutMilliseconds) {
 
 std::string runtimeFolder() {
     return WindowRegistry::folder();
+}
+
+void reportSinceLaunch(const char *event) {
+    const char *launched = std::getenv("QUILLET_LAUNCHED_AT_NS");
+    if (!launched || !*launched)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    std::fprintf(stderr, "%s after %.2f ms\n", event,
+                 static_cast<double>(nowNs - std::atoll(launched)) / 1e6);
 }
 
 } // namespace quillet::platform

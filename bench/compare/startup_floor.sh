@@ -4,10 +4,9 @@
 #   startup_vs_sdl             headless, process start to exit: quillet --headless --frames 1 against
 #                              the minimal program on SDL's dummy video and audio drivers (the
 #                              offscreen video driver brings up EGL, which no headless run needs)
-#   page_switch_vs_sdl         headless, a tap that switches page, to the new page's first frame (the
-#                              successor's first frame less the first page's: the time between the
-#                              first frame and the tap counts against us), against the minimal
-#                              program's start to its first frame
+#   page_switch_vs_sdl         headless, a tap that switches page (a second into the run, when the
+#                              page has settled), from the stylus going down to the new page's first
+#                              frame, against the minimal program's start to its first frame
 #   first_frame_window_vs_sdl  in a window under Xvfb, start to the first frame shown, against the
 #                              minimal program in the same window system
 # Ratios are peer over ours: above 1, we are faster than the floor.
@@ -28,7 +27,7 @@ export QUILLET_RUNTIME_DIR=$work/runtime QUILLET_DATA_DIR=$work/data
 mkdir -p "$QUILLET_RUNTIME_DIR" "$QUILLET_DATA_DIR"
 # shellcheck disable=SC2046
 cc -O2 -o "$work/peer" bench/peers/minimal_sdl.c $(pkg-config --cflags --libs sdl2)
-printf 'at 0 tap 120 160\nprocess 2\nat 0 quit\n' >"$work/switch.txt"
+printf 'at 1000 tap 120 160\nprocess 2\nat 0 quit\n' >"$work/switch.txt"
 
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 median() { sort -n | sed -n "${middle}p"; }
@@ -40,9 +39,14 @@ run_ms() {
     t1=$(now_us)
     awk -v d=$((t1 - t0)) 'BEGIN { printf "%.2f\n", d / 1000 }'
 }
-# The first frame times the processes of one run report, one per line, in order.
+# The times of the first frames the processes of one run report, one per line, in order.
 frames_ms() {
     QUILLET_LAUNCHED_AT_NS=$(date +%s%N) "$@" 2>&1 >/dev/null | sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p'
+}
+# From the stylus going down to the next first frame.
+switch_ms() {
+    QUILLET_LAUNCHED_AT_NS=$(date +%s%N) "$@" 2>&1 >/dev/null |
+        awk '/^stylus down after/ { down = $4 } /^first frame after/ && down != "" { printf "%.2f\n", $4 - down; exit }'
 }
 line() { # NAME OURS PEER
     awk -v n="$1" -v o="$2" -v p="$3" 'BEGIN { printf "%s ours=%s peer=%s unit=ms ratio=%.2f\n", n, o, p, p / o }'
@@ -52,7 +56,7 @@ ours=() peer=() switch=() peerFrame=()
 for ((i = 0; i < runs; i++)); do
     ours+=("$(run_ms "$bin/quillet" --headless --frames 1)")
     peer+=("$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy run_ms "$work/peer")")
-    switch+=("$(frames_ms "$bin/quillet" --headless --script "$work/switch.txt" | awk 'NR == 1 { a = $1 } NR == 2 { printf "%.2f\n", $1 - a }')")
+    switch+=("$(switch_ms "$bin/quillet" --headless --script "$work/switch.txt")")
     peerFrame+=("$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy frames_ms "$work/peer")")
 done
 line startup_vs_sdl "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${peer[@]}" | median)"
