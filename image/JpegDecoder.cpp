@@ -140,19 +140,37 @@ void watchScans(j_common_ptr info) {
 
 // Four pixels at a time, in the vector registers every target has.
 using Pixels4 = uint32_t __attribute__((vector_size(16)));
+using Packed4 = uint16_t __attribute__((vector_size(8)));
 
-// The 32-bit rows come from the library as B, G, R, 0xFF; our pixels keep the top byte 0. The row is
-// still in the cache when this runs over it.
-void clearTopBytes(uint8_t *row, int32_t width) {
+// The 32-bit rows come from the library as B, G, R, 0xFF; our pixels keep the top byte 0.
+void copyClearingTopBytes(const uint8_t *from, uint8_t *to, int32_t width) {
     int32_t i = 0;
     for (; i + 4 <= width; i += 4) {
         Pixels4 p;
-        std::memcpy(&p, row + 4 * i, 16);
+        std::memcpy(&p, from + 4 * i, 16);
         p &= 0x00FFFFFF;
-        std::memcpy(row + 4 * i, &p, 16);
+        std::memcpy(to + 4 * i, &p, 16);
     }
-    for (; i < width; ++i)
-        row[4 * i + 3] = 0;
+    for (; i < width; ++i) {
+        std::memcpy(to + 4 * i, from + 4 * i, 3);
+        to[4 * i + 3] = 0;
+    }
+}
+
+void packRgb565(const uint8_t *from, uint16_t *to, int32_t width) {
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        Pixels4 p;
+        std::memcpy(&p, from + 4 * i, 16);
+        const Pixels4 q = ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
+        const Packed4 packed = __builtin_convertvector(q, Packed4);
+        std::memcpy(to + i, &packed, 8);
+    }
+    for (; i < width; ++i) {
+        uint32_t p;
+        std::memcpy(&p, from + 4 * i, 4);
+        to[i] = toRgb565(p);
+    }
 }
 
 // The part that runs the library. It holds no object with a destructor, so the error manager's jump
@@ -187,23 +205,28 @@ bool runDecoder(Decoder &d, MemoryStream &stream, Image &image, bool useDisplayD
     jpeg_read_header(&info, TRUE);
     if (int64_t(info.image_width) * info.image_height > kMaxImagePixels)
         refuse(reinterpret_cast<j_common_ptr>(&info), "more pixels than the program reads");
-    // The library writes each row straight into the image, in our format where it has it: RGB565
-    // for a 16-bit image (undithered, so that its bits are the top bits of the 32-bit colours), and
-    // B, G, R, 0xFF words for a 32-bit one, whose filler bytes we clear on the row just written.
+    // The library's colours are those of its RGB output; we ask for them as 32-bit words, its
+    // fastest conversion, into a one-row buffer, and move each row into the image in our format (top
+    // byte 0, or RGB565) in the same pass. The buffer is deliberately not 16-byte aligned: the
+    // library writes aligned rows around the cache, which would send our pass to main memory.
     const bool sixteen = useDisplayDepth && Image::displayDepth() == 16;
-    info.out_color_space = sixteen ? JCS_RGB565 : JCS_EXT_BGRX;
-    info.dither_mode = JDITHER_NONE;
+    info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
 
     if (!image.create(int32_t(info.output_width), int32_t(info.output_height), useDisplayDepth))
         refuse(reinterpret_cast<j_common_ptr>(&info), "not enough memory for the picture");
     const int32_t width = image.width();
+    JSAMPARRAY buffer = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               JDIMENSION(width) * 4 + 32, 1);
+    JSAMPROW row = buffer[0] + 4;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW target = image.row(int32_t(info.output_scanline));
-        if (jpeg_read_scanlines(&info, &target, 1) != 1)
+        uint8_t *target = image.row(int32_t(info.output_scanline));
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
-        if (!sixteen)
-            clearTopBytes(target, width);
+        if (sixteen)
+            packRgb565(row, reinterpret_cast<uint16_t *>(target), width);
+        else
+            copyClearingTopBytes(row, target, width);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
