@@ -6,14 +6,19 @@
 #include <stdlib.h>
 #include <time.h>
 int main(void) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0)
+        return 1;
     SDL_Window *w = SDL_CreateWindow("peer", 0, 0, 240, 320, 0);
     SDL_Renderer *r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : NULL;
     SDL_AudioSpec want = {0}, got;
     // What a game asks for; the dummy driver sleeps one buffer at a time, which a close waits out.
-    want.freq = 44100; want.format = AUDIO_S16SYS; want.channels = 2; want.samples = 256;
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 256;
     SDL_AudioDeviceID audio = SDL_OpenAudioDevice(NULL, 0, &want, &got, 0);
-    if (!r || !audio) return 1;
+    if (!r || !audio)
+        return 1;
     SDL_PauseAudioDevice(audio, 0);
     SDL_SetRenderDrawColor(r, 30, 90, 30, 255);
     SDL_RenderClear(r);
