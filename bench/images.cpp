@@ -1,7 +1,8 @@
 // Picture decoding and blits. Each pair measures our code and a peer on the same bytes:
 //   Gif/ours, Gif/giflib       our decoder into 32-bit frames; giflib's DGifSlurp plus palette expansion
-//   Jpeg/ours, Jpeg/libjpeg    our glue into a 32-bit image; a bare libjpeg loop writing 4-byte pixels
-//                              straight into a fresh buffer (Jpeg/libjpeg/rgb: 3-byte RGB instead)
+//   Jpeg/ours, Jpeg/libjpeg    our glue into a 32- or 16-bit image; a bare libjpeg loop writing 4-byte
+//                              pixels straight into a fresh buffer (Jpeg/libjpeg/rgb: 3-byte RGB
+//                              instead, Jpeg/libjpeg/rgb565: the library's 2-byte RGB565)
 //   Copy/ours, Copy/platform   Image::copy; the platform drawing context's copy
 //   Stretch/ours, Stretch/platform   Image::stretch (enlarging); the platform's stretched copy
 // Every benchmark counts pixels as items, so items_per_second is pixels per second.
@@ -174,7 +175,8 @@ void jpegOurs(benchmark::State &state) {
 // The bare loop: the library's own memory source and error manager, its 4-byte B, G, R, X output (the
 // same bytes per pixel as our 32-bit image, though with the filler the library chooses), one row at
 // a time straight into a buffer the size of the picture that, like an image's pixels, comes as fresh
-// zero pages. With `bytesPerPixel` 3 it is plain RGB output instead.
+// zero pages. With `bytesPerPixel` 3 it is plain RGB output instead, and with 2 the library's own
+// RGB565 (undithered, as ours is), the same output as our 16-bit image.
 void jpegLibjpeg(benchmark::State &state) {
     const auto bytesPerPixel = size_t(state.range(0));
     for (auto _ : state) {
@@ -184,7 +186,8 @@ void jpegLibjpeg(benchmark::State &state) {
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, jpegFile().data(), static_cast<unsigned long>(jpegFile().size()));
         jpeg_read_header(&info, TRUE);
-        info.out_color_space = bytesPerPixel == 4 ? JCS_EXT_BGRX : JCS_RGB;
+        info.out_color_space = bytesPerPixel == 4 ? JCS_EXT_BGRX : bytesPerPixel == 2 ? JCS_RGB565 : JCS_RGB;
+        info.dither_mode = JDITHER_NONE;
         jpeg_start_decompress(&info);
         const size_t pitch = size_t(info.output_width) * bytesPerPixel;
         std::unique_ptr<uint8_t, decltype(&std::free)> pixels(
@@ -282,6 +285,7 @@ BENCHMARK(gifGiflib)->Name("Gif/giflib")->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegOurs)->Name("Jpeg/ours")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegLibjpeg)->Name("Jpeg/libjpeg")->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegLibjpeg)->Name("Jpeg/libjpeg/rgb")->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(jpegLibjpeg)->Name("Jpeg/libjpeg/rgb565")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(copyOurs)->Name("Copy/ours")->ArgsProduct({{16, 32}, {0, 1}});
 BENCHMARK(copyPlatform)->Name("Copy/platform")->ArgsProduct({{16, 32}, {0, 1}});
 BENCHMARK(stretchOurs)->Name("Stretch/ours")->ArgsProduct({{16, 32}, {0, 1}});

@@ -83,7 +83,8 @@ void BM_RunWithoutSwitch(benchmark::State &state) {
     runScript(state, "at 0 quit\n", 1);
 }
 void BM_RunWithOneSwitch(benchmark::State &state) {
-    runScript(state, "at 0 tap 120 160\nprocess 2\nat 0 quit\n", 2);
+    // The program started waits for its successor itself, so one process ends the run.
+    runScript(state, "at 0 tap 120 160\nprocess 2\nat 0 quit\n", 1);
 }
 void BM_CoverWithoutChange(benchmark::State &state) {
     runScript(state, "at 0 quit\n", 1, "ARG:cover");

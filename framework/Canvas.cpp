@@ -343,6 +343,19 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
     if (run.display)
         run.display->close();
     keys.reset();
+    // The next page brings its own music: reading or mixing this page's song while it starts would
+    // only take the processor from it. Effects (the tap's click) play on until this process ends.
+    if (platform::Speaker *speaker = pageSpeaker())
+        speaker->stopMusic();
+    // The next page starts first: it loads while this one shows that it is loading, and finds this
+    // window by its title, ready to be ended.
+    platform::setWindowTitle(applicationWindow, u"_ZR_FLAG_TOBEDESTROYED_");
+    run.switching = true;
+    if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0) {
+        showUserMessage(u"Could not start the next page.", u"Error", MessageIcon::Error);
+        // Nobody would ever end this page: it ends the run itself.
+        platform::postQuitMessage(1);
+    }
     const platform::PixelBlock screen = platform::screenSurface();
     if (auto dc = platform::DrawContext::over(screen.pixels, screen.width, screen.height, screen.pitch,
                                               screen.format)) {
@@ -351,13 +364,6 @@ void Canvas::switchPage(platform::WindowHandle applicationWindow, const std::u16
         dc->setTextColour(0xFFFFFF);
         dc->drawTextInBox({0, h / 2 - 16, w, h}, u"Loading ...", platform::TextAlign::Centre);
         platform::presentScreen();
-    }
-    platform::setWindowTitle(applicationWindow, u"_ZR_FLAG_TOBEDESTROYED_");
-    run.switching = true;
-    if (platform::startOwnProcess({platform::toUtf8(launchArgument)}) < 0) {
-        showUserMessage(u"Could not start the next page.", u"Error", MessageIcon::Error);
-        // Nobody would ever end this page: it ends the run itself.
-        platform::postQuitMessage(1);
     }
 }
 

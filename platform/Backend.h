@@ -108,6 +108,10 @@ const char *platformUsage();
 // an empty function stops it. The sdl backend's clock is the host's and tells nobody.
 void setVirtualClockListener(std::function<void(std::uint32_t now)> listener);
 
+// A start-up benchmark sets QUILLET_LAUNCHED_AT_NS to the wall clock just before it starts us: with
+// it, "EVENT after X ms" on stderr tells the time of an event since then (the first frame, a tap).
+void reportSinceLaunch(const char *event);
+
 std::unique_ptr<Backend> makeHeadlessBackend(const PlatformOptions &options, const DeviceProfile &profile,
                                              std::string &error);
 std::unique_ptr<Backend> makeSdlBackend(const PlatformOptions &options, const DeviceProfile &profile,

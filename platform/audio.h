@@ -63,13 +63,17 @@ public:
     void resume();
 
     void stopAll();
+    // Stops the music voice only; a song asked for and not mixed yet is never read.
+    void stopMusic();
     // Stops the voices that play this sound (its owner is about to destroy it).
     void stop(const AudioSource &sound);
 
     // Starts the sound on a voice and returns the voice's number, or -1 when nothing starts: sound
     // disabled, speaker not open, a sound without data, its maxInstances reached, or no free voice. A
     // module always goes to the music voice (number 0), replacing what plays there; a wave goes to a
-    // free effect voice for kAnyVoice, or to the effect voice of the given number.
+    // free effect voice for kAnyVoice, or to the effect voice of the given number. A module is only
+    // read when its first samples are mixed (until then it counts as playing): one the player cannot
+    // read is silent and stops playing then.
     int play(AudioSource &sound, int voice = kAnyVoice);
     // Sets the sound's loop flag to 1, then as play.
     int playLooped(AudioSource &sound, int voice = kAnyVoice);

@@ -1,17 +1,23 @@
 // The speaker's voices and mixer. Main-thread calls and the output thread's mix meet under one mutex;
-// anything slow (creating or destroying a module, closing the device) happens outside it.
+// anything slow (creating or destroying a module, closing the device) happens outside it. A song's
+// module, and the module player itself, are made on a loader thread started when music first plays,
+// so that neither the page nor the output thread waits for it. Where the samples are kept (a mix
+// asked for by hand, the null output writing a file) the mix waits for the module instead, so that
+// the same calls give the same samples however long the module takes to make.
+#include "platform/MusicLibrary.h"
 #include "platform/audio.h"
 #include "platform/audio_device.h"
 #include "platform/system.h"
 
-#include <libopenmpt/libopenmpt.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace quillet::platform {
@@ -84,6 +90,7 @@ struct EffectVoice {
     }
 };
 
+// Active from play on; silent until the loader thread has made its module.
 struct MusicVoice {
     bool active = false;
     const AudioSource *identity = nullptr;
@@ -91,15 +98,40 @@ struct MusicVoice {
     int32_t gain = 0;
 };
 
+// A module only exists once the library is loaded.
 void destroyModule(openmpt_module *module) {
     if (module)
-        openmpt_module_destroy(module);
+        loadMusicLibrary()->openmpt_module_destroy(module);
+}
+
+struct MusicRequest {
+    std::shared_ptr<const std::vector<uint8_t>> data;
+    bool loop = false;
+    uint64_t generation = 0;
+};
+
+// The player for one song, or nullptr when the library or the song cannot be had.
+openmpt_module *createModule(const MusicRequest &request) {
+    const MusicLibrary *player = loadMusicLibrary();
+    if (!player)
+        return nullptr;
+    openmpt_module *module = player->openmpt_module_create_from_memory2(
+        request.data->data(), request.data->size(), player->openmpt_log_func_silent, nullptr,
+        player->openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    if (!module)
+        return nullptr;
+    player->openmpt_module_set_repeat_count(module, request.loop ? -1 : 0);
+    // No dither: the same module and clock give the same samples, which the null output relies on.
+    player->openmpt_module_ctl_set_integer(module, "dither", 0);
+    return module;
 }
 
 // A RIFF WAVE file of 16-bit stereo at the output rate, its lengths patched when it is closed.
 class WaveCapture {
 public:
     ~WaveCapture() { close(); }
+
+    bool isOpen() const { return file != nullptr; }
 
     bool open(const std::string &path) {
         close();
@@ -209,13 +241,81 @@ struct Speaker::State {
     std::vector<int16_t> pullBuffer = std::vector<int16_t>(kChunkFrames * 2);
     int64_t pulledFrames = 0; // by the null output's clock since open
 
+    // The loader thread and what it is asked to do, under the same mutex. A request whose
+    // generation is no longer the music voice's was stopped or replaced while it loaded.
+    std::thread loader;
+    std::condition_variable loaderWake, loaderIdle;
+    std::optional<MusicRequest> request;
+    bool loaderBusy = false;
+    bool loaderStop = false;
+    uint64_t musicGeneration = 0;
+
     // Under the lock. Returns the module the caller destroys once the lock is released.
+    openmpt_module *silenceMusic() {
+        music.active = false;
+        music.identity = nullptr;
+        request.reset();
+        ++musicGeneration;
+        return std::exchange(music.module, nullptr);
+    }
     openmpt_module *silenceAll() {
         for (auto &v : effects)
             v.active = false;
-        music.active = false;
-        music.identity = nullptr;
-        return std::exchange(music.module, nullptr);
+        return silenceMusic();
+    }
+
+    void runLoader() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            loaderWake.wait(lock, [this] { return loaderStop || request; });
+            if (loaderStop)
+                return;
+            const MusicRequest job = std::move(*request);
+            request.reset();
+            loaderBusy = true;
+            lock.unlock();
+            openmpt_module *module = createModule(job);
+            lock.lock();
+            loaderBusy = false;
+            if (job.generation == musicGeneration) {
+                music.module = std::exchange(module, nullptr);
+                music.active = music.module != nullptr; // a song that cannot be played stays silent
+            }
+            loaderIdle.notify_all();
+            if (module) {
+                lock.unlock();
+                destroyModule(module);
+                lock.lock();
+            }
+        }
+    }
+
+    // Under the lock: the module of the song asked for, made here when the loader has not taken it
+    // yet, else waited for.
+    void haveRequestedMusic(std::unique_lock<std::mutex> &lock) {
+        if (request) {
+            const MusicRequest job = std::move(*request);
+            request.reset();
+            music.module = createModule(job);
+            music.active = music.module != nullptr; // a song that cannot be played stays silent
+        }
+        loaderIdle.wait(lock, [this] { return !loaderBusy; });
+    }
+
+    // Under the lock.
+    void mixFrames(int16_t *out, int frames);
+
+    // Outside the lock; the thread is started again by the next song after a reopen.
+    void stopLoader() {
+        {
+            std::lock_guard lock(mutex);
+            loaderStop = true;
+        }
+        loaderWake.notify_all();
+        if (loader.joinable())
+            loader.join();
+        std::lock_guard lock(mutex);
+        loaderStop = false;
     }
 };
 
@@ -264,6 +364,7 @@ void Speaker::close() {
         device = std::move(state->device);
     }
     device.reset(); // the output thread has stopped after this
+    state->stopLoader();
     {
         std::lock_guard lock(state->mutex);
         module = state->silenceAll();
@@ -303,6 +404,15 @@ void Speaker::stopAll() {
     destroyModule(module);
 }
 
+void Speaker::stopMusic() {
+    openmpt_module *module;
+    {
+        std::lock_guard lock(state->mutex);
+        module = state->silenceMusic();
+    }
+    destroyModule(module);
+}
+
 void Speaker::stop(const AudioSource &sound) {
     openmpt_module *module = nullptr;
     {
@@ -310,11 +420,8 @@ void Speaker::stop(const AudioSource &sound) {
         for (auto &v : state->effects)
             if (v.active && v.identity == &sound)
                 v.active = false;
-        if (state->music.identity == &sound) {
-            state->music.active = false;
-            state->music.identity = nullptr;
-            module = std::exchange(state->music.module, nullptr);
-        }
+        if (state->music.identity == &sound)
+            module = state->silenceMusic();
     }
     destroyModule(module);
 }
@@ -362,24 +469,19 @@ int Speaker::play(AudioSource &sound, int voice) {
         if (state->musicVoices == 0)
             return -1;
     }
-    // Loading a module takes a while; do it before taking the lock. Only the main thread changes the
-    // music voice, so nothing can slip in between.
-    openmpt_module *module = openmpt_module_create_from_memory2(
-        sound.data->data(), sound.data->size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
-        nullptr, nullptr, nullptr, nullptr);
-    if (!module)
-        return -1;
-    openmpt_module_set_repeat_count(module, sound.loop ? -1 : 0);
-    // No dither: the same module and clock give the same samples, which the null output relies on.
-    openmpt_module_ctl_set_integer(module, "dither", 0);
+    // Only the main thread changes the music voice, so nothing can slip in between.
     openmpt_module *old;
     {
         std::lock_guard lock(state->mutex);
-        old = std::exchange(state->music.module, module);
+        old = state->silenceMusic();
         state->music.identity = &sound;
         state->music.gain = gainOf(sound);
         state->music.active = true;
+        state->request = MusicRequest{sound.data, sound.loop != 0, state->musicGeneration};
+        if (!state->loader.joinable())
+            state->loader = std::thread([s = state.get()] { s->runLoader(); });
     }
+    state->loaderWake.notify_one();
     destroyModule(old);
     return 0;
 }
@@ -412,27 +514,32 @@ bool Speaker::isPlaying(const AudioSource &sound) const {
 }
 
 void Speaker::mix(int16_t *out, int frames) {
-    std::lock_guard lock(state->mutex);
-    State &s = *state;
+    std::unique_lock lock(state->mutex);
+    if (state->output != AudioOutput::System)
+        state->haveRequestedMusic(lock); // not on the output thread, which must never wait
+    state->mixFrames(out, frames);
+}
+
+void Speaker::State::mixFrames(int16_t *out, int frames) {
     int16_t *start = out;
     int total = frames;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
-        if (s.paused || !s.open) {
+        if (paused || !open) {
             std::memset(out, 0, size_t(n) * 4);
         } else {
-            int32_t *acc = s.accumulator.data();
+            int32_t *acc = accumulator.data();
             std::memset(acc, 0, size_t(n) * 2 * sizeof(int32_t));
-            for (auto &v : s.effects)
+            for (auto &v : effects)
                 if (v.active)
                     v.mixInto(acc, n);
-            if (s.music.active) {
-                size_t got = openmpt_module_read_interleaved_stereo(s.music.module, kOutputRate, size_t(n),
-                                                                    s.musicBuffer.data());
+            if (music.active && music.module) {
+                size_t got = loadMusicLibrary()->openmpt_module_read_interleaved_stereo(
+                    music.module, kOutputRate, size_t(n), musicBuffer.data());
                 for (size_t i = 0; i < 2 * got; ++i)
-                    acc[i] += (int32_t(s.musicBuffer[i]) * s.music.gain) >> 13;
+                    acc[i] += (int32_t(musicBuffer[i]) * music.gain) >> 13;
                 if (got < size_t(n))
-                    s.music.active = false; // played out; the main thread frees the module later
+                    music.active = false; // played out; the main thread frees the module later
             }
             for (int i = 0; i < 2 * n; ++i)
                 out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
@@ -440,19 +547,21 @@ void Speaker::mix(int16_t *out, int frames) {
         out += 2 * n;
         frames -= n;
     }
-    s.capture.write(start, total);
+    capture.write(start, total);
 }
 
+// The null output's clock. Nobody hears it: unless it goes to a file, the song joins in once the
+// loader has made its module, and the page never waits for it.
 int Speaker::pull(int frames) {
-    {
-        std::lock_guard lock(state->mutex);
-        if (!state->open || state->output != AudioOutput::Null)
-            return 0;
-    }
+    std::unique_lock lock(state->mutex);
+    if (!state->open || state->output != AudioOutput::Null)
+        return 0;
+    if (state->capture.isOpen())
+        state->haveRequestedMusic(lock);
     int done = 0;
     while (done < frames) {
         int n = std::min(frames - done, kChunkFrames);
-        mix(state->pullBuffer.data(), n);
+        state->mixFrames(state->pullBuffer.data(), n);
         done += n;
     }
     state->pulledFrames += done;

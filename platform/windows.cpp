@@ -302,16 +302,10 @@ PanelLayout panelLayout() {
     return {c.frameBufferWidth, c.frameBufferHeight, scale, c.panelMounting};
 }
 
-// A start-up benchmark reads the time to the first frame on standard error.
-void reportFirstFrame() {
-    if (const std::optional<double> ms = millisecondsSinceLaunch())
-        std::fprintf(stderr, "first frame after %.2f ms\n", *ms);
-}
-
 void countFrame() {
     auto &c = core();
     if (++c.frames == 1)
-        reportFirstFrame();
+        reportSinceLaunch("first frame"); // exec, libraries and all, without counting the exit
     const auto limit = platformOptions().frames;
     if (limit >= 0 && !c.frameLimitReached && static_cast<std::int64_t>(c.frames) >= limit) {
         c.frameLimitReached = true;
@@ -875,6 +869,11 @@ std::string runtimeFolder() {
 InputSink &systemInput() {
     static CoreInput input;
     return input;
+}
+
+void reportSinceLaunch(const char *event) {
+    if (const std::optional<double> ms = millisecondsSinceLaunch())
+        std::fprintf(stderr, "%s after %.2f ms\n", event, *ms);
 }
 
 } // namespace quillet::platform

@@ -13,35 +13,8 @@ trap 'rm -rf "$work"' EXIT
 export QUILLET_RUNTIME_DIR=$work/runtime QUILLET_DATA_DIR=$work/data
 mkdir -p "$QUILLET_RUNTIME_DIR" "$QUILLET_DATA_DIR"
 
-cat >"$work/peer.c" <<'C'
-#include <SDL.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <time.h>
-int main(void) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
-    SDL_Window *w = SDL_CreateWindow("peer", 0, 0, 240, 320, 0);
-    SDL_Renderer *r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : NULL;
-    SDL_AudioSpec want = {0}, got;
-    want.freq = 8000; want.format = AUDIO_U8; want.channels = 1; want.samples = 512;
-    SDL_AudioDeviceID audio = SDL_OpenAudioDevice(NULL, 0, &want, &got, 0);
-    if (!r || !audio) return 1;
-    SDL_PauseAudioDevice(audio, 0);
-    SDL_SetRenderDrawColor(r, 30, 90, 30, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    const char *at = getenv("QUILLET_LAUNCHED_AT_NS");
-    fprintf(stderr, "first frame after %.2f ms\n",
-            ((double)now.tv_sec * 1e9 + now.tv_nsec - strtod(at ? at : "0", NULL)) / 1e6);
-    SDL_CloseAudioDevice(audio);
-    SDL_Quit();
-    return 0;
-}
-C
 # shellcheck disable=SC2046
-cc -O2 -o "$work/peer" "$work/peer.c" $(pkg-config --cflags --libs sdl2)
+cc -O2 -o "$work/peer" bench/peers/minimal_sdl.c $(pkg-config --cflags --libs sdl2)
 
 # The median of 10 runs of the time the program reports for its first frame (quillet: of the hole).
 first_frame_ms() {

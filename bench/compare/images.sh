@@ -3,6 +3,8 @@
 #   gif_decode       our GIF decoder into 32-bit frames / giflib's DGifSlurp plus palette expansion
 #   jpeg_load_32/16  our JPEG load into a 32- or 16-bit image / a bare libjpeg loop writing its 4-byte
 #                    B, G, R, X pixels straight into a fresh picture-sized buffer
+#   jpeg_load_16_rgb565  our JPEG load into a 16-bit image / the bare loop with libjpeg-turbo writing
+#                    RGB565 itself (the same output bytes)
 #   copy_*           Image::copy / the platform drawing context's copy (opaque or colour-keyed)
 #   stretch_*        Image::stretch / the platform's stretched copy (enlarging 320x240 to 800x600;
 #                    shrinking 800x600 to 320x240, where ours also smooths and the platform does not)
@@ -24,6 +26,7 @@ line() { # NAME OURS PEER
 line gif_decode Gif/ours Gif/giflib
 line jpeg_load_32 Jpeg/ours/32 Jpeg/libjpeg/4
 line jpeg_load_16 Jpeg/ours/16 Jpeg/libjpeg/4
+line jpeg_load_16_rgb565 Jpeg/ours/16 Jpeg/libjpeg/rgb565/2
 line copy_16 Copy/ours/16/0 Copy/platform/16/0
 line copy_32 Copy/ours/32/0 Copy/platform/32/0
 line copy_keyed_16 Copy/ours/16/1 Copy/platform/16/1

@@ -100,6 +100,7 @@ public:
             const ScriptEvent &e = script.events[next++];
             switch (e.kind) {
             case ScriptEvent::Kind::Down:
+                reportSinceLaunch("stylus down"); // where a tap that switches the page starts
                 sink.stylus(MessageType::LeftDown, e.x, e.y);
                 break;
             case ScriptEvent::Kind::Move:

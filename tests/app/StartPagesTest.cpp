@@ -15,7 +15,8 @@ struct ProgramRun {
     std::string out, errors;
 };
 
-ProgramRun runQuillet(const std::string &name, const std::string &argument) {
+ProgramRun runQuillet(const std::string &name, const std::string &argument,
+                      const std::vector<std::string> &options = {}) {
     ProgramRun run;
     const std::string folder = testing::freshFolder("start-" + name);
     if (folder.empty())
@@ -23,6 +24,7 @@ ProgramRun runQuillet(const std::string &name, const std::string &argument) {
     ::setenv("QUILLET_RUNTIME_DIR", folder.c_str(), 1);
     ::setenv("QUILLET_DATA_DIR", (folder + "/data").c_str(), 1);
     std::vector<std::string> arguments = {testing::quilletPath(), "--headless", "--frames", "3"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     if (!argument.empty())
         arguments.push_back(argument);
     const int pid = testing::spawnLogged(arguments, folder + "/errors.txt", folder + "/out.txt");
@@ -78,6 +80,23 @@ TEST(StartPages, EachFormOfTheArgumentOpensItsPage) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.errors.find("Can not find the template file"), std::string::npos) << run.errors;
     }
+}
+
+// The module player is the largest set of libraries the program has: a page without music (the player
+// menu) never
+// loads it, and the demonstration page loads it once its song is first mixed (the sound is written to
+// a file here, so the null output mixes it). The dynamic loader names every file it opens.
+TEST(StartPages, OnlyAPageThatPlaysMusicLoadsTheModulePlayer) {
+    ::setenv("LD_DEBUG", "files", 1);
+    const ProgramRun intro = runQuillet("silent", "ARG:playerMenu", {"--frames", "10"});
+    const std::string sound = ::testing::TempDir() + "start-pages-demo.wav";
+    const ProgramRun demo = runQuillet("music", "ARG:demo:1", {"--frames", "100", "--audio-out", sound});
+    ::unsetenv("LD_DEBUG");
+    EXPECT_EQ(intro.exitCode, 0);
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_NE(intro.errors.find("libpango"), std::string::npos) << "the loader's report is there";
+    EXPECT_EQ(intro.errors.find("libopenmpt"), std::string::npos);
+    EXPECT_NE(demo.errors.find("libopenmpt"), std::string::npos);
 }
 
 } // namespace

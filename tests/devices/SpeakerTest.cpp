@@ -1,10 +1,12 @@
 #include "devices/ModuleResource.h"
 #include "devices/SoundFixtures.h"
+#include "platform/MusicLibrary.h"
 #include "platform/audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -192,9 +194,12 @@ TEST_F(NullSpeaker, PlaysAModuleOnTheMusicVoice) {
     speaker.stopAll();
     EXPECT_FALSE(speaker.isPlaying(module));
 
+    // A song the player cannot read is found out when its first samples are wanted.
     AudioSource broken = module;
     broken.data = std::make_shared<std::vector<uint8_t>>(100, 0);
-    EXPECT_EQ(speaker.play(broken), -1);
+    EXPECT_EQ(speaker.play(broken), 0);
+    EXPECT_TRUE(silent(mix(100)));
+    EXPECT_FALSE(speaker.isPlaying(broken));
     AudioSource unloaded = module;
     unloaded.ownsData = 0;
     EXPECT_EQ(speaker.play(unloaded), -1);
@@ -252,6 +257,40 @@ TEST(Speaker, RefusesWhatItCannotOpen) {
 } // namespace
 
 namespace {
+
+bool mappedIntoThisProcess(const std::string &library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos)
+            return true;
+    return false;
+}
+
+// In a process of its own, since the other tests play music: waves, and a song not mixed yet, leave
+// the module player out of the process; the song's first mix brings it in.
+TEST(SpeakerDeathTest, TheModulePlayerIsLoadedWhenASongIsFirstMixed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Speaker speaker;
+            speaker.open(8000, 8, false, 1, 16, AudioOutput::Null);
+            AudioSource wave = rampWave(100);
+            std::vector<int16_t> out(400);
+            speaker.play(wave);
+            speaker.mix(out.data(), 200);
+            AudioSource song;
+            song.isMusic = 1;
+            song.ownsData = 1;
+            song.data = std::make_shared<std::vector<uint8_t>>(soundfixtures::makeModule());
+            speaker.play(song);
+            const bool before =
+                !quillet::platform::musicLibraryRequested() && !mappedIntoThisProcess("libopenmpt");
+            speaker.mix(out.data(), 200);
+            const bool after = mappedIntoThisProcess("libopenmpt");
+            std::_Exit(before && after ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // SDL's dummy driver pulls from its own thread in real time, like a sound card would.
 TEST(Speaker, SystemOutputMixesOnItsOwnThread) {
