@@ -83,9 +83,8 @@ TEST(StartPages, EachFormOfTheArgumentOpensItsPage) {
 }
 
 // The module player is the largest set of libraries the program has: a page without music (the player
-// menu) never
-// loads it, and the demonstration page loads it once its song is first mixed (the sound is written to
-// a file here, so the null output mixes it). The dynamic loader names every file it opens.
+// menu) never loads it, and the demonstration page loads it once its song is first mixed (the sound is
+// written to a file here, so the null output mixes it). The dynamic loader names every file it opens.
 TEST(StartPages, OnlyAPageThatPlaysMusicLoadsTheModulePlayer) {
     ::setenv("LD_DEBUG", "files", 1);
     const ProgramRun intro = runQuillet("silent", "ARG:playerMenu", {"--frames", "10"});
