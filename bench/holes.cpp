@@ -67,15 +67,7 @@ Matrix viewPlacement(const Group3D &node, const Matrix &view) {
     if (node.billboard == BillboardMode::Facing) {
         resetRotation(viewModel);
     } else if (node.billboard == BillboardMode::Upright) {
-        Vec3 a = transformVector(viewModel, Vec3(0, 0, 1));
-        const Vec3 b(0, 1, 0);
-        const Vec3 c = normalized(cross(b, a));
-        a = normalized(cross(c, b));
-        Matrix R;
-        R.m[0][0] = c.x, R.m[0][1] = c.y, R.m[0][2] = c.z;
-        R.m[1][0] = b.x, R.m[1][1] = b.y, R.m[1][2] = b.z;
-        R.m[2][0] = a.x, R.m[2][1] = a.y, R.m[2][2] = a.z;
-        viewModel = view * (node.matrix * R);
+        viewModel = view * (node.matrix * uprightBillboardRotation(viewModel));
     }
     return viewModel;
 }

@@ -87,6 +87,18 @@ bool RenderPipeline::attachWithoutPage(Scene3D &scene, bool withBounds) {
     return true;
 }
 
+Matrix uprightBillboardRotation(const Matrix &viewModel) {
+    Vec3 a = transformVector(viewModel, Vec3(0, 0, 1));
+    const Vec3 b(0, 1, 0);
+    const Vec3 c = normalized(cross(b, a));
+    a = normalized(cross(c, b));
+    Matrix R;
+    R.m[0][0] = c.x, R.m[0][1] = c.y, R.m[0][2] = c.z;
+    R.m[1][0] = b.x, R.m[1][1] = b.y, R.m[1][2] = b.z;
+    R.m[2][0] = a.x, R.m[2][1] = a.y, R.m[2][2] = a.z;
+    return R;
+}
+
 RenderPipeline::RenderPipeline(Scene3D &scene, Image *surface, std::unique_ptr<Image> own)
     : scene(scene), surfaceImage(surface), ownImage(std::move(own)), bits(surface->is16Bit() ? 16 : 32),
       width(scene.width), height(scene.height),
@@ -215,15 +227,7 @@ void RenderPipeline::chooseMeshes(float elapsed) {
         if (node->billboard == BillboardMode::Facing) {
             resetRotation(node->viewModelScratch);
         } else if (node->billboard == BillboardMode::Upright) {
-            Vec3 a = transformVector(node->viewModelScratch, Vec3(0, 0, 1));
-            const Vec3 b(0, 1, 0);
-            const Vec3 c = normalized(cross(b, a));
-            a = normalized(cross(c, b));
-            Matrix R;
-            R.m[0][0] = c.x, R.m[0][1] = c.y, R.m[0][2] = c.z;
-            R.m[1][0] = b.x, R.m[1][1] = b.y, R.m[1][2] = b.z;
-            R.m[2][0] = a.x, R.m[2][1] = a.y, R.m[2][2] = a.z;
-            node->modelScratch = node->modelScratch * R;
+            node->modelScratch = node->modelScratch * uprightBillboardRotation(node->viewModelScratch);
             node->viewModelScratch = view * node->modelScratch;
         }
         const Vec3 p = getTranslation(node->viewModelScratch);

@@ -22,6 +22,10 @@ class Group3D;
 class Material;
 class Scene3D;
 
+// The rotation that turns a node standing upright (a tree) about its vertical axis to face the eye,
+// given the node's view-model matrix; it is applied after the node's own matrix.
+Matrix uprightBillboardRotation(const Matrix &viewModel);
+
 class RenderPipeline : public Renderer {
 public:
     // None when the scene has no surface and no own image can be made.
