@@ -80,7 +80,8 @@ std::string courseFragment(const CourseDesign &course) {
     out << "grpFlag=type:Group3D, model:..\\golfball\\flag.3ds, radius:2.5, container:mainScene\n";
     out << "grpCup=type:Group3D, model:..\\golfball\\cup.3ds, radius:0.5, container:mainScene\n";
     out << "grpTee=type:Group3D, model:..\\golfball\\tee.3ds, radius:0.2, container:mainScene\n";
-    out << "grpVane=type:Group3D, model:..\\golfball\\vane.3ds, radius:1.0, container:mainScene\n";
+    // The vane stands 2.6 units before the eye near the top of the view: a small figure there.
+    out << "grpVane=type:Group3D, model:..\\golfball\\vane.3ds, radius:0.15, container:mainScene\n";
     out << "grpGolfer=type:Group3D, model:..\\golfball\\golfer.3ds, radius:1.9, container:mainScene\n";
     out << "grpSandSplash=type:Chip3D, texture:..\\golfball\\SandSplash.gif, width:1, height:1, radius:1.5, "
            "billboard:2, visible:0, container:mainScene\n";

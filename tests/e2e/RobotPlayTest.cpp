@@ -176,7 +176,7 @@ TEST(ScriptedShot, ArrowKeysAimLeftOrRightAndHoldingDownSetsThePower) {
     auto shoot = [](const std::string &name, int arrow) {
         const std::string a = std::to_string(arrow);
         const std::string swing =
-            arrow == 37 ? "at 9900 key down 40\nat 10000 key up 40\n" : "at 9900 tap 120 284\n";
+            arrow == 37 ? "at 9900 key down 40\nat 10000 key up 40\n" : "at 9900 tap 120 261\n";
         const std::string script = "at 8000 key down " + a + "\nat 8800 key up " + a +
                                    "\nat 9000 key down 40\nat 9800 key up 40\n" + swing;
         return runGame(name, {"--seed", "5", "--frames", "1200", holeOne("north_links", 1)}, script);
