@@ -9,6 +9,7 @@
 #include "platform/windows.h"
 #include "resources/ResourceFiles.h"
 #include "resources/UserMessages.h"
+#include "scene/ScreenScale.h"
 
 namespace quillet {
 
@@ -73,6 +74,15 @@ void routeFileMessagesToMessageBox() {
     setUserMessageHook([](std::u16string_view text, std::u16string_view caption, MessageIcon) {
         showInMessageBox(text, caption);
     });
+}
+
+GameResources prepareGameApplication(Application &application) {
+    GameResources resources = prepareGameResources();
+    connectResourceServices(application);
+    application.services.computeScreenScale = [] {
+        setScreenScale(ScreenScale::forScreen(platform::screenWidth(), platform::screenHeight()));
+    };
+    return resources;
 }
 
 } // namespace quillet

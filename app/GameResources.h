@@ -28,6 +28,11 @@ std::optional<std::u16string> missingResourcesMessage();
 // order of start-up and shut-down.
 void connectResourceServices(Application &application);
 
+// What a tool or a benchmark does before initialising its application to show a game page as the
+// program would: the resources and their services, and the design pixels scaled to the platform's
+// screen.
+GameResources prepareGameApplication(Application &application);
+
 // Every reader's message about a bad or missing file goes to the system's modal message box.
 void routeFileMessagesToMessageBox();
 

@@ -406,11 +406,7 @@ int main(int argc, char **argv) {
     {
         RenderPipeline::install();
         Application application(u"Quillet", 0);
-        const GameResources resources = prepareGameResources();
-        connectResourceServices(application);
-        application.services.computeScreenScale = [] {
-            setScreenScale(ScreenScale::forScreen(platform::screenWidth(), platform::screenHeight()));
-        };
+        const GameResources resources = prepareGameApplication(application);
         if (!application.initialise()) {
             result = 1;
         } else {

@@ -88,11 +88,7 @@ bool writePicture(const Image &image, const std::string &path) {
 int loadAndPrint(const Arguments &a) {
     RenderPipeline::install();
     Application application(u"Quillet", 0);
-    const GameResources resources = prepareGameResources();
-    connectResourceServices(application);
-    application.services.computeScreenScale = [] {
-        setScreenScale(ScreenScale::forScreen(platform::screenWidth(), platform::screenHeight()));
-    };
+    const GameResources resources = prepareGameApplication(application);
     if (!application.initialise())
         return 1;
     auto *page =
